@@ -63,6 +63,9 @@ public:
     }
     // Down this frame and up at the start of the next one.
     void tap_button(NameId control, InputSource source = InputSource::Code);
+    void tap_button(std::string_view control, InputSource source = InputSource::Code) {
+        tap_button(hash_name(control), source);
+    }
     ButtonState button(NameId control) const;
     ButtonState button(std::string_view control) const { return button(hash_name(control)); }
     bool button_held(NameId c) const { return button(c).held; }

@@ -262,7 +262,7 @@ void World::run_timed_calls() {
     const std::uint64_t order_limit = call_order_;
     while (!calls_.empty()) {
         TimedCall* call = calls_.top();
-        if (call->due > clock_.time || call->order >= order_limit) break;
+        if (call->due > clock_.time + 1e-6 || call->order >= order_limit) break;
         calls_.pop();
         Component* target = call->target;
         const bool live = !call->cancelled && call->owner && !target->destroyed_;
@@ -334,8 +334,8 @@ bool World::routine_ready(const RoutineSlot& slot) const {
     switch (w.kind) {
     case WaitKind::None:
     case WaitKind::Frame: return true;
-    case WaitKind::GameSeconds: return clock_.time + 1e-9 >= slot.due;
-    case WaitKind::RealSeconds: return clock_.unscaled_time + 1e-9 >= slot.due;
+    case WaitKind::GameSeconds: return clock_.time + 1e-6 >= slot.due;
+    case WaitKind::RealSeconds: return clock_.unscaled_time + 1e-6 >= slot.due;
     case WaitKind::Until: return !w.condition || w.condition();
     case WaitKind::Routine: return !routine_slot_of_.count(w.routine);
     }
@@ -425,8 +425,8 @@ void World::run_physics_steps() {
 void World::end_of_frame() {
     if (!delayed_destroys_.empty()) {
         for (auto& d : delayed_destroys_)
-            if (d.due <= clock_.time && d.object) destroy(*d.object);
-        std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) { return d.due <= clock_.time || !d.object; });
+            if (d.due <= clock_.time + 1e-6 && d.object) destroy(*d.object);
+        std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) { return d.due <= clock_.time + 1e-6 || !d.object; });
     }
     for (std::size_t i = 0; i < destroy_queue_.size(); ++i) destroy_now(*destroy_queue_[i]);
     destroy_queue_.clear();

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/describe.h"
+#include "engine/core/world.h"
+#include "tests/testkit/testkit.h"
+
+namespace nt {
+
+// Records every handler it sees into a shared journal.
+class Recorder : public Component {
+    NT_COMPONENT(Recorder)
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    int hits = 0;
+    float last_hit = 0;
+
+    void note(const std::string& what) { if (journal) journal->push_back(label + ":" + what); }
+    void on_create() override { note("create"); }
+    void on_start() override { note("start"); }
+    void on_enable() override { note("enable"); }
+    void on_disable() override { note("disable"); }
+    void on_destroy() override { note("destroy"); }
+    void on_frame() override { note("frame"); }
+    void on_physics_step() override { note("physics"); }
+    void on_after_animation() override { note("after"); }
+    void Tick() { ++hits; note("tick"); }
+    void utok(float damage) { last_hit = damage; note("utok"); }
+    void StopTicking() { cancel_invoke("Tick"); }
+};
+
+NT_DESCRIBE(Recorder, Component) {
+    b.method("Tick", &Recorder::Tick);
+    b.method("utok", &Recorder::utok);
+    b.method("StopTicking", &Recorder::StopTicking);
+}
+
+namespace {
+
+using testkit::quiet_config;
+using testkit::run_frames;
+
+TEST(CoreLifecycle, CreationBeforeStartAndFrameOrder) {
+    std::vector<std::string> j; // outlives the world, which reports to it on shutdown
+    World world(quiet_config());
+    auto& r = world.create_object("a").add<Recorder>();
+    r.journal = &j;
+    r.label = "a";
+    // Created outside a batch: the creation handler ran at once, before the journal was set.
+    j.clear();
+    world.step(0.02f);
+    ASSERT_GE(j.size(), 4u);
+    EXPECT_EQ(j[0], "a:start");
+    EXPECT_EQ(j[1], "a:physics");
+    EXPECT_EQ(j[2], "a:frame");
+    EXPECT_EQ(j[3], "a:after");
+}
+
+TEST(CoreLifecycle, BatchDefersCreationUntilFieldsAreSet) {
+    std::vector<std::string> j; // outlives the world, which reports to it on shutdown
+    World world(quiet_config());
+    world.begin_batch();
+    auto& r = world.create_object("a").add<Recorder>();
+    r.journal = &j;
+    r.label = "a";
+    EXPECT_TRUE(j.empty());
+    world.end_batch();
+    EXPECT_EQ(j, (std::vector<std::string>{"a:create", "a:enable"}));
+}
+
+TEST(CoreLifecycle, InactiveParentHoldsBackCreationAndFrames) {
+    std::vector<std::string> j; // outlives the world, which reports to it on shutdown
+    World world(quiet_config());
+    Object& parent = world.create_object("parent");
+    parent.set_active(false);
+    Object& child = world.create_object("child", &parent.transform());
+    EXPECT_FALSE(child.active_in_hierarchy());
+    auto& r = child.add<Recorder>();
+    r.journal = &j;
+    r.label = "c";
+    run_frames(world, 3);
+    EXPECT_TRUE(j.empty());
+    parent.set_active(true);
+    EXPECT_TRUE(child.active_in_hierarchy());
+    EXPECT_EQ(j, (std::vector<std::string>{"c:create", "c:enable"}));
+    world.step(0.01f); // shorter than a physics step
+    EXPECT_EQ(j.back(), "c:after");
+    EXPECT_EQ(j[2], "c:start");
+    parent.set_active(false);
+    EXPECT_EQ(j.back(), "c:disable");
+}
+
+TEST(CoreLifecycle, DelayedDestructionTakesEffectAtEndOfFrame) {
+    std::vector<std::string> j; // outlives the world, which reports to it on shutdown
+    World world(quiet_config());
+    Object& o = world.create_object("doomed");
+    auto& r = o.add<Recorder>();
+    r.journal = &j;
+    r.label = "d";
+    ObjRef ref(&o);
+    world.destroy(o, 0.5f);
+    run_frames(world, 20, 0.02f); // 0.4 s
+    EXPECT_TRUE(ref);
+    run_frames(world, 6, 0.02f);  // 0.52 s
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(j.back(), "d:destroy");
+    EXPECT_EQ(world.find_by_name("doomed"), nullptr);
+    // The slot is reused without reviving the old reference.
+    Object& fresh = world.create_object("fresh");
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ObjRef(&fresh));
+}
+
+TEST(CoreLifecycle, DestroyedParentTakesChildren) {
+    World world(quiet_config());
+    Object& p = world.create_object("p");
+    Object& c = world.create_object("c", &p.transform());
+    ObjRef cref(&c);
+    world.destroy(p);
+    EXPECT_TRUE(cref); // still there until the frame ends
+    world.step(0.02f);
+    EXPECT_FALSE(cref);
+}
+
+TEST(CoreMessages, MessageGoesToObjectAndUpwardsToParents) {
+    World world(quiet_config());
+    Object& root = world.create_object("root");
+    Object& mid = world.create_object("mid", &root.transform());
+    Object& leaf = world.create_object("leaf", &mid.transform());
+    auto& rr = root.add<Recorder>();
+    auto& lr = leaf.add<Recorder>();
+    EXPECT_FALSE(mid.send_message("utok", 3.0f)); // no receiver: ignored
+    EXPECT_TRUE(leaf.send_message_upwards("utok", 7.5f));
+    EXPECT_FLOAT_EQ(lr.last_hit, 7.5f);
+    EXPECT_FLOAT_EQ(rr.last_hit, 7.5f);
+    EXPECT_TRUE(leaf.send_message("utok", 2)); // int converts to the float parameter
+    EXPECT_FLOAT_EQ(lr.last_hit, 2.0f);
+    EXPECT_FLOAT_EQ(rr.last_hit, 7.5f);
+}
+
+TEST(CoreFinding, ByTagNameAndComponentSkipInactive) {
+    World world(quiet_config());
+    Object& a = world.create_object("hero");
+    a.set_tag("Player");
+    Object& b = world.create_object("ghost");
+    b.set_tag("Player");
+    b.set_active(false);
+    b.add<Recorder>();
+    EXPECT_EQ(world.find_with_tag("Player"), &a);
+    EXPECT_EQ(world.find_all_with_tag("Player").size(), 1u);
+    EXPECT_EQ(world.find_by_name("ghost"), nullptr);
+    EXPECT_EQ(world.find_component<Recorder>(), nullptr);
+    EXPECT_NE(world.find_component<Recorder>(true), nullptr);
+}
+
+TEST(CoreTransform, HierarchyWorldPoseAndEuler) {
+    World world(quiet_config());
+    Object& p = world.create_object("p");
+    Object& c = world.create_object("c", &p.transform());
+    p.transform().set_position({10, 0, 0});
+    p.transform().set_euler_angles({0, 90, 0});
+    c.transform().set_local_position({0, 0, 1});
+    const Vec3 wp = c.transform().position();
+    EXPECT_NEAR(wp.x, 11, 1e-4);
+    EXPECT_NEAR(wp.z, 0, 1e-4);
+    const Vec3 e = c.transform().euler_angles();
+    EXPECT_NEAR(e.y, 90, 1e-3);
+    c.transform().set_parent(nullptr);
+    EXPECT_NEAR(c.transform().position().x, 11, 1e-4);
+    c.transform().look_at({11, 0, 5});
+    EXPECT_NEAR(c.transform().euler_angles().y, 0, 1e-3);
+    const struct { Vec3 in; } cases[] = {{{30, 45, 10}}, {{350, 200, 5}}, {{10, 0, 270}}};
+    for (const auto& k : cases) {
+        const Vec3 back = to_euler_degrees(euler_degrees(k.in));
+        const Quat a = euler_degrees(k.in), bq = euler_degrees(back);
+        EXPECT_NEAR(std::fabs(glm::dot(a, bq)), 1.0f, 1e-4);
+    }
+}
+
+} // namespace
+} // namespace nt
