@@ -1,1 +1,107 @@
-int main() { return 0; }
+// ninja-trail: the game, windowed or headless.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/options.h"
+#include "app/setup.h"
+#include "engine/core/replay.h"
+#include "engine/data/content.h"
+#include "engine/data/scenes.h"
+#include "engine/data/state_dump.h"
+
+namespace fs = std::filesystem;
+using namespace nt;
+
+static int fail(const std::string& message) {
+    std::fprintf(stderr, "ninja-trail: %s\n", message.c_str());
+    return 2;
+}
+
+static std::string default_prefs_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ninja-trail";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ninja-trail";
+    return ".ninja-trail";
+}
+
+static std::string content_dir() {
+    if (const char* dir = std::getenv("NINJA_TRAIL_CONTENT"); dir && *dir) return dir;
+    return std::string(NT_SOURCE_DIR) + "/content";
+}
+
+int main(int argc, char** argv) {
+    app::Options options;
+    std::string error;
+    if (!app::parse_options(std::vector<std::string>(argv + 1, argv + argc), options, error))
+        return fail(error + "\n" + app::usage());
+    if (options.help) {
+        std::fputs(app::usage(), stdout);
+        return 0;
+    }
+    if (!is_safe_content_name(options.scene))
+        return fail("scene name '" + options.scene + "' may not contain a path");
+
+    const std::string prefs = options.prefs_dir.empty() ? default_prefs_dir() : options.prefs_dir;
+    std::error_code ec;
+    fs::create_directories(prefs, ec);
+    if (ec) return fail("cannot create the preferences folder " + prefs + ": " + ec.message());
+
+    ReplayScript script;
+    if (!options.replay.empty() && !load_replay(options.replay, script, error)) return fail(error);
+
+    WorldConfig config;
+    config.headless = options.headless;
+    config.seed = options.seed;
+    config.content_dir = content_dir();
+    config.store_path = prefs + "/prefs.json";
+    config.log_path = prefs + "/ninja-trail.log";
+    World world(config);
+
+    ComponentRegistry registry;
+    app::register_all_components(registry);
+    Content content(world, registry, config.content_dir);
+    if (!content.scene_exists(options.scene)) return fail("unknown scene '" + options.scene + "'");
+
+    if (!options.replay.empty()) world.add_subsystem<ReplayPlayer>(std::move(script));
+    if (!app::add_engine_subsystems(world, options, error)) return fail(error);
+    auto& scenes = world.add_subsystem<SceneManager>(content);
+    if (!options.record.empty()) {
+        auto& recorder = world.add_subsystem<ReplayRecorder>(options.record);
+        if (!recorder.ok()) return fail("cannot write the recording " + options.record);
+    }
+
+    if (options.level) world.store().set_int("level", *options.level);
+    if (!scenes.load_now(options.scene)) return fail("scene '" + options.scene + "' could not be loaded");
+
+    const float fixed_delta = 1.0f / static_cast<float>(options.fps);
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (world.quit_requested()) break;
+        if (options.headless || !options.replay.empty()) {
+            world.step(fixed_delta);
+        } else {
+            const auto now = clock::now();
+            const float real = std::chrono::duration<float>(now - last).count();
+            last = now;
+            world.step(real);
+            if (!world.subsystem<SceneManager>()) break;
+        }
+        if (!options.headless && options.replay.empty()) {
+            // Without vsync keep to about the frame rate.
+            const auto spent = clock::now() - last;
+            const auto budget = std::chrono::microseconds(1000000 / options.fps);
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+
+    if (!options.screenshot.empty()) app::save_screenshot(world, options.screenshot);
+    if (!options.dump_state.empty() && !write_state_dump(world, options.dump_state, app::dump_sections()))
+        return 1;
+    world.store().flush(true);
+    return 0;
+}

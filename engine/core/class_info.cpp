@@ -85,6 +85,12 @@ bool Traits<Color>::load(Color& v, const nlohmann::json& j, FieldLoadContext&) {
 
 bool Traits<ObjRef>::load(ObjRef& v, const nlohmann::json& j, FieldLoadContext& ctx) {
     if (j.is_null()) { v = ObjRef(); return true; }
+    if (j.is_string()) {
+        Object* o = ctx.resolve_path ? ctx.resolve_path(j.get<std::string>()) : nullptr;
+        if (!o) { ctx.error = "missing object " + j.get<std::string>(); return false; }
+        v = ObjRef(o);
+        return true;
+    }
     long long id;
     if (j.is_number_integer()) id = j.get<long long>();
     else if (j.is_object() && j.contains("ref") && j["ref"].is_number_integer()) id = j["ref"].get<long long>();

@@ -23,6 +23,7 @@ enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Enum, Object, 
 struct FieldLoadContext {
     World* world = nullptr;
     std::function<Object*(long long id)> resolve; // scene-local object id to object
+    std::function<Object*(std::string_view path)> resolve_path; // "root/child" to object
     std::string error;                            // set by a loader that refuses the value
 };
 

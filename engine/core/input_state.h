@@ -59,11 +59,13 @@ public:
     // Named buttons.
     void set_button(NameId control, bool down, InputSource source = InputSource::Code);
     void set_button(std::string_view control, bool down, InputSource source = InputSource::Code) {
+        declare(control);
         set_button(hash_name(control), down, source);
     }
     // Down this frame and up at the start of the next one.
     void tap_button(NameId control, InputSource source = InputSource::Code);
     void tap_button(std::string_view control, InputSource source = InputSource::Code) {
+        declare(control);
         tap_button(hash_name(control), source);
     }
     ButtonState button(NameId control) const;
@@ -75,6 +77,7 @@ public:
     // Named axes (sticks in [-1, 1], look pads may go beyond); the largest magnitude wins.
     void set_axis(NameId control, float value, InputSource source = InputSource::Code);
     void set_axis(std::string_view control, float value, InputSource source = InputSource::Code) {
+        declare(control);
         set_axis(hash_name(control), value, source);
     }
     float axis(NameId control) const;

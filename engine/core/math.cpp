@@ -16,7 +16,7 @@ static float wrap360(float deg) {
     float w = std::fmod(deg, 360.0f);
     if (w < 0) w += 360.0f;
     if (w >= 360.0f) w -= 360.0f;
-    return w;
+    return w + 0.0f; // no negative zero
 }
 
 Vec3 to_euler_degrees(const Quat& q) {

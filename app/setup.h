@@ -1,0 +1,25 @@
+#pragma once
+// What the executable puts into a world: every component class and the engine subsystems.
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/core/world.h"
+#include "engine/data/component_registry.h"
+#include "engine/data/state_dump.h"
+
+namespace nt::app {
+
+void register_all_components(ComponentRegistry& registry);
+
+// Adds the device, physics, animation, widget, audio and rendering subsystems in frame order.
+// Returns false with `error` when the window cannot be opened.
+bool add_engine_subsystems(World& world, const Options& options, std::string& error);
+
+// Extra sections of the state dump (widgets).
+std::vector<DumpSection> dump_sections();
+
+// Saves a screenshot of the last frame; false when there is no window.
+bool save_screenshot(World& world, const std::string& path);
+
+} // namespace nt::app

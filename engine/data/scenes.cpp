@@ -1,0 +1,154 @@
+#include "engine/data/scenes.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+namespace nt {
+
+using nlohmann::json;
+
+SceneManager::SceneManager(Content& content) : content_(content) {
+    if (const json* b = content_.read(content_.dir() + "/scenes/build.json"))
+        if (auto it = b->find("scenes"); it != b->end() && it->is_array())
+            for (const auto& s : *it)
+                if (s.is_string()) build_.push_back(s.get<std::string>());
+}
+
+int SceneManager::build_index(std::string_view name) const {
+    auto it = std::find(build_.begin(), build_.end(), name);
+    return it == build_.end() ? -1 : static_cast<int>(it - build_.begin());
+}
+
+static bool exists_or_log(Content& content, std::string_view name) {
+    if (content.scene_exists(name)) return true;
+    if (is_safe_content_name(name)) content.world().log().write("Unknown scene '", name, "'");
+    else content.world().log().write("Refused scene name '", name, "': names may not contain a path");
+    return false;
+}
+
+bool SceneManager::load(std::string_view name) {
+    if (!exists_or_log(content_, name)) return false;
+    requests_.push_back({Request::Replace, std::string(name), nullptr});
+    return true;
+}
+
+bool SceneManager::load(int index) {
+    if (index < 0 || index >= static_cast<int>(build_.size())) {
+        content_.world().log().write("No scene at build position ", index);
+        return false;
+    }
+    return load(build_[index]);
+}
+
+std::shared_ptr<SceneLoad> SceneManager::load_async(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name = std::string(name);
+    if (!exists_or_log(content_, name)) {
+        load->failed = load->done = true;
+        return load;
+    }
+    requests_.push_back({Request::Replace, std::string(name), load});
+    return load;
+}
+
+bool SceneManager::load_additive(std::string_view name) {
+    if (!exists_or_log(content_, name)) return false;
+    requests_.push_back({Request::Add, std::string(name), nullptr});
+    return true;
+}
+
+bool SceneManager::unload(std::string_view name) {
+    if (!is_loaded(name) || name == active_name_) return false;
+    requests_.push_back({Request::Remove, std::string(name), nullptr});
+    return true;
+}
+
+bool SceneManager::is_loaded(std::string_view name) const {
+    return std::any_of(loaded_.begin(), loaded_.end(), [&](const Loaded& l) { return l.name == name; });
+}
+
+bool SceneManager::instantiate(const std::string& name, bool additive) {
+    const std::string path = content_.file_for("scenes", name);
+    const json* scene = content_.read(path);
+    if (!scene) return false;
+    World& world = content_.world();
+    const int id = next_id_++;
+    const int previous = world.current_scene();
+    const std::string previous_name = world.scene_name();
+    const double previous_time = world.clock().scene_time;
+    world.set_current_scene(id, name);
+    const json empty = json::array();
+    auto it = scene->find("objects");
+    content_.instantiate(it != scene->end() ? *it : empty, "scenes/" + name + ".json");
+    loaded_.push_back({name, id});
+    if (additive) {
+        // Objects made later belong to the active scene again.
+        world.set_current_scene(previous, previous_name);
+        world.clock().scene_time = previous_time;
+    } else {
+        active_name_ = name;
+        active_id_ = id;
+    }
+    return true;
+}
+
+bool SceneManager::load_now(std::string_view name) {
+    if (!exists_or_log(content_, name)) return false;
+    World& world = content_.world();
+    for (const auto& l : loaded_) world.destroy_scene(l.id);
+    loaded_.clear();
+    world.store().flush(true);
+    return instantiate(std::string(name), false);
+}
+
+void SceneManager::advance_async(SceneLoad& load) {
+    // Reading and checking the file is spread over frames; making the objects is one step.
+    const json* scene = content_.read(content_.file_for("scenes", load.name));
+    if (!scene) { load.failed = load.done = true; return; }
+    const auto it = scene->find("objects");
+    const std::size_t total = it != scene->end() && it->is_array() ? it->size() : 0;
+    constexpr std::size_t kPerFrame = 64;
+    async_checked_ = std::min(total, async_checked_ + kPerFrame);
+    load.progress = total == 0 ? 0.9f : 0.9f * static_cast<float>(async_checked_) / static_cast<float>(total);
+}
+
+void SceneManager::end_frame(World&) {
+    if (requests_.empty()) return;
+    std::vector<Request> pending;
+    pending.swap(requests_);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Request& r = pending[i];
+        if (r.kind == Request::Replace && r.async && !r.async->done) {
+            advance_async(*r.async);
+            const json* scene = content_.read(content_.file_for("scenes", r.name));
+            const auto it = scene ? scene->find("objects") : json::const_iterator();
+            const std::size_t total = scene && it != scene->end() && it->is_array() ? it->size() : 0;
+            if (!r.async->failed && async_checked_ < total) {
+                requests_.push_back(r); // not yet: keep reading next frame
+                continue;
+            }
+            async_checked_ = 0;
+            if (r.async->failed) continue;
+        }
+        switch (r.kind) {
+        case Request::Replace:
+            load_now(r.name);
+            if (r.async) { r.async->progress = 1; r.async->done = true; }
+            break;
+        case Request::Add:
+            instantiate(r.name, true);
+            break;
+        case Request::Remove:
+            for (auto it = loaded_.begin(); it != loaded_.end(); ++it)
+                if (it->name == r.name && it->id != active_id_) {
+                    content_.world().destroy_scene(it->id);
+                    loaded_.erase(it);
+                    break;
+                }
+            break;
+        }
+    }
+}
+
+} // namespace nt

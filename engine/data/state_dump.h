@@ -1,0 +1,20 @@
+#pragma once
+// The state dump: scene, clock, store and every object with its components' fields, as JSON.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/world.h"
+
+namespace nt {
+
+// Adds a section to the dump (the widget list, for instance).
+using DumpSection = std::function<void(World&, nlohmann::json&)>;
+
+nlohmann::json make_state_dump(World& world, const std::vector<DumpSection>& sections = {});
+// Writes the dump; false (and a log line) when the file cannot be written.
+bool write_state_dump(World& world, const std::string& path, const std::vector<DumpSection>& sections = {});
+
+} // namespace nt
