@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/replay.h"
+#include "engine/core/world.h"
+#include "tests/testkit/testkit.h"
+
+namespace nt {
+namespace {
+
+TEST(CoreReplay, ParsesEveryEventKind) {
+    ReplayScript s;
+    std::string error;
+    ASSERT_TRUE(parse_replay("# walk\n"
+                             "0 down Vertical\n"
+                             "2 axis Vertical 1\n"
+                             "1 press Jump\n"
+                             "3 key LeftShift down\n"
+                             "\n"
+                             "4 click play again\n"
+                             "5 up Vertical\n",
+                             s, error))
+        << error;
+    ASSERT_EQ(s.events.size(), 6u);
+    EXPECT_EQ(s.events[1].kind, ReplayEvent::Press); // sorted by frame
+    EXPECT_EQ(s.events[2].kind, ReplayEvent::Axis);
+    EXPECT_FLOAT_EQ(s.events[2].value, 1.0f);
+    EXPECT_EQ(s.events[3].key, Key::LeftShift);
+    EXPECT_EQ(s.events[4].name, "play again"); // widget names may hold spaces
+}
+
+TEST(CoreReplay, BadLinesNameTheirLineNumber) {
+    const struct { const char* text; const char* expect; } cases[] = {
+        {"0 down Jump\nx down Jump\n", "line 2: expected a frame number"},
+        {"0 jump Jump\n", "line 1: unknown event 'jump'"},
+        {"# c\n\n0 axis Vertical\n", "line 3: expected 'axis"},
+        {"0 axis Vertical abc\n", "line 1: expected 'axis"},
+        {"0 key Hyper down\n", "line 1: unknown key 'Hyper'"},
+        {"0 key W sideways\n", "line 1: expected 'key <KEY> down|up'"},
+        {"0 click\n", "line 1: expected a widget object name"},
+        {"-3 down Jump\n", "line 1: expected a frame number"},
+        {"0 down Jump Kick\n", "line 1: expected one control name"},
+    };
+    for (const auto& c : cases) {
+        ReplayScript s;
+        std::string error;
+        EXPECT_FALSE(parse_replay(c.text, s, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.expect, 0), 0u) << c.text << " gave " << error;
+    }
+}
+
+TEST(CoreReplay, PlayerDrivesInputFrameByFrame) {
+    World world(testkit::quiet_config());
+    ReplayScript s;
+    std::string error;
+    ASSERT_TRUE(parse_replay("1 down Attack\n2 up Attack\n3 press Jump\n3 key W down\n", s, error));
+    world.add_subsystem<ReplayPlayer>(std::move(s));
+    world.step(0.016f); // frame 0
+    EXPECT_FALSE(world.input().button("Attack").held);
+    world.step(0.016f); // frame 1
+    EXPECT_TRUE(world.input().button("Attack").pressed);
+    world.step(0.016f); // frame 2
+    EXPECT_TRUE(world.input().button("Attack").released);
+    world.step(0.016f); // frame 3
+    EXPECT_TRUE(world.input().button("Jump").pressed);
+    EXPECT_TRUE(world.input().key_pressed(Key::W));
+    world.step(0.016f);
+    EXPECT_FALSE(world.input().button("Jump").held);
+    EXPECT_TRUE(world.input().key_held(Key::W));
+}
+
+TEST(CoreReplay, RecordingReplaysToTheSameInput) {
+    testkit::TempDir dir("replay-record");
+    const std::string path = dir.file("rec.txt");
+    {
+        World world(testkit::quiet_config());
+        world.add_subsystem<ReplayRecorder>(path);
+        world.step(0.016f);
+        world.input().set_button("Attack", true, InputSource::Keyboard);
+        world.input().set_axis("Vertical", 0.5f, InputSource::Keyboard);
+        world.input().set_key(Key::W, true);
+        world.step(0.016f);
+        world.input().set_button("Attack", false, InputSource::Keyboard);
+        world.step(0.016f);
+    }
+    ReplayScript s;
+    std::string error;
+    ASSERT_TRUE(load_replay(path, s, error)) << error;
+    World world(testkit::quiet_config());
+    world.add_subsystem<ReplayPlayer>(std::move(s));
+    world.step(0.016f);
+    world.step(0.016f);
+    EXPECT_TRUE(world.input().button("Attack").held);
+    EXPECT_FLOAT_EQ(world.input().axis("Vertical"), 0.5f);
+    EXPECT_TRUE(world.input().key_held(Key::W));
+    world.step(0.016f);
+    EXPECT_FALSE(world.input().button("Attack").held);
+}
+
+} // namespace
+} // namespace nt
