@@ -16,6 +16,7 @@ namespace nt {
 class Component;
 class Object;
 class World;
+template <class C> class ClassBuilder;
 
 enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Enum, Object, Component, Template, List };
 
@@ -60,9 +61,10 @@ struct ClassInfo {
 } // namespace nt
 
 // Inside a component class: gives it a class table. Describe it in the source file with
-// NT_DESCRIBE.
+// NT_DESCRIBE (which may name private members).
 #define NT_COMPONENT(Class)                                                    \
 public:                                                                        \
     static const ::nt::ClassInfo& describe_class();                            \
     const ::nt::ClassInfo& class_info() const override { return describe_class(); } \
+    static void describe_members(::nt::ClassBuilder<Class>& b);                \
 private:

@@ -235,10 +235,9 @@ ClassInfo make_class_info(const char* name, void (*describe)(ClassBuilder<C>&)) 
 
 // Defines Class::describe_class(); the block that follows fills the builder `b`.
 #define NT_DESCRIBE(Class, Base)                                                          \
-    static void nt_describe_##Class(::nt::ClassBuilder<Class>& b);                        \
     const ::nt::ClassInfo& Class::describe_class() {                                      \
         static const ::nt::ClassInfo info =                                               \
-            ::nt::make_class_info<Class, Base>(#Class, &nt_describe_##Class);             \
+            ::nt::make_class_info<Class, Base>(#Class, &Class::describe_members);         \
         return info;                                                                      \
     }                                                                                     \
-    static void nt_describe_##Class([[maybe_unused]] ::nt::ClassBuilder<Class>& b)
+    void Class::describe_members([[maybe_unused]] ::nt::ClassBuilder<Class>& b)
