@@ -1,0 +1,56 @@
+#include "engine/services/waypoint_marker.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/describe.h"
+#include "engine/core/world.h"
+#include "engine/data/component_registry.h"
+
+namespace nt {
+
+NT_DESCRIBE(WaypointMarker, Component) {
+    b.enumeration("style", &WaypointMarker::style, {"Off", "Normal", "Pulsing"});
+    b.field("label", &WaypointMarker::label);
+    b.field("icon", &WaypointMarker::icon);
+    b.field("color", &WaypointMarker::color);
+    b.field("offset", &WaypointMarker::offset);
+    b.field("show_timer", &WaypointMarker::show_timer);
+    b.field("timer_text", &WaypointMarker::timer_text);
+    b.field("timer_color", &WaypointMarker::timer_color);
+    b.state("removed", &WaypointMarker::removed);
+    b.method("remove", &WaypointMarker::remove);
+}
+
+std::string WaypointMarker::format_timer(float seconds) {
+    long total = 0;
+    if (seconds > 0 && std::isfinite(seconds)) total = static_cast<long>(std::ceil(seconds - 1e-4f));
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+    return text;
+}
+
+void WaypointMarker::set_timer(float seconds) {
+    show_timer = true;
+    timer_text = format_timer(seconds);
+}
+
+void WaypointMarker::set_timer_text(std::string text) {
+    show_timer = true;
+    timer_text = std::move(text);
+}
+
+void WaypointMarker::remove() {
+    if (removed) return;
+    removed = true;
+    style = Style::Off;
+    world().destroy(*this);
+}
+
+Vec3 WaypointMarker::world_position() const { return transform().position() + offset; }
+
+bool WaypointMarker::visible() const { return !removed && style != Style::Off && active_and_enabled(); }
+
+void register_services_components(ComponentRegistry& registry) { registry.add<WaypointMarker>(); }
+
+} // namespace nt
