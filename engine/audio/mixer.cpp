@@ -122,6 +122,11 @@ int Mixer::active_voices() const {
     return n;
 }
 
+std::uint64_t Mixer::frames_mixed() const {
+    std::lock_guard lock(mutex_);
+    return frames_mixed_;
+}
+
 void Mixer::advance(double seconds) {
     if (seconds <= 0) return;
     std::lock_guard lock(mutex_);
@@ -141,6 +146,7 @@ void Mixer::mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
     std::lock_guard lock(mutex_);
+    frames_mixed_ += static_cast<std::uint64_t>(frames);
     const float inv_frames = 1.0f / static_cast<float>(frames);
     for (auto& v : voices_) {
         if (!v.active) continue;

@@ -57,6 +57,8 @@ public:
     // Seconds of the clip played so far (wrapped for loops); 0 for a voice that ended.
     double clip_time(VoiceId voice) const;
     int active_voices() const;
+    // Output frames rendered so far (shows that a device is pulling sound).
+    std::uint64_t frames_mixed() const;
 
     // Advances every voice's playing time by `seconds`; voices that do not loop end when
     // their clip has been played through at their pitch. This is the clock game code sees.
@@ -93,6 +95,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     std::uint64_t next_order_ = 1;
+    std::uint64_t frames_mixed_ = 0;
 };
 
 } // namespace nt

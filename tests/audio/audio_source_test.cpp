@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -267,6 +269,44 @@ TEST(AudioComponents, RegisteredWithSceneFields) {
     const FieldInfo* sounding = info->find_field("sounding");
     ASSERT_NE(sounding, nullptr);
     EXPECT_FALSE(sounding->scene_field);
+}
+
+} // namespace
+} // namespace nt
+
+namespace nt {
+namespace {
+
+TEST(AudioDevice, WindowedWorldOpensADeviceThatPullsTheMix) {
+    // Runs on SDL's dummy driver under the test environment; a machine without any driver
+    // falls back to silence with a log line, which is checked instead.
+    WorldConfig config = testkit::quiet_config();
+    config.headless = false;
+    World world(config);
+    AudioConfig ac;
+    ac.clips = test_bank();
+    auto& audio = world.add_subsystem<AudioSystem>(world, ac);
+    if (!audio.device_open()) {
+        EXPECT_TRUE(world.log().contains("audio:"));
+        GTEST_SKIP() << "no audio driver here";
+    }
+    Object& o = world.create_object("speaker");
+    auto& s = o.add<AudioSource>();
+    s.clip = "tone_1s";
+    s.loop = true;
+    s.play();
+    const std::uint64_t before = audio.mixer().frames_mixed();
+    for (int i = 0; i < 100 && audio.mixer().frames_mixed() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(audio.mixer().frames_mixed(), before);
+    EXPECT_TRUE(s.is_playing()); // the device never ends a sound by itself
+}
+
+TEST(AudioDevice, HeadlessWorldOpensNoDevice) {
+    World world(testkit::quiet_config());
+    AudioConfig ac;
+    ac.clips = test_bank();
+    auto& audio = world.add_subsystem<AudioSystem>(world, ac);
+    EXPECT_FALSE(audio.device_open());
 }
 
 } // namespace
