@@ -1,0 +1,329 @@
+#include "engine/input/input_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "engine/core/world.h"
+#include "engine/input/touch_control.h"
+#include "engine/render/render_system.h"
+
+namespace nt {
+
+namespace {
+
+Key key_from_scancode(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
+    switch (s) {
+    case SDL_SCANCODE_0: return Key::Num0;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_AC_BACK: return Key::Escape; // a phone's back button
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_KP_ENTER: return Key::Return;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
+    case SDL_SCANCODE_LALT: return Key::LeftAlt;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    default: return Key::Unknown;
+    }
+}
+
+} // namespace
+
+// Window events and gamepads.
+struct InputSystem::Devices {
+    bool hand_to_overlay = false;
+    std::vector<SDL_GameController*> pads;
+    std::vector<SDL_FingerID> fingers; // pointer id = 1 + slot
+    DeviceSnapshot state;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> tapped{}; // down at some point this frame
+
+    ~Devices() {
+        for (SDL_GameController* p : pads) SDL_GameControllerClose(p);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+    void open_pad(int index) {
+        if (!SDL_IsGameController(index)) return;
+        if (SDL_GameController* p = SDL_GameControllerOpen(index)) {
+            for (SDL_GameController* q : pads)
+                if (q == p) return;
+            pads.push_back(p);
+        }
+    }
+    void close_pad(SDL_JoystickID id) {
+        std::erase_if(pads, [&](SDL_GameController* p) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != id) return false;
+            SDL_GameControllerClose(p);
+            return true;
+        });
+    }
+    int finger_slot(SDL_FingerID f, bool add) {
+        for (std::size_t i = 0; i < fingers.size(); ++i)
+            if (fingers[i] == f) return static_cast<int>(i);
+        if (!add) return -1;
+        for (std::size_t i = 0; i < fingers.size(); ++i)
+            if (fingers[i] == -1) { fingers[i] = f; return static_cast<int>(i); }
+        fingers.push_back(f);
+        return static_cast<int>(fingers.size() - 1);
+    }
+};
+
+namespace {
+
+Pointer& pointer_with(std::vector<Pointer>& list, int id) {
+    for (Pointer& p : list)
+        if (p.id == id) return p;
+    list.push_back(Pointer{id});
+    return list.back();
+}
+
+void press(Pointer& p, Vec2 at) {
+    p.position = p.start = at;
+    if (!p.down) p.pressed = true;
+    p.down = true;
+}
+
+void lift(Pointer& p, Vec2 at) {
+    p.position = at;
+    if (p.down) p.released = true;
+    p.down = false;
+}
+
+} // namespace
+
+InputSystem::InputSystem(World& world, BindingTable bindings) : world_(world), bindings_(std::move(bindings)) {
+    for (const Binding& b : bindings_.bindings())
+        if (b.to != Binding::To::Key) world.input().declare(b.control);
+    for (Object* o : world.objects())
+        if (o->alive())
+            for (TouchControl* t : o->get_all<TouchControl>()) add_control(*t);
+
+    if (world.headless()) return;
+    auto* render = world.subsystem<RenderSystem>();
+    if (render && render->config().own_event_loop) return; // the renderer reads the events itself
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        world.log().write("input: no event or gamepad support: ", SDL_GetError());
+        return;
+    }
+    impl_ = std::make_unique<Devices>();
+    impl_->hand_to_overlay = ImGui::GetCurrentContext() && ImGui::GetIO().BackendPlatformUserData;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) impl_->open_pad(i);
+}
+
+InputSystem::~InputSystem() = default;
+
+void InputSystem::add_control(TouchControl& control) {
+    for (const auto& c : controls_)
+        if (c.get() == &control) return;
+    if (controls_.size() >= prune_at_) {
+        std::erase_if(controls_, [](const CompRef<TouchControl>& c) { return !c; });
+        prune_at_ = std::max<std::size_t>(16, controls_.size() * 2);
+    }
+    controls_.push_back(CompRef<TouchControl>(&control));
+}
+
+bool InputSystem::answers(const TouchControl& t, NameId name) { return t.answers_to(name); }
+
+bool InputSystem::hidden_on_screen(NameId name) {
+    bool any = false;
+    for (auto& c : controls_) {
+        TouchControl* t = c.get();
+        if (!t || !t->answers_to(name)) continue;
+        any = true;
+        if (t->shown()) return false;
+    }
+    return any;
+}
+
+void InputSystem::apply(const DeviceSnapshot& devices) {
+    InputState& in = world_.input();
+    bindings_.evaluate(devices, out_);
+    for (const auto& b : out_.buttons) {
+        Latch* l = nullptr;
+        for (Latch& x : latches_)
+            if (x.id == b.id && x.source == b.source) { l = &x; break; }
+        if (!l) {
+            latches_.push_back(Latch{b.id, b.source});
+            l = &latches_.back();
+        }
+        if (b.held) {
+            if (l->held || l->blocked) continue;
+            if (hidden_on_screen(b.id)) {
+                l->blocked = true;
+                continue;
+            }
+            l->held = true;
+            in.set_button(b.id, true, b.source);
+        } else {
+            l->blocked = false;
+            if (l->held) {
+                l->held = false;
+                in.set_button(b.id, false, b.source);
+            }
+        }
+    }
+    for (const auto& a : out_.axes) {
+        // Written while non-zero, and once more when it returns to zero.
+        auto it = std::find(axes_written_.begin(), axes_written_.end(), std::make_pair(a.id, a.source));
+        if (a.value != 0) {
+            in.set_axis(a.id, a.value, a.source);
+            if (it == axes_written_.end()) axes_written_.emplace_back(a.id, a.source);
+        } else if (it != axes_written_.end()) {
+            in.set_axis(a.id, 0, a.source);
+            axes_written_.erase(it);
+        }
+    }
+    // Gamepad buttons that stand for keys; the keyboard keeps its own state of the key.
+    for (const auto& k : out_.keys) {
+        const auto i = static_cast<std::size_t>(k.key);
+        if (i >= keys_written_.size() || k.key == Key::Unknown) continue;
+        if (k.held && !keys_written_[i]) {
+            keys_written_[i] = true;
+            if (!in.key_held(k.key)) in.set_key(k.key, true);
+        } else if (!k.held && keys_written_[i]) {
+            keys_written_[i] = false;
+            in.set_key(k.key, devices.keys[i]);
+        }
+    }
+}
+
+void InputSystem::poll_input(World& world) {
+    InputState& in = world.input();
+    // Pointers that went up last frame are gone now.
+    std::erase_if(in.pointers(), [](const Pointer& p) { return !p.down && !p.pressed && !p.released; });
+    if (!impl_) return;
+    Devices& d = *impl_;
+    d.tapped.fill(false);
+
+    const bool overlay = d.hand_to_overlay && ImGui::GetCurrentContext();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        bool overlay_mouse = false, overlay_keys = false;
+        if (overlay) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            const ImGuiIO& io = ImGui::GetIO();
+            overlay_mouse = io.WantCaptureMouse;
+            overlay_keys = io.WantCaptureKeyboard;
+        }
+        switch (e.type) {
+        case SDL_QUIT:
+            world.request_quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.request_quit();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Nothing stays held while another window has the keyboard.
+                for (std::size_t k = 1; k < d.state.keys.size(); ++k)
+                    if (d.state.keys[k]) {
+                        d.state.keys[k] = false;
+                        in.set_key(static_cast<Key>(k), false);
+                    }
+                for (Pointer& p : in.pointers()) lift(p, p.position);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const Key k = key_from_scancode(e.key.keysym.scancode);
+            if (k == Key::Unknown) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && overlay_keys) break; // typed into a developer window
+            const auto i = static_cast<std::size_t>(k);
+            d.state.keys[i] = down;
+            if (down) d.tapped[i] = true;
+            in.set_key(k, down || keys_written_[i]);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.set_mouse_position(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            in.mouse_motion += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+            for (Pointer& p : in.pointers())
+                if (p.id == 0) p.position = in.mouse_position();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            in.set_mouse_position(at);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                if (!overlay_mouse) press(pointer_with(in.pointers(), 0), at);
+            } else {
+                for (Pointer& p : in.pointers())
+                    if (p.id == 0) lift(p, at);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            if (!overlay_mouse) in.mouse_wheel += static_cast<float>(e.wheel.y);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int w = 0, h = 0;
+            if (auto* render = world.subsystem<RenderSystem>()) {
+                const ScreenSize s = render->window_size();
+                w = s.width;
+                h = s.height;
+            }
+            const Vec2 at(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+            const int slot = d.finger_slot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (slot < 0) break;
+            Pointer& p = pointer_with(in.pointers(), 1 + slot);
+            if (e.type == SDL_FINGERDOWN) press(p, at);
+            else if (e.type == SDL_FINGERMOTION) p.position = at;
+            else {
+                lift(p, at);
+                d.fingers[static_cast<std::size_t>(slot)] = -1;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            d.open_pad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            d.close_pad(e.cdevice.which);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Gamepads: every open pad adds to the state.
+    d.state.pad_buttons.fill(false);
+    d.state.pad_axes.fill(0.0f);
+    for (SDL_GameController* p : d.pads) {
+        for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+            if (SDL_GameControllerGetButton(p, static_cast<SDL_GameControllerButton>(b)))
+                d.state.pad_buttons[static_cast<std::size_t>(b)] = true;
+        for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) {
+            const float v = std::clamp(SDL_GameControllerGetAxis(p, static_cast<SDL_GameControllerAxis>(a)) / 32767.0f, -1.0f, 1.0f);
+            float& slot = d.state.pad_axes[static_cast<std::size_t>(a)];
+            if (std::fabs(v) > std::fabs(slot)) slot = v;
+        }
+    }
+
+    // A key tapped and let go between two frames still presses its control for a frame.
+    DeviceSnapshot frame = d.state;
+    for (std::size_t k = 0; k < frame.keys.size(); ++k) frame.keys[k] = frame.keys[k] || d.tapped[k];
+    apply(frame);
+}
+
+} // namespace nt

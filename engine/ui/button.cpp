@@ -1,0 +1,48 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/describe.h"
+#include "engine/core/world.h"
+#include "engine/ui/widget_call_io.h"
+
+namespace nt {
+
+NT_DESCRIBE(Button, Widget) {
+    b.field("interactable", &Button::interactable);
+    b.field("on_click", &Button::on_click);
+    b.field("normal_tint", &Button::normal_tint);
+    b.field("pressed_tint", &Button::pressed_tint);
+    b.field("disabled_tint", &Button::disabled_tint);
+    b.state("clicks", &Button::clicks);
+    b.method("click", &Button::click);
+}
+
+void Button::click() {
+    ++clicks;
+    invoke_calls(on_click, Arg{}, world().log());
+    // A listener may add listeners; index loop.
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]();
+}
+
+Color Button::current_tint() const {
+    if (!interactable || !layout().interactable) return disabled_tint;
+    return presses_ > 0 ? pressed_tint : normal_tint;
+}
+
+void Button::pointer_down(const UiPointer&) {
+    if (accepts_taps()) ++presses_;
+}
+
+void Button::pointer_up(const UiPointer&, bool inside) {
+    if (presses_ == 0) return;
+    --presses_;
+    if (inside && accepts_taps()) {
+        world().input().clicked_this_frame().push_back(object().name());
+        click();
+    }
+}
+
+void Button::pointer_cancel(const UiPointer&) {
+    if (presses_ > 0) --presses_;
+}
+
+} // namespace nt

@@ -1,0 +1,20 @@
+#include "engine/ui/screen_scaler.h"
+
+#include "engine/core/describe.h"
+#include "engine/ui/layout.h"
+
+namespace nt {
+
+NT_DESCRIBE(ScreenScaler, Component) {
+    b.enumeration("mode", &ScreenScaler::mode, {"ConstantPixelSize", "ScaleWithScreen"});
+    b.field("reference_resolution", &ScreenScaler::reference_resolution);
+    b.field("match", &ScreenScaler::match);
+    b.field("scale_factor", &ScreenScaler::scale_factor);
+}
+
+float ScreenScaler::scale_for(Vec2 screen) const {
+    if (mode == Mode::ConstantPixelSize) return scale_factor > 0 ? scale_factor : 1.0f;
+    return scale_for_screen(screen, reference_resolution, match);
+}
+
+} // namespace nt

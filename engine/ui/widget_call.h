@@ -1,0 +1,26 @@
+#pragma once
+// A widget's binding to a component method: target object, method name and an argument.
+// Buttons call theirs on a tap, sliders and toggles on a change; a binding without an argument
+// of its own receives the widget's new value (the slider's float, the toggle's bool).
+#include <string>
+#include <vector>
+
+#include "engine/core/arg.h"
+#include "engine/core/handle.h"
+
+namespace nt {
+
+class Log;
+
+struct WidgetCall {
+    ObjRef target;
+    std::string method;
+    std::string component; // class name; empty: the first component that has the method
+    Arg arg;               // monostate: pass the widget's value
+};
+
+// Calls each binding in order. A missing target or method is logged and skipped.
+// Returns the number of calls made.
+int invoke_calls(const std::vector<WidgetCall>& calls, const Arg& value, Log& log);
+
+} // namespace nt
