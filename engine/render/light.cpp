@@ -1,0 +1,31 @@
+#include "engine/render/light.h"
+
+#include "engine/core/describe.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+
+namespace nt {
+
+NT_DESCRIBE(Light, Component) {
+    b.enumeration("kind", &Light::kind, {"Directional", "Point"});
+    b.field("color", &Light::color);
+    b.field("intensity", &Light::intensity);
+    b.field("range", &Light::range);
+    b.field("shadows", &Light::shadows);
+}
+
+Vec3 Light::direction() const { return glm::normalize(transform().forward()); }
+
+void Light::on_create() {
+    if (system_) return;
+    system_ = world().subsystem<RenderSystem>();
+    if (system_) system_->attach(*this);
+}
+
+void Light::on_destroy() {
+    if (system_) system_->detach(*this);
+    system_ = nullptr;
+}
+
+} // namespace nt

@@ -1,0 +1,70 @@
+#include "engine/render/model.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/describe.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+
+namespace nt {
+
+NT_DESCRIBE(Model, Component) {
+    b.enumeration("shape", &Model::shape, {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Cone", "Heightfield", "Mesh"});
+    b.field("size", &Model::size);
+    b.field("center", &Model::center);
+    b.field("color", &Model::color);
+    b.field("emission", &Model::emission);
+    b.enumeration("texture", &Model::texture, {"None", "Ground", "Stone", "Wood", "Water", "Snow"});
+    b.field("texture_scale", &Model::texture_scale);
+    b.field("smoothness", &Model::smoothness);
+    b.field("cast_shadows", &Model::cast_shadows);
+    b.field("visible", &Model::visible);
+    b.field("heights", &Model::heights);
+    b.field("columns", &Model::columns);
+    b.field("rows", &Model::rows);
+    b.state("in_view", &Model::in_view_);
+}
+
+void Model::set_material(const Material& m) {
+    color = m.color;
+    emission = m.emission;
+    texture = m.texture;
+    texture_scale = m.texture_scale;
+    smoothness = m.smoothness;
+}
+
+void Model::set_heights(std::vector<float> samples, int c, int r) {
+    heights = std::move(samples);
+    columns = c;
+    rows = r;
+    shape = Shape::Heightfield;
+    mesh_changed();
+}
+
+void Model::set_mesh(MeshData mesh) {
+    own_mesh_ = std::move(mesh);
+    shape = Shape::Mesh;
+    mesh_changed();
+}
+
+Mat4 Model::mesh_matrix() const {
+    Mat4 m = glm::translate(transform().world_matrix(), center);
+    Vec3 s = size;
+    if (shape == Shape::Capsule) s.y = s.x; // the capsule mesh carries its own height ratio
+    if (shape == Shape::Mesh) s = Vec3(1.0f);
+    return glm::scale(m, s);
+}
+
+void Model::on_create() {
+    if (system_) return;
+    system_ = world().subsystem<RenderSystem>();
+    if (system_) system_->attach(*this);
+}
+
+void Model::on_destroy() {
+    if (system_) system_->detach(*this);
+    system_ = nullptr;
+}
+
+} // namespace nt

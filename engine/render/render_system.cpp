@@ -1,0 +1,660 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb/stb_image_write.h>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/bloom_effect.h"
+#include "engine/render/camera.h"
+#include "engine/render/desaturation_effect.h"
+#include "engine/render/environment.h"
+#include "engine/render/frame_data.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/light.h"
+#include "engine/render/model.h"
+#include "engine/render/water_surface.h"
+
+namespace nt {
+
+namespace {
+
+constexpr std::uint32_t kNoMesh = 0xffffffffu;
+constexpr std::uint32_t kBoxMesh = 0, kSphereMesh = 1, kCylinderMesh = 2, kConeMesh = 3, kPlaneMesh = 4;
+
+Vec4 to_vec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vec3 to_linear(const Color& c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0.0f)), Vec3(2.2f)); }
+
+InstanceData material_instance(const Mat4& m, const Material& mat, bool world_space) {
+    InstanceData d;
+    d.model = m;
+    d.color = to_vec4(mat.color);
+    const int layer = mat.texture == TextureKind::None || mat.texture >= TextureKind::Count
+                          ? -1
+                          : static_cast<int>(mat.texture) - 1;
+    d.emission = Vec4(mat.emission.r, mat.emission.g, mat.emission.b, static_cast<float>(layer));
+    d.params = Vec4(mat.texture_scale, std::clamp(mat.smoothness, 0.0f, 1.0f), world_space ? 1.0f : 0.0f, 0.0f);
+    return d;
+}
+
+} // namespace
+
+// Everything the frame builder keeps between frames so that steady frames allocate nothing.
+struct RenderSystem::Scratch {
+    FrameData frame;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::pair<float, std::uint32_t>> transparent;
+    std::vector<std::pair<float, const Light*>> points;
+    std::vector<CompRef<Model>> changed;
+    std::vector<Frustum> frusta;
+};
+
+template <class T>
+void RenderSystem::detach_from(std::vector<T*>& list, T& item) {
+    const std::size_t i = item.slot_;
+    if (i >= list.size() || list[i] != &item) return;
+    list[i] = list.back();
+    list[i]->slot_ = i;
+    list.pop_back();
+}
+
+template <class T>
+void RenderSystem::attach_to(std::vector<T*>& list, T& item) {
+    item.slot_ = list.size();
+    list.push_back(&item);
+}
+
+// --- shadow fitting ---
+
+Mat4 fit_shadow_matrix(const Vec3& to_sun, const Vec3& centre, float radius, int map_size, float depth_margin) {
+    const Vec3 dir = glm::normalize(to_sun);
+    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    // Light view looking from the sun towards the centre.
+    Mat4 light_view = glm::lookAt(Vec3(0.0f), -dir, up);
+    // Snap the centre to whole texels in light space.
+    Vec3 c = Vec3(light_view * Vec4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(std::max(map_size, 1));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const Mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                 -c.z - radius - depth_margin, -c.z + radius);
+    return proj * light_view;
+}
+
+// --- life cycle ---
+
+RenderSystem::RenderSystem(World& world, RenderConfig config)
+    : world_(world), config_(std::move(config)) {
+    scratch_ = std::make_unique<Scratch>();
+    meshes_.push_back({make_box(), {}, 1, true});
+    meshes_.push_back({make_sphere(), {}, 1, true});
+    meshes_.push_back({make_cylinder(), {}, 1, true});
+    meshes_.push_back({make_cone(), {}, 1, true});
+    meshes_.push_back({make_plane(1), {}, 1, true});
+    for (auto& m : meshes_) m.bounds = m.data.bounds();
+    if (!world_.headless()) backend_ = Backend::open(config_, world_.log());
+}
+
+RenderSystem::~RenderSystem() {
+    // Components may outlive the subsystem while the world shuts down.
+    for (Model* m : models_) m->system_ = nullptr;
+    for (Camera* c : cameras_) c->system_ = nullptr;
+    for (Light* l : lights_) l->system_ = nullptr;
+    for (Environment* e : environments_) e->system_ = nullptr;
+    for (WaterSurface* w : waters_) w->system_ = nullptr;
+    for (auto& s : batch_states_)
+        for (Model* m : s.models)
+            if (m) m->system_ = nullptr;
+    backend_.reset();
+}
+
+bool RenderSystem::window_open() const { return backend_ != nullptr; }
+
+ScreenSize RenderSystem::window_size() const {
+    if (backend_) return backend_->window_size();
+    return {config_.width, config_.height};
+}
+
+ScreenSize RenderSystem::drawable_size() const {
+    if (backend_) return backend_->drawable_size();
+    return {config_.width, config_.height};
+}
+
+void RenderSystem::set_fullscreen(bool on) {
+    config_.fullscreen = on;
+    if (backend_) backend_->set_fullscreen(on);
+}
+
+bool RenderSystem::fullscreen() const { return backend_ ? backend_->fullscreen() : config_.fullscreen; }
+
+void RenderSystem::set_vsync(bool on) {
+    config_.vsync = on;
+    if (backend_) backend_->set_vsync(on);
+}
+
+int RenderSystem::add_overlay(OverlayDrawer drawer, int order) {
+    const int id = next_overlay_id_++;
+    Overlay o{id, order, std::move(drawer)};
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                               [](int ord, const Overlay& x) { return ord < x.order; });
+    overlays_.insert(at, std::move(o));
+    return id;
+}
+
+void RenderSystem::remove_overlay(int id) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+                    overlays_.end());
+}
+
+bool RenderSystem::read_last_frame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    return backend_ && backend_->read_frame(rgba, width, height);
+}
+
+bool RenderSystem::save_screenshot(const std::string& path) const {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!read_last_frame(rgba, w, h)) return false;
+    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+void RenderSystem::request_screenshot(std::string path) { pending_screenshot_ = std::move(path); }
+
+// --- registration ---
+
+void RenderSystem::attach(Model& m) { attach_to(models_, m); }
+
+void RenderSystem::detach(Model& m) {
+    detach_from(models_, m);
+    if (m.batch_ >= 0 && static_cast<std::size_t>(m.batch_) < batch_states_.size()) {
+        BatchState& s = batch_states_[static_cast<std::size_t>(m.batch_)];
+        if (m.batch_member_ < s.models.size()) s.models[m.batch_member_] = nullptr;
+        s.dirty = true;
+    }
+    if (m.own_mesh_id_ != kNoMesh) release_mesh(m.own_mesh_id_);
+    m.own_mesh_id_ = kNoMesh;
+    m.mesh_id_ = kNoMesh;
+}
+
+void RenderSystem::attach(Camera& c) { attach_to(cameras_, c); }
+void RenderSystem::detach(Camera& c) {
+    detach_from(cameras_, c);
+    cameras_sorted_.erase(std::remove(cameras_sorted_.begin(), cameras_sorted_.end(), &c), cameras_sorted_.end());
+}
+void RenderSystem::attach(Light& l) { attach_to(lights_, l); }
+void RenderSystem::detach(Light& l) { detach_from(lights_, l); }
+void RenderSystem::attach(Environment& e) { attach_to(environments_, e); }
+void RenderSystem::detach(Environment& e) { detach_from(environments_, e); }
+void RenderSystem::attach(WaterSurface& w) { attach_to(waters_, w); }
+void RenderSystem::detach(WaterSurface& w) { detach_from(waters_, w); }
+
+// --- meshes ---
+
+std::uint32_t RenderSystem::new_mesh(MeshData data) {
+    MeshEntry e{std::move(data), {}, 1, true};
+    e.bounds = e.data.bounds();
+    if (!free_meshes_.empty()) {
+        const std::uint32_t id = free_meshes_.back();
+        free_meshes_.pop_back();
+        e.version = meshes_[id].version + 1;
+        meshes_[id] = std::move(e);
+        return id;
+    }
+    meshes_.push_back(std::move(e));
+    return static_cast<std::uint32_t>(meshes_.size() - 1);
+}
+
+void RenderSystem::release_mesh(std::uint32_t id) {
+    if (id >= meshes_.size() || !meshes_[id].used) return;
+    meshes_[id].used = false;
+    meshes_[id].data = MeshData{};
+    meshes_[id].bounds = Bounds{};
+    ++meshes_[id].version;
+    free_meshes_.push_back(id);
+    if (backend_) backend_->release_mesh(id);
+}
+
+std::uint32_t RenderSystem::mesh_id_for(Model& m) {
+    switch (m.shape) {
+    case Model::Shape::Box: return kBoxMesh;
+    case Model::Shape::Sphere: return kSphereMesh;
+    case Model::Shape::Cylinder: return kCylinderMesh;
+    case Model::Shape::Cone: return kConeMesh;
+    case Model::Shape::Plane: return kPlaneMesh;
+    case Model::Shape::Capsule: {
+        const float ratio = m.size.x > 1e-6f ? m.size.y / m.size.x : 1.0f;
+        const int steps = std::clamp(static_cast<int>(std::lround(ratio * 20.0f)), 20, 400);
+        for (const auto& [k, id] : capsule_meshes_)
+            if (k == steps) return id;
+        const std::uint32_t id = new_mesh(make_capsule(static_cast<float>(steps) / 20.0f));
+        capsule_meshes_.push_back({steps, id});
+        return id;
+    }
+    case Model::Shape::Heightfield:
+    case Model::Shape::Mesh: {
+        if (m.built_version_ != m.mesh_version_ || m.own_mesh_id_ == kNoMesh) {
+            MeshData data = m.shape == Model::Shape::Heightfield
+                                ? make_heightfield(m.heights, m.columns, m.rows, Vec3(1.0f))
+                                : m.own_mesh_;
+            if (m.shape == Model::Shape::Heightfield && data.indices.empty() && !m.heights.empty())
+                world_.log().write("Heightfield of ", m.object().path(), " has ", m.heights.size(),
+                                   " samples for ", m.columns, " x ", m.rows, "; nothing drawn");
+            if (m.own_mesh_id_ != kNoMesh) release_mesh(m.own_mesh_id_);
+            m.own_mesh_id_ = new_mesh(std::move(data));
+            m.built_version_ = m.mesh_version_;
+        }
+        return m.own_mesh_id_;
+    }
+    }
+    return kBoxMesh;
+}
+
+const MeshData* RenderSystem::mesh_of(const Model& model) {
+    const std::uint32_t id = mesh_id_for(const_cast<Model&>(model));
+    if (id >= meshes_.size() || meshes_[id].data.indices.empty()) return nullptr;
+    return &meshes_[id].data;
+}
+
+void RenderSystem::refresh_model(Model& m) {
+    m.serial_ = update_serial_;
+    if (m.batched()) return; // bounds fixed at merge time
+    m.mesh_id_ = mesh_id_for(m);
+    m.matrix_ = m.mesh_matrix();
+    const MeshEntry& e = meshes_[m.mesh_id_];
+    m.world_bounds_ = transform_bounds(e.bounds, m.matrix_);
+}
+
+// --- cameras ---
+
+void RenderSystem::sort_cameras() {
+    cameras_sorted_.clear();
+    for (Camera* c : cameras_)
+        if (c->active_and_enabled()) cameras_sorted_.push_back(c);
+    std::stable_sort(cameras_sorted_.begin(), cameras_sorted_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+const std::vector<Camera*>& RenderSystem::cameras_in_order() const {
+    const_cast<RenderSystem*>(this)->sort_cameras();
+    return cameras_sorted_;
+}
+
+Camera* RenderSystem::main_camera() const {
+    const auto& order = cameras_in_order();
+    static constexpr NameId kMainTag = hash_name("MainCamera");
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->object().has_tag(kMainTag)) return *it;
+    return order.empty() ? nullptr : order.back();
+}
+
+// --- static batching ---
+
+int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) {
+    std::vector<Model*> found;
+    auto collect = [&](Object& o) {
+        for (Model* m : o.get_all_in_children<Model>())
+            if (m->system_ == this && !m->batched() && m->color.a >= 0.999f &&
+                std::find(found.begin(), found.end(), m) == found.end())
+                found.push_back(m);
+    };
+    if (only.empty()) {
+        collect(root);
+    } else {
+        for (const ObjRef& ref : only) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (o != &root && !o->transform().is_child_of(root.transform())) {
+                world_.log().write("Static batch of ", root.path(), " skips ", o->path(), ": not below it");
+                continue;
+            }
+            collect(*o);
+        }
+    }
+    std::vector<BatchInput> inputs;
+    inputs.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Model& m = *found[i];
+        const MeshData* data = mesh_of(m);
+        if (!data) continue;
+        inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i)});
+    }
+    std::vector<StaticBatch> made = build_static_batches(inputs);
+    int merged = 0;
+    for (StaticBatch& b : made) {
+        const std::size_t index = batches_.size();
+        BatchState state;
+        state.models.resize(b.members.size(), nullptr);
+        state.drawn.resize(b.members.size(), 0);
+        for (std::size_t k = 0; k < b.members.size(); ++k) {
+            Model& m = *found[b.members[k].member];
+            m.batch_ = static_cast<int>(index);
+            m.batch_member_ = static_cast<std::uint32_t>(k);
+            m.world_bounds_ = b.members[k].bounds;
+            m.matrix_ = m.mesh_matrix();
+            state.models[k] = &m;
+            ++merged;
+        }
+        state.counts.reserve(b.members.size());
+        state.offsets.reserve(b.members.size());
+        state.shadow_counts.reserve(b.members.size());
+        state.shadow_offsets.reserve(b.members.size());
+        batches_.push_back(std::move(b));
+        batch_states_.push_back(std::move(state));
+    }
+    return merged;
+}
+
+void RenderSystem::refresh_batch(std::size_t index) {
+    BatchState& s = batch_states_[index];
+    const StaticBatch& b = batches_[index];
+    bool changed = s.dirty;
+    for (std::size_t k = 0; k < s.models.size() && !changed; ++k) {
+        const Model* m = s.models[k];
+        const std::uint8_t state = static_cast<std::uint8_t>((m && m->drawable() ? 1 : 0) | (m && m->cast_shadows ? 2 : 0));
+        if (state != s.drawn[k]) changed = true;
+    }
+    if (!changed) return;
+    s.dirty = false;
+    s.counts.clear();
+    s.offsets.clear();
+    s.shadow_counts.clear();
+    s.shadow_offsets.clear();
+    s.triangles = 0;
+    auto add_range = [](std::vector<std::int32_t>& counts, std::vector<std::uintptr_t>& offsets, const BatchMember& bm) {
+        const std::uintptr_t off = static_cast<std::uintptr_t>(bm.first_index) * sizeof(std::uint32_t);
+        // Members are laid out one after another: join touching ranges.
+        if (!counts.empty() && offsets.back() + static_cast<std::uintptr_t>(counts.back()) * sizeof(std::uint32_t) == off)
+            counts.back() += static_cast<std::int32_t>(bm.index_count);
+        else {
+            counts.push_back(static_cast<std::int32_t>(bm.index_count));
+            offsets.push_back(off);
+        }
+    };
+    for (std::size_t k = 0; k < s.models.size(); ++k) {
+        const Model* m = s.models[k];
+        const bool drawn = m && m->drawable();
+        const bool shadow = drawn && m->cast_shadows;
+        s.drawn[k] = static_cast<std::uint8_t>((drawn ? 1 : 0) | (m && m->cast_shadows ? 2 : 0));
+        if (drawn) {
+            add_range(s.counts, s.offsets, b.members[k]);
+            s.triangles += b.members[k].index_count / 3;
+        }
+        if (shadow) add_range(s.shadow_counts, s.shadow_offsets, b.members[k]);
+    }
+}
+
+// --- visibility ---
+
+void RenderSystem::update_visibility() {
+    ++update_serial_;
+    Scratch& sc = *scratch_;
+    sort_cameras();
+    sc.frusta.clear();
+    for (Camera* c : cameras_sorted_) sc.frusta.emplace_back(c->projection_matrix() * c->view_matrix());
+    sc.changed.clear();
+    int visible = 0;
+    for (Model* m : models_) {
+        refresh_model(*m);
+        bool in = false;
+        if (m->drawable() && !m->world_bounds_.empty())
+            for (const Frustum& f : sc.frusta)
+                if (f.intersects(m->world_bounds_)) { in = true; break; }
+        visible += in ? 1 : 0;
+        if (in != m->in_view_) {
+            m->in_view_ = in;
+            sc.changed.emplace_back(m);
+        }
+    }
+    stats_.visible_models = visible;
+    for (std::size_t i = 0; i < batches_.size(); ++i) refresh_batch(i);
+    for (std::size_t i = 0; i < sc.changed.size(); ++i) {
+        Model* m = sc.changed[i].get();
+        if (!m) continue;
+        const bool in = m->in_view_;
+        Object& o = m->object();
+        for (std::size_t k = 0; k < o.components().size(); ++k) {
+            Component* c = o.components()[k].get();
+            if (c->destroyed()) continue;
+            if (in) c->on_visible();
+            else c->on_invisible();
+        }
+    }
+    visibility_fresh_ = true;
+}
+
+void RenderSystem::end_frame(World&) { update_visibility(); }
+
+// --- frame ---
+
+void RenderSystem::poll_input(World& world) {
+    if (backend_ && config_.own_event_loop && !backend_->pump_events()) world.request_quit();
+}
+
+void RenderSystem::build_frame(World& world) {
+    Scratch& sc = *scratch_;
+    FrameData& f = sc.frame;
+    f.clear();
+    const ScreenSize drawable = drawable_size();
+
+    // Environment.
+    LightingFrame& L = f.light;
+    const Environment* env = nullptr;
+    for (const Environment* e : environments_)
+        if (e->active_and_enabled()) { env = e; break; }
+    const Environment defaults;
+    const Environment& E = env ? *env : defaults;
+    L.ambient_sky = to_linear(E.ambient_sky) * E.ambient_intensity;
+    L.ambient_ground = to_linear(E.ambient_ground) * E.ambient_intensity;
+    L.fog_mode = static_cast<int>(E.fog);
+    L.fog_color = to_linear(E.fog_color);
+    L.fog_density = E.fog_density;
+    L.fog_start = E.fog_start;
+    L.fog_end = std::max(E.fog_end, E.fog_start + 0.01f);
+    L.sky_top = to_linear(E.sky_top);
+    L.sky_horizon = to_linear(E.sky_horizon);
+    L.sky_ground = to_linear(E.sky_ground);
+    L.cloud_cover = std::clamp(E.cloud_cover, 0.0f, 1.0f);
+    L.exposure = E.exposure;
+    L.time = static_cast<float>(world.clock().unscaled_time);
+
+    // The sun: the brightest directional light, ones with shadows first.
+    const Light* sun = nullptr;
+    for (const Light* l : lights_) {
+        if (!l->active_and_enabled() || l->kind != Light::Kind::Directional) continue;
+        if (!sun || (l->shadows && !sun->shadows) ||
+            (l->shadows == sun->shadows && l->intensity > sun->intensity))
+            sun = l;
+    }
+    if (sun) {
+        L.sun_direction = -sun->direction();
+        L.sun_color = to_linear(sun->color) * sun->intensity;
+    } else {
+        L.sun_direction = glm::normalize(Vec3(0.3f, 0.8f, 0.2f));
+        L.sun_color = Vec3(0.0f);
+    }
+
+    const Camera* last = cameras_sorted_.empty() ? nullptr : cameras_sorted_.back();
+    const Vec3 eye = last ? last->transform().position() : Vec3(0.0f);
+
+    // Point lights nearest the viewer.
+    sc.points.clear();
+    for (const Light* l : lights_) {
+        if (!l->active_and_enabled() || l->kind != Light::Kind::Point || l->intensity <= 0 || l->range <= 0) continue;
+        const float d = glm::length(l->transform().position() - eye) - l->range;
+        sc.points.emplace_back(d, l);
+    }
+    const std::size_t np = std::min<std::size_t>(sc.points.size(), 16);
+    std::partial_sort(sc.points.begin(), sc.points.begin() + static_cast<std::ptrdiff_t>(np), sc.points.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    L.point_count = static_cast<int>(np);
+    for (std::size_t i = 0; i < np; ++i) {
+        const Light* l = sc.points[i].second;
+        L.points[i].position_range = Vec4(l->transform().position(), l->range);
+        L.points[i].color = Vec4(to_linear(l->color) * l->intensity, 0.0f);
+    }
+
+    // Batch range lists.
+    for (std::size_t i = 0; i < batches_.size(); ++i) refresh_batch(i);
+
+    auto add_instances = [&](const Frustum& frustum, bool shadow_pass, std::uint32_t& run_begin, std::uint32_t& run_end) {
+        sc.keys.clear();
+        for (std::size_t i = 0; i < models_.size(); ++i) {
+            Model* m = models_[i];
+            if (m->serial_ != update_serial_) refresh_model(*m);
+            if (!m->drawable() || m->batched() || m->world_bounds_.empty()) continue;
+            if (shadow_pass && (!m->cast_shadows || m->color.a < 0.999f)) continue;
+            if (!shadow_pass && m->color.a < 0.999f) continue;
+            if (meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            sc.keys.push_back((static_cast<std::uint64_t>(m->mesh_id_) << 32) | static_cast<std::uint64_t>(i));
+        }
+        std::sort(sc.keys.begin(), sc.keys.end());
+        run_begin = static_cast<std::uint32_t>(f.runs.size());
+        for (std::uint64_t key : sc.keys) {
+            const auto mesh = static_cast<std::uint32_t>(key >> 32);
+            Model* m = models_[static_cast<std::size_t>(key & 0xffffffffu)];
+            if (f.runs.size() == run_begin || f.runs.back().mesh != mesh)
+                f.runs.push_back(DrawRun{mesh, static_cast<std::uint32_t>(f.instances.size()), 0});
+            f.instances.push_back(material_instance(m->matrix_, m->material(), false));
+            ++f.runs.back().count;
+        }
+        run_end = static_cast<std::uint32_t>(f.runs.size());
+    };
+    auto add_batches = [&](const Frustum& frustum, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
+        begin = static_cast<std::uint32_t>(f.batch_draws.size());
+        for (std::size_t i = 0; i < batches_.size(); ++i) {
+            const BatchState& s = batch_states_[i];
+            if ((shadow_pass ? s.shadow_counts.empty() : s.counts.empty()) || !frustum.intersects(batches_[i].bounds)) continue;
+            f.batch_draws.push_back(BatchDraw{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(f.instances.size())});
+            f.instances.push_back(material_instance(Mat4(1.0f), batches_[i].material, true));
+        }
+        end = static_cast<std::uint32_t>(f.batch_draws.size());
+    };
+
+    // Sun shadow around the last camera's view.
+    L.sun_shadow = false;
+    if (sun && sun->shadows && last && config_.shadow_map_size > 0) {
+        const CameraLens lens = last->lens();
+        const float reach = std::min(config_.shadow_distance, lens.far_clip);
+        Vec3 corners[8];
+        const Mat4 view = last->view_matrix(), proj = last->projection_matrix();
+        frustum_corners(view, proj, lens.near_clip, reach, lens, corners);
+        Vec3 centre(0.0f);
+        for (const Vec3& c : corners) centre += c * 0.125f;
+        float radius = 0;
+        for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+        radius = std::max(radius, 1.0f);
+        L.shadow_matrix = fit_shadow_matrix(L.sun_direction, centre, radius, config_.shadow_map_size, 200.0f);
+        L.shadow_texel = 2.0f * radius / static_cast<float>(config_.shadow_map_size);
+        L.shadow_distance = reach;
+        L.shadow_centre = centre;
+        L.sun_shadow = true;
+        const Frustum shadow_frustum(L.shadow_matrix);
+        add_instances(shadow_frustum, true, L.shadow_runs_begin, L.shadow_runs_end);
+        add_batches(shadow_frustum, true, L.shadow_batches_begin, L.shadow_batches_end);
+    }
+
+    for (const Camera* c : cameras_sorted_) {
+        CameraFrame cf;
+        cf.view = c->view_matrix();
+        cf.projection = c->projection_matrix();
+        cf.position = c->transform().position();
+        cf.far_clip = c->far_clip;
+        cf.clear = static_cast<int>(c->clear);
+        cf.background = Vec4(to_linear(c->background), 1.0f);
+        const float vx = std::clamp(c->viewport_position.x, 0.0f, 1.0f), vy = std::clamp(c->viewport_position.y, 0.0f, 1.0f);
+        const float vw = std::clamp(c->viewport_size.x, 0.0f, 1.0f - vx), vh = std::clamp(c->viewport_size.y, 0.0f, 1.0f - vy);
+        cf.viewport[0] = static_cast<int>(vx * static_cast<float>(drawable.width));
+        cf.viewport[1] = static_cast<int>(vy * static_cast<float>(drawable.height));
+        cf.viewport[2] = std::max(1, static_cast<int>(vw * static_cast<float>(drawable.width)));
+        cf.viewport[3] = std::max(1, static_cast<int>(vh * static_cast<float>(drawable.height)));
+        if (const auto* bloom = c->object().get<BloomEffect>(); bloom && bloom->active_and_enabled()) {
+            cf.bloom = bloom->intensity > 0;
+            cf.bloom_threshold = bloom->threshold;
+            cf.bloom_intensity = bloom->intensity;
+            cf.bloom_knee = bloom->soft_knee;
+        }
+        if (const auto* d = c->object().get<DesaturationEffect>(); d && d->active_and_enabled()) {
+            cf.desaturation = std::clamp(d->amount, 0.0f, 1.0f);
+            cf.desaturation_tint = to_linear(d->tint);
+        }
+        const Frustum frustum(cf.projection * cf.view);
+        add_instances(frustum, false, cf.opaque_begin, cf.opaque_end);
+        add_batches(frustum, false, cf.batch_begin, cf.batch_end);
+
+        // See-through models, far to near.
+        sc.transparent.clear();
+        for (std::size_t i = 0; i < models_.size(); ++i) {
+            const Model* m = models_[i];
+            if (!m->drawable() || m->batched() || m->color.a >= 0.999f || m->world_bounds_.empty()) continue;
+            if (meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            sc.transparent.emplace_back(glm::length(m->world_bounds_.center() - cf.position), static_cast<std::uint32_t>(i));
+        }
+        std::sort(sc.transparent.begin(), sc.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        cf.transparent_begin = static_cast<std::uint32_t>(f.runs.size());
+        for (const auto& [dist, i] : sc.transparent) {
+            const Model* m = models_[i];
+            f.runs.push_back(DrawRun{m->mesh_id_, static_cast<std::uint32_t>(f.instances.size()), 1});
+            f.instances.push_back(material_instance(m->matrix_, m->material(), false));
+        }
+        cf.transparent_end = static_cast<std::uint32_t>(f.runs.size());
+
+        cf.water_begin = static_cast<std::uint32_t>(f.waters.size());
+        for (const WaterSurface* w : waters_) {
+            if (!w->active_and_enabled()) continue;
+            Mat4 m = glm::scale(w->transform().world_matrix(), Vec3(w->size.x, 1.0f, w->size.y));
+            const Bounds b = transform_bounds(Bounds{Vec3(-0.5f, -0.1f, -0.5f), Vec3(0.5f, 0.1f, 0.5f)}, m);
+            if (!frustum.intersects(b)) continue;
+            f.waters.push_back(WaterDraw{m, to_vec4(w->color), Vec4(w->wave_height, w->wave_speed, w->ripple_scale, 0.0f)});
+        }
+        cf.water_end = static_cast<std::uint32_t>(f.waters.size());
+        f.cameras.push_back(cf);
+    }
+}
+
+void RenderSystem::present(World& world) {
+    if (!backend_) return;
+    const auto start = std::chrono::steady_clock::now();
+    static constexpr float kMs = 1000.0f;
+    if (world.input().key_pressed(Key::F11)) set_fullscreen(!fullscreen());
+    if (world.input().key_pressed(Key::F1)) developer_overlay_ = !developer_overlay_;
+    if (!visibility_fresh_) update_visibility();
+    visibility_fresh_ = false;
+
+    // Meshes the models draw must be on the GPU.
+    for (std::uint32_t id = 0; id < meshes_.size(); ++id)
+        if (meshes_[id].used) backend_->ensure_mesh(id, meshes_[id].data, meshes_[id].version);
+    for (std::size_t i = 0; i < batches_.size(); ++i)
+        if (!batch_states_[i].uploaded) {
+            backend_->upload_batch(i, batches_[i].mesh);
+            batch_states_[i].uploaded = true;
+        }
+
+    build_frame(world);
+    stats_.draw_calls = 0;
+    stats_.instances = 0;
+    stats_.batches = 0;
+    stats_.triangles = 0;
+    backend_->draw_scene(scratch_->frame, batch_states_, stats_);
+
+    backend_->begin_widgets();
+    for (std::size_t i = 0; i < overlays_.size(); ++i)
+        if (overlays_[i].drawer) overlays_[i].drawer(world);
+    if (developer_overlay_) draw_developer_overlay(world);
+    backend_->end_widgets();
+
+    if (!pending_screenshot_.empty()) {
+        if (!save_screenshot(pending_screenshot_)) world.log().write("Cannot write screenshot ", pending_screenshot_);
+        pending_screenshot_.clear();
+    }
+    backend_->present();
+
+    const auto end = std::chrono::steady_clock::now();
+    stats_.render_cpu_ms = std::chrono::duration<float>(end - start).count() * kMs;
+    stats_.frame_ms = world.clock().unscaled_delta * kMs;
+}
+
+} // namespace nt

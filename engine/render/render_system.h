@@ -1,0 +1,206 @@
+#pragma once
+// The renderer as an engine subsystem: the game window, the drawn scene (models, cameras,
+// lights, sky and fog, water), static batches, image effects, screenshots and the hook list
+// of overlay drawers (screen widgets) called after the 3D scene.
+//
+//   auto& render = world.add_subsystem<nt::RenderSystem>(world, nt::RenderConfig{});
+//   render.add_overlay([](nt::World& w) { /* draw widgets */ });
+//
+// In a headless world no window opens and nothing is drawn, but cameras, culling and the
+// visible / invisible handlers work the same (against the configured window size).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/subsystem.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/static_batch.h"
+
+namespace nt {
+
+class World;
+class Object;
+class Model;
+class Camera;
+class Light;
+class Environment;
+class WaterSurface;
+
+struct RenderConfig {
+    std::string title = "Ninja Trail";
+    int width = 1280;            // window size in screen pixels
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    int msaa_samples = 4;        // 0 or 1 switches multisampling off
+    int shadow_map_size = 2048;
+    float shadow_distance = 60;  // sun shadows reach this far from the camera
+    // Read window events here instead of leaving them to the input module (tools, tests).
+    bool own_event_loop = false;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct RenderStats {
+    int draw_calls = 0;
+    int instances = 0;            // meshes drawn one by one (instanced)
+    int batches = 0;              // static batches drawn
+    std::int64_t triangles = 0;
+    int visible_models = 0;       // models in view of some enabled camera
+    float frame_ms = 0;           // real time between the last two presented frames
+    float render_cpu_ms = 0;      // time spent in present()
+};
+
+class RenderSystem : public Subsystem {
+public:
+    explicit RenderSystem(World& world, RenderConfig config = {});
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    const RenderConfig& config() const { return config_; }
+    // True when a window with a working GL context is up.
+    bool window_open() const;
+    // Window size in screen pixels (the configured size when headless).
+    ScreenSize window_size() const;
+    // Size of the drawn picture in pixels (larger than the window on high-density screens).
+    ScreenSize drawable_size() const;
+    void set_fullscreen(bool on);
+    bool fullscreen() const;
+    void set_vsync(bool on);
+
+    // Overlay drawers run in `order` (then in the order added) inside the widget frame, after
+    // the 3D scene. Returns an id for remove_overlay.
+    using OverlayDrawer = std::function<void(World&)>;
+    int add_overlay(OverlayDrawer drawer, int order = 0);
+    void remove_overlay(int id);
+
+    // Writes the last presented frame (with its overlays) as a PNG. False when nothing was
+    // drawn yet or the file cannot be written.
+    bool save_screenshot(const std::string& path) const;
+    // Copies the last presented frame, RGBA rows from the top.
+    bool read_last_frame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // Saves a screenshot right after the next presented frame.
+    void request_screenshot(std::string path);
+
+    // The enabled camera whose object is tagged "MainCamera" (highest depth first), else the
+    // enabled camera of highest depth; null when none.
+    Camera* main_camera() const;
+    // Enabled cameras in drawing order (lowest depth first; the last one draws on top).
+    const std::vector<Camera*>& cameras_in_order() const;
+
+    // Static batching. Merges every model under `root` (or, when `only` is not empty, under
+    // each listed object that lies in root's subtree) that is not merged yet. Merged models
+    // stop moving with their objects; hiding or removing one still takes it out of the
+    // picture. Returns the number of models merged.
+    int combine_static(Object& root, const std::vector<ObjRef>& only = {});
+    const std::vector<StaticBatch>& static_batches() const { return batches_; }
+
+    const RenderStats& stats() const { return stats_; }
+    void set_developer_overlay(bool on) { developer_overlay_ = on; }
+    bool developer_overlay() const { return developer_overlay_; }
+
+    // The CPU mesh a model draws (shared primitive, its heightfield or its own mesh); null for
+    // an empty heightfield or mesh.
+    const MeshData* mesh_of(const Model& model);
+
+    // Called by the components.
+    void attach(Model& m);
+    void detach(Model& m);
+    void attach(Camera& c);
+    void detach(Camera& c);
+    void attach(Light& l);
+    void detach(Light& l);
+    void attach(Environment& e);
+    void detach(Environment& e);
+    void attach(WaterSurface& w);
+    void detach(WaterSurface& w);
+
+    // Subsystem.
+    void poll_input(World& world) override;
+    void end_frame(World& world) override;
+    void present(World& world) override;
+
+    // Recomputes model bounds and runs the visible / invisible handlers; end_frame does this.
+    void update_visibility();
+
+    struct Backend; // window, GL and widget context (render_backend.h)
+    Backend* backend_for_modules() const { return backend_.get(); }
+
+private:
+    struct MeshEntry {
+        MeshData data;
+        Bounds bounds;
+        std::uint32_t version = 1;
+        bool used = true;
+    };
+    std::uint32_t mesh_id_for(Model& m);
+    std::uint32_t new_mesh(MeshData data);
+    void release_mesh(std::uint32_t id);
+    template <class T> static void attach_to(std::vector<T*>& list, T& item);
+    template <class T> static void detach_from(std::vector<T*>& list, T& item);
+    void refresh_model(Model& m);
+    void sort_cameras();
+    void build_frame(World& world);
+    void draw_developer_overlay(World& world);
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;
+
+    World& world_;
+    RenderConfig config_;
+    std::unique_ptr<Backend> backend_;
+
+    std::vector<Model*> models_;
+    std::vector<Camera*> cameras_;
+    std::vector<Camera*> cameras_sorted_;
+    std::vector<Light*> lights_;
+    std::vector<Environment*> environments_;
+    std::vector<WaterSurface*> waters_;
+
+    std::vector<MeshEntry> meshes_;
+    std::vector<std::uint32_t> free_meshes_;
+    std::vector<std::pair<int, std::uint32_t>> capsule_meshes_; // height ratio in 1/20 steps
+
+    std::vector<StaticBatch> batches_;
+public:
+    // Which index ranges of a static batch are drawn (members hidden or gone are left out).
+    struct BatchState {
+        std::vector<Model*> models;          // by member index; null once gone
+        std::vector<std::uint8_t> drawn;     // member state the range lists were built for
+        std::vector<std::int32_t> counts;    // index counts of the drawn ranges
+        std::vector<std::uintptr_t> offsets; // byte offsets of the drawn ranges
+        std::vector<std::int32_t> shadow_counts;
+        std::vector<std::uintptr_t> shadow_offsets;
+        std::int64_t triangles = 0;
+        bool dirty = true;
+        bool uploaded = false;
+    };
+    const std::vector<BatchState>& batch_states() const { return batch_states_; }
+
+private:
+    void refresh_batch(std::size_t index);
+    std::vector<BatchState> batch_states_;
+
+    struct Overlay {
+        int id;
+        int order;
+        OverlayDrawer drawer;
+    };
+    std::vector<Overlay> overlays_;
+    int next_overlay_id_ = 1;
+
+    std::uint32_t update_serial_ = 1;
+    bool visibility_fresh_ = false;
+    bool developer_overlay_ = false;
+    RenderStats stats_;
+    std::string pending_screenshot_;
+};
+
+} // namespace nt

@@ -1,0 +1,306 @@
+// A real window under X (Xvfb when no display is set): a small lit scene is drawn, saved as a
+// PNG and checked for colour, light and shadow, glow and the overlay drawers.
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stb/stb_image.h>
+
+#include "engine/core/world.h"
+#include "engine/render/bloom_effect.h"
+#include "engine/render/camera.h"
+#include "engine/render/desaturation_effect.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/model.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_system.h"
+#include "engine/render/static_batch_root.h"
+#include "engine/render/water_surface.h"
+#include "engine/render/procedural_texture.h"
+#include "tests/testkit/testkit.h"
+
+extern char** environ;
+
+namespace nt {
+namespace {
+
+// Runs this test binary again under xvfb-run for the given filter; returns its exit status.
+int run_under_xvfb(const std::string& filter) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return -1;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string gtest_filter = "--gtest_filter=" + filter;
+    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", self, gtest_filter};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("NT_RENDER_XVFB_CHILD", "1", 1);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
+    unsetenv("NT_RENDER_XVFB_CHILD");
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Without a display, hand the test to a child under Xvfb and report its result.
+#define NT_NEEDS_DISPLAY()                                                                                  \
+    do {                                                                                                    \
+        if (!std::getenv("DISPLAY")) {                                                                      \
+            if (std::getenv("NT_RENDER_XVFB_CHILD")) GTEST_SKIP() << "no display even under xvfb-run";     \
+            const auto* info = testing::UnitTest::GetInstance()->current_test_info();                       \
+            const int status = run_under_xvfb(std::string(info->test_suite_name()) + "." + info->name());  \
+            if (status < 0) GTEST_SKIP() << "no DISPLAY and no xvfb-run";                                  \
+            ASSERT_EQ(status, 0) << "the test failed under xvfb-run";                                       \
+            return;                                                                                         \
+        }                                                                                                   \
+    } while (0)
+
+struct Picture {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    Vec3 at(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        return Vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+    // Mean over a small square, robust against texture detail.
+    Vec3 around(const Vec3& screen, int r = 4) const {
+        Vec3 sum(0.0f);
+        int n = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                sum += at(static_cast<int>(screen.x) + dx, static_cast<int>(screen.y) + dy);
+                ++n;
+            }
+        return sum / static_cast<float>(n);
+    }
+};
+
+float luminance(const Vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+struct RenderWindow : testing::Test {
+    std::unique_ptr<World> world;
+    RenderSystem* render = nullptr;
+
+    void open(RenderConfig config = {}) {
+        WorldConfig wc = testkit::quiet_config();
+        wc.headless = false;
+        world = std::make_unique<World>(wc);
+        config.own_event_loop = true;
+        config.vsync = false;
+        render = &world->add_subsystem<RenderSystem>(*world, config);
+        ASSERT_TRUE(render->window_open()) << "no window: " << (world->log().recent().empty() ? "" : world->log().recent().back());
+    }
+
+    Model& box(const std::string& name, const Vec3& pos, const Vec3& size, Color color, TextureKind tex = TextureKind::None,
+               Transform* parent = nullptr) {
+        Object& o = world->create_object(name, parent);
+        o.transform().set_position(pos);
+        auto& m = o.add<Model>();
+        m.size = size;
+        m.color = color;
+        m.texture = tex;
+        return m;
+    }
+
+    // A ground, a few boxes and shapes, a sun with shadows, a torch, sky and fog.
+    Camera& build_scene() {
+        Object& env_obj = world->create_object("environment");
+        env_obj.add<Environment>();
+
+        Object& sun = world->create_object("sun");
+        sun.transform().set_euler_angles(Vec3(50, -30, 0));
+        auto& sl = sun.add<Light>();
+        sl.kind = Light::Kind::Directional;
+        sl.color = {1.0f, 0.95f, 0.85f, 1};
+        sl.intensity = 1.3f;
+        sl.shadows = true;
+
+        Object& level = world->create_object("level");
+        Model& ground = box("ground", Vec3(0, -0.5f, 0), Vec3(80, 1, 80), {1, 1, 1, 1}, TextureKind::Ground, &level.transform());
+        ground.texture_scale = 0.25f;
+        box("wall", Vec3(-5, 1.5f, 8), Vec3(8, 4, 1), {1, 1, 1, 1}, TextureKind::Stone, &level.transform()).texture_scale = 0.5f;
+        box("crate", Vec3(2.5f, 0.75f, 3), Vec3(1.5f, 1.5f, 1.5f), {1, 1, 1, 1}, TextureKind::Wood, &level.transform());
+        box("tower", Vec3(6, 3, 9), Vec3(2, 6, 2), {0.8f, 0.3f, 0.25f, 1}, TextureKind::None, &level.transform());
+        level.add<StaticBatchRoot>();
+
+        Model& ball = box("ball", Vec3(-1.5f, 1, 1), Vec3(2), {0.2f, 0.45f, 0.9f, 1});
+        ball.shape = Model::Shape::Sphere;
+        ball.smoothness = 0.7f;
+        Model& pillar = box("pillar", Vec3(-4, 1.5f, 2), Vec3(1, 3, 1), {0.9f, 0.85f, 0.7f, 1}, TextureKind::Stone);
+        pillar.shape = Model::Shape::Cylinder;
+        Model& hero = box("hero", Vec3(0.5f, 1, -1), Vec3(0.8f, 2, 0.8f), {0.15f, 0.15f, 0.18f, 1});
+        hero.shape = Model::Shape::Capsule;
+        Model& arrow = box("red arrow", Vec3(3, 1.6f, -1.5f), Vec3(0.15f, 0.15f, 1.4f), {1, 0.2f, 0.6f, 1});
+        arrow.emission = {2, 0, 2, 1};
+        arrow.cast_shadows = false;
+        Model& snow = box("snow", Vec3(-8, 0.4f, -2), Vec3(3, 0.8f, 3), {1, 1, 1, 1}, TextureKind::Snow);
+        snow.shape = Model::Shape::Sphere;
+
+        Object& pool = world->create_object("pool");
+        pool.transform().set_position(Vec3(7, 0.05f, -3));
+        pool.add<WaterSurface>().size = Vec2(6, 5);
+
+        Object& torch = world->create_object("torch");
+        torch.transform().set_position(Vec3(-3, 1.5f, 6.5f));
+        auto& tl = torch.add<Light>();
+        tl.kind = Light::Kind::Point;
+        tl.color = {1, 0.6f, 0.25f, 1};
+        tl.intensity = 3;
+        tl.range = 6;
+
+        Object& cam_obj = world->create_object("main camera");
+        cam_obj.set_tag("MainCamera");
+        cam_obj.transform().set_position(Vec3(0, 5, -12));
+        cam_obj.transform().look_at(Vec3(0, 1, 3));
+        auto& cam = cam_obj.add<Camera>();
+        cam.field_of_view = 60;
+        cam.far_clip = 150;
+        cam_obj.add<BloomEffect>();
+        return cam;
+    }
+
+    Picture grab() {
+        Picture p;
+        EXPECT_TRUE(render->read_last_frame(p.rgba, p.width, p.height));
+        return p;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world->step(1.0f / 60.0f);
+    }
+};
+
+TEST_F(RenderWindow, ScreenshotShowsALitShadowedSceneWithGlowAndOverlay) {
+    NT_NEEDS_DISPLAY();
+    open();
+    Camera& cam = build_scene();
+    EXPECT_STREQ(SDL_GetWindowTitle(render_backend::window(*render)), "Ninja Trail");
+    ASSERT_NE(render_backend::font(*render, 24), nullptr);
+
+    // An overlay drawer paints a marker in the top left corner, on top of the scene.
+    int overlay_calls = 0;
+    render->add_overlay([&](World&) {
+        ++overlay_calls;
+        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(40, 40), IM_COL32(0, 255, 0, 255));
+        ImGui::GetForegroundDrawList()->AddText(render_backend::font(*render, 32), 32, ImVec2(50, 8),
+                                                IM_COL32(255, 255, 255, 255), "Ninja Trail");
+    });
+    frames(3);
+    EXPECT_EQ(overlay_calls, 3);
+    EXPECT_GT(render->stats().draw_calls, 3);
+    EXPECT_GE(render->stats().batches, 1);
+    EXPECT_LE(render->stats().draw_calls, 40); // instanced and batched, not one call per model
+
+    const std::string path = std::string(NT_BINARY_DIR) + "/render-screenshot.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(render->save_screenshot(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    stbi_image_free(png);
+
+    const Picture pic = grab();
+    // Many distinct colours (quantised to 4 bits a channel).
+    std::set<int> colours;
+    for (int y = 0; y < pic.height; y += 3)
+        for (int x = 0; x < pic.width; x += 3) {
+            const Vec3 c = pic.at(x, y);
+            colours.insert(static_cast<int>(c.r * 15) << 8 | static_cast<int>(c.g * 15) << 4 | static_cast<int>(c.b * 15));
+        }
+    EXPECT_GT(colours.size(), 150u);
+
+    // The overlay marker.
+    const Vec3 marker = pic.at(25, 25);
+    EXPECT_GT(marker.g, 0.9f);
+    EXPECT_LT(marker.r, 0.1f);
+
+    // The sky at the top is bluish and brighter than the ground.
+    const Vec3 sky = pic.around(Vec3(900, 20, 0));
+    EXPECT_GT(sky.b, sky.r);
+
+    // Ground in the tower's shadow is darker than open ground next to it.
+    const Vec3 to_sun = -world->find_by_name("sun")->get<Light>()->direction();
+    const Vec3 top(6, 5.0f, 9);
+    const Vec3 shadowed = top - to_sun * (top.y / to_sun.y);
+    const Vec3 lit = shadowed + Vec3(-4.5f, 0, -3.0f);
+    const Vec3 ps = cam.world_to_screen(shadowed), pl = cam.world_to_screen(lit);
+    ASSERT_GT(ps.z, 0.0f);
+    const float shade = luminance(pic.around(ps)), bright = luminance(pic.around(pl));
+    EXPECT_LT(shade, bright * 0.75f) << "shadow " << shade << " lit " << bright;
+
+    // The glowing arrow is bright magenta.
+    const Vec3 glow = pic.around(cam.world_to_screen(Vec3(3, 1.6f, -1.5f)), 1);
+    EXPECT_GT(glow.r, 0.6f);
+    EXPECT_GT(glow.b, 0.6f);
+    EXPECT_LT(glow.g, glow.r);
+}
+
+TEST_F(RenderWindow, ImageEffectsAndCameraSwitching) {
+    NT_NEEDS_DISPLAY();
+    RenderConfig cfg;
+    cfg.width = 640;
+    cfg.height = 360;
+    cfg.msaa_samples = 0;
+    open(cfg);
+    Camera& main = build_scene();
+    main.object().get<BloomEffect>()->set_enabled(false);
+    frames(2);
+    const Picture plain = grab();
+
+    // Bloom on: the glow spreads around the emissive arrow.
+    main.object().get<BloomEffect>()->set_enabled(true);
+    frames(2);
+    const Picture bloomed = grab();
+    const Vec3 arrow = main.world_to_screen(Vec3(3, 1.6f, -1.5f));
+    const Vec3 beside = arrow + Vec3(0, -12, 0);
+    EXPECT_GT(luminance(bloomed.around(beside, 2)), luminance(plain.around(beside, 2)) + 0.02f);
+
+    // Desaturation: the blue ball turns grey.
+    auto& grey = main.object().add<DesaturationEffect>();
+    frames(2);
+    const Picture washed = grab();
+    const Vec3 ball = main.world_to_screen(Vec3(-1.5f, 1, 1));
+    const Vec3 before = bloomed.around(ball, 2), after = washed.around(ball, 2);
+    EXPECT_GT(before.b - before.r, 0.15f);
+    EXPECT_LT(std::fabs(after.b - after.r), 0.03f);
+    grey.set_enabled(false);
+
+    // A second camera of higher depth takes over the picture; switching it off gives it back.
+    Object& cut = world->create_object("cutscene camera");
+    cut.transform().set_position(Vec3(0, 40, 0));
+    cut.transform().set_euler_angles(Vec3(90, 0, 0));
+    auto& cut_cam = cut.add<Camera>();
+    cut_cam.depth = 1;
+    cut_cam.clear = Camera::Clear::Color;
+    cut_cam.background = {1, 0, 0, 1};
+    cut_cam.orthographic = true;
+    cut_cam.orthographic_size = 60; // looks down at the whole ground, the red clear at the edges
+    frames(2);
+    const Picture top = grab();
+    EXPECT_EQ(render->main_camera(), &main);
+    const Vec3 edge = top.around(Vec3(3, 180, 0), 2);
+    EXPECT_GT(edge.r, 0.8f);
+    EXPECT_LT(edge.g, 0.2f);
+    cut_cam.set_enabled(false);
+    frames(2);
+    const Picture back = grab();
+    EXPECT_LT(std::fabs(luminance(back.around(ball, 2)) - luminance(bloomed.around(ball, 2))), 0.05f);
+}
+
+} // namespace
+} // namespace nt
