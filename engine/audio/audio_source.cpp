@@ -103,6 +103,12 @@ double AudioSource::time() const {
     return system_ && voice_ ? system_->mixer().clip_time(voice_) : 0.0;
 }
 
+float AudioSource::clip_length() {
+    AudioSystem* sys = bind();
+    const SoundClip* c = sys ? sys->find_clip(clip) : nullptr;
+    return c ? static_cast<float>(c->duration()) : 0.0f;
+}
+
 void AudioSource::on_start() {
     if (play_on_start && !clip.empty()) play();
 }

@@ -47,6 +47,8 @@ public:
     bool is_playing() const;
     // Seconds into the clip started by play() (0 when it is not playing).
     double time() const;
+    // Length in seconds of `clip` at pitch 1 (0 for an unknown clip or without the subsystem).
+    float clip_length();
 
     void on_start() override;
     void on_enable() override;

@@ -71,6 +71,7 @@ TEST_F(AudioSourceTest, HeadlessClipReportsPlayingForItsLengthOfFrames) {
     // Started during a frame, heard through the end of frame 72 after it: 1.2 s at 60 Hz.
     EXPECT_EQ(frames, 72);
     EXPECT_FALSE(s.sounding);
+    EXPECT_FLOAT_EQ(s.clip_length(), 1.2f);
 }
 
 TEST_F(AudioSourceTest, PlayingTimeIsRealTimeNotScaledTime) {
