@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (!content.scene_exists(options.scene)) return fail("unknown scene '" + options.scene + "'");
 
     if (!options.replay.empty()) world.add_subsystem<ReplayPlayer>(std::move(script));
-    if (!app::add_engine_subsystems(world, options, error)) return fail(error);
+    if (!app::add_engine_subsystems(world, options, registry, error)) return fail(error);
     auto& scenes = world.add_subsystem<SceneManager>(content);
     if (!options.record.empty()) {
         auto& recorder = world.add_subsystem<ReplayRecorder>(options.record);
@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
             const float real = std::chrono::duration<float>(now - last).count();
             last = now;
             world.step(real);
-            if (!world.subsystem<SceneManager>()) break;
         }
         if (!options.headless && options.replay.empty()) {
             // Without vsync keep to about the frame rate.
@@ -99,7 +98,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!options.screenshot.empty()) app::save_screenshot(world, options.screenshot);
+    if (!options.screenshot.empty()) app::save_screenshot(world, prefs + "/screenshots", options.screenshot);
     if (!options.dump_state.empty() && !write_state_dump(world, options.dump_state, app::dump_sections()))
         return 1;
     world.store().flush(true);

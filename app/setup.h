@@ -12,14 +12,16 @@ namespace nt::app {
 
 void register_all_components(ComponentRegistry& registry);
 
-// Adds the device, physics, animation, widget, audio and rendering subsystems in frame order.
-// Returns false with `error` when the window cannot be opened.
-bool add_engine_subsystems(World& world, const Options& options, std::string& error);
+// Adds the rendering, device, widget, physics, animation, audio and service subsystems in
+// frame order. Returns false with `error` when the window cannot be opened.
+bool add_engine_subsystems(World& world, const Options& options, const ComponentRegistry& registry,
+                           std::string& error);
 
 // Extra sections of the state dump (widgets).
 std::vector<DumpSection> dump_sections();
 
-// Saves a screenshot of the last frame; false when there is no window.
-bool save_screenshot(World& world, const std::string& path);
+// Saves a screenshot of the last frame into the screenshots folder beside the store;
+// only the file name of `name` is used. False when there is no window.
+bool save_screenshot(World& world, const std::string& screenshots_dir, const std::string& name);
 
 } // namespace nt::app

@@ -19,15 +19,19 @@ World::~World() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
-    for (auto& s : subsystems_) s.reset();
+    routine_slot_of_.clear();
     store_->flush(true);
+    // Components go while the subsystems they report to still exist.
     for (Object* o : objects_)
         for (auto& c : o->components_)
             if (c->live_) { c->live_ = false; c->on_disable(); }
     for (Object* o : objects_)
         for (auto& c : o->components_)
             if (c->created_ && !c->destroyed_) { c->destroyed_ = true; c->on_destroy(); }
-    subsystems_.clear();
+    for (Object* o : objects_) o->alive_ = false;
+    for (Object* o : objects_) o->components_.clear();
+    subsystem_index_.clear();
+    while (!subsystems_.empty()) subsystems_.pop_back(); // last added goes first
 }
 
 // --- objects ---

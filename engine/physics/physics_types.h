@@ -1,6 +1,7 @@
 #pragma once
 // Plain data of the physics API: layer masks, force modes, materials, bounds, rays, cast hits
 // and contacts. Nothing here depends on the physics library underneath.
+#include "engine/core/bounds.h"
 #include <cstdint>
 #include <span>
 
@@ -54,23 +55,7 @@ float combine_values(float a, Combine ca, float b, Combine cb);
 
 // --- geometry ---
 
-struct Bounds {
-    Vec3 min{0.0f};
-    Vec3 max{0.0f};
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 extents() const { return (max - min) * 0.5f; }
-    Vec3 size() const { return max - min; }
-    bool contains(const Vec3& p) const {
-        return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
-    }
-    Vec3 closest_point(const Vec3& p) const { return glm::clamp(p, min, max); }
-    // Distance from p to the box (0 inside).
-    float distance(const Vec3& p) const { return glm::length(closest_point(p) - p); }
-    bool intersects(const Bounds& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
-               min.z <= o.max.z && max.z >= o.min.z;
-    }
-};
+// Bounds: engine/core/bounds.h
 
 struct Ray {
     Vec3 origin{0.0f};

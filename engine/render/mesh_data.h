@@ -2,6 +2,7 @@
 // Triangle meshes on the CPU: primitive shapes, heightfields, bounds and merging.
 // Triangles wind counter-clockwise seen from outside (right-handed cross product along the
 // normal). Meshes here are plain data; the renderer uploads them.
+#include "engine/core/bounds.h"
 #include <cstdint>
 #include <vector>
 
@@ -16,23 +17,7 @@ struct Vertex {
 };
 
 // Axis-aligned box. An empty box has min > max.
-struct Bounds {
-    Vec3 min{1e30f};
-    Vec3 max{-1e30f};
-
-    bool empty() const { return min.x > max.x; }
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 extents() const { return (max - min) * 0.5f; }
-    void grow(const Vec3& p) { min = glm::min(min, p); max = glm::max(max, p); }
-    void grow(const Bounds& b) {
-        if (b.empty()) return;
-        grow(b.min);
-        grow(b.max);
-    }
-    bool contains(const Vec3& p) const {
-        return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
-    }
-};
+// Bounds: engine/core/bounds.h
 
 // Bounds of a box after an affine transform (exact for the box's corners).
 Bounds transform_bounds(const Bounds& b, const Mat4& m);
