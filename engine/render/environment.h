@@ -17,7 +17,7 @@ public:
 
     Color ambient_sky{0.52f, 0.58f, 0.68f, 1};     // light from above
     Color ambient_ground{0.30f, 0.27f, 0.22f, 1};  // light bounced from below
-    float ambient_intensity = 1;
+    float ambient_intensity = 0.85f;
     Fog fog = Fog::Linear;
     Color fog_color{0.70f, 0.77f, 0.84f, 1};
     float fog_density = 0.01f;   // exponential modes

@@ -685,8 +685,10 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
             set_mat4(g.sky_inverse, glm::inverse(c.projection * c.view));
             glUniform1i(g.sky_clouds, 2);
             glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
             glBindVertexArray(g.empty_vao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
+            glEnable(GL_CULL_FACE);
             ++stats.draw_calls;
         }
 
@@ -726,6 +728,7 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
         glBindVertexArray(g.empty_vao);
         if (c.bloom) {
             glActiveTexture(GL_TEXTURE3);
@@ -780,6 +783,7 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
         ++stats.draw_calls;
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
     }
     if (f.cameras.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.ldr_fbo);

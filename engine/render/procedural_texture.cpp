@@ -55,10 +55,10 @@ Texel stone(float u, float v, int seed) {
     const float blotch = fbm(u, v, 4, 4, 5, seed);
     const float grain = fbm(u, v, 32, 32, 2, seed + 13);
     const float ridge = 1.0f - std::fabs(tiled(u, v, 6, 6, seed + 29) + 0.5f * tiled(u, v, 12, 12, seed + 41));
-    const float crack = smooth(0.86f, 0.97f, ridge);
+    const float crack = smooth(0.92f, 0.985f, ridge);
     Vec3 c = mix(Vec3(0.46f, 0.45f, 0.43f), Vec3(0.66f, 0.64f, 0.60f), blotch);
     c = mix(c, Vec3(0.48f, 0.50f, 0.40f), smooth(0.62f, 0.8f, fbm(u, v, 2, 2, 3, seed + 77)) * 0.35f); // moss
-    c *= (0.88f + 0.24f * grain) * (1.0f - 0.55f * crack);
+    c *= (0.88f + 0.24f * grain) * (1.0f - 0.4f * crack);
     return {c, std::clamp(blotch * 0.6f + grain * 0.4f - crack * 0.5f, 0.0f, 1.0f)};
 }
 

@@ -274,8 +274,10 @@ void RenderSystem::sort_cameras() {
     cameras_sorted_.clear();
     for (Camera* c : cameras_)
         if (c->active_and_enabled()) cameras_sorted_.push_back(c);
-    std::stable_sort(cameras_sorted_.begin(), cameras_sorted_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable, allocation-free, and there are only a few cameras.
+    for (std::size_t i = 1; i < cameras_sorted_.size(); ++i)
+        for (std::size_t j = i; j > 0 && cameras_sorted_[j]->depth < cameras_sorted_[j - 1]->depth; --j)
+            std::swap(cameras_sorted_[j], cameras_sorted_[j - 1]);
 }
 
 const std::vector<Camera*>& RenderSystem::cameras_in_order() const {

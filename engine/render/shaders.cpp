@@ -139,6 +139,12 @@ void main() {
         w /= (w.x + w.y + w.z);
         tex = texture(u_surfaces, vec3(tp.zy, layer)) * w.x + texture(u_surfaces, vec3(tp.xz, layer)) * w.y +
               texture(u_surfaces, vec3(tp.xy, layer)) * w.z;
+        // A second, larger and turned copy of the pattern hides the repeats on big surfaces.
+        vec3 big = tp * 0.17;
+        vec2 macro_uv = tn.y * tn.y > 0.5 ? big.xz : (abs(tn.x) > abs(tn.z) ? big.zy : big.xy);
+        macro_uv = mat2(0.8, -0.6, 0.6, 0.8) * macro_uv + 0.31;
+        vec4 macro = texture(u_surfaces, vec3(macro_uv, layer));
+        tex.rgb = mix(tex.rgb, macro.rgb, 0.35) * (0.85 + 0.3 * macro.a);
         n = bump(n, v_world, tex.a * 0.035 / max(v_params.x, 0.05));
     }
     vec3 albedo = pow(max(v_color.rgb, vec3(0.0)), vec3(2.2)) * tex.rgb;

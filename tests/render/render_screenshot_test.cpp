@@ -150,7 +150,7 @@ struct RenderWindow : testing::Test {
         snow.shape = Model::Shape::Sphere;
 
         Object& pool = world->create_object("pool");
-        pool.transform().set_position(Vec3(7, 0.05f, -3));
+        pool.transform().set_position(Vec3(7, 0.15f, -3));
         pool.add<WaterSurface>().size = Vec2(6, 5);
 
         Object& torch = world->create_object("torch");
@@ -176,6 +176,11 @@ struct RenderWindow : testing::Test {
         Picture p;
         EXPECT_TRUE(render->read_last_frame(p.rgba, p.width, p.height));
         return p;
+    }
+
+    void TearDown() override {
+        if (HasFailure() && world)
+            for (const auto& line : world->log().recent()) std::fprintf(stderr, "log: %s\n", line.c_str());
     }
 
     void frames(int n) {
