@@ -1,0 +1,20 @@
+#pragma once
+// Everything game code needs from physics in one include.
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/heightfield_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/ragdoll_joint.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace nt {
+
+class ComponentRegistry;
+// Adds RigidBody, the colliders and RagdollJoint to a registry for scene loading.
+void register_physics_components(ComponentRegistry& registry);
+
+} // namespace nt

@@ -1,0 +1,639 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/ragdoll_joint.h"
+#include "engine/physics/rigid_body.h"
+
+namespace nt {
+
+namespace {
+
+void object_pose(const Object& o, Vec3& p, Quat& q) {
+    const Transform& t = o.transform();
+    if (!t.parent()) {
+        p = t.local_position();
+        q = t.local_rotation();
+    } else {
+        p = t.position();
+        q = t.rotation();
+    }
+}
+
+void write_pose(Object& o, const Vec3& p, const Quat& q) {
+    Transform& t = o.transform();
+    if (!t.parent()) {
+        t.set_local_position(p);
+        t.set_local_rotation(q);
+    } else {
+        t.set_position_and_rotation(p, q);
+    }
+}
+
+bool same_pose(const Vec3& pa, const Quat& qa, const Vec3& pb, const Quat& qb) {
+    const Vec3 d = pa - pb;
+    const float tol = 1e-4f + 1e-5f * (std::abs(pa.x) + std::abs(pa.y) + std::abs(pa.z));
+    return glm::dot(d, d) <= tol * tol && std::abs(glm::dot(qa, qb)) >= 1.0f - 1e-6f;
+}
+
+bool same_geometry(const ShapeDef& a, const ShapeDef& b) {
+    return a.type == b.type && a.half_extents == b.half_extents && a.radius == b.radius && a.height == b.height &&
+           a.axis == b.axis && a.scale == b.scale && a.cell == b.cell && a.columns == b.columns && a.rows == b.rows;
+}
+
+bool same_material(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    return a.dynamic_friction == b.dynamic_friction && a.static_friction == b.static_friction &&
+           a.bounciness == b.bounciness && a.friction_combine == b.friction_combine && a.bounce_combine == b.bounce_combine;
+}
+
+bool receives(const Object& o) { return o.alive() && o.active_in_hierarchy() && !o.destroy_pending(); }
+
+template <class F>
+void for_components(Object& o, F&& f) {
+    const auto& list = o.components();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (!c->destroyed()) f(*c);
+    }
+}
+
+} // namespace
+
+PhysicsSystem& physics(World& world) {
+    if (auto* p = world.subsystem<PhysicsSystem>()) return *p;
+    return world.add_subsystem<PhysicsSystem>(world);
+}
+
+PhysicsSystem::PhysicsSystem(World& world, const PhysicsSettings& settings) : world_(world), physics_(settings) {
+    colliders_.reserve(256);
+    bodies_.reserve(256);
+    flipped_.reserve(64);
+    hit_scratch_.reserve(64);
+    overlap_scratch_.reserve(64);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components outlive the subsystem when the world closes: cut them loose.
+    for (Collider* c : colliders_) { c->system_ = nullptr; c->shape_ = {}; c->body_ = nullptr; }
+    for (Collider* c : pending_colliders_) c->system_ = nullptr;
+    for (RigidBody* b : bodies_) { b->system_ = nullptr; b->id_ = {}; }
+    for (RigidBody* b : pending_bodies_) b->system_ = nullptr;
+    for (RagdollJoint* j : joints_) { j->system_ = nullptr; j->id_ = {}; }
+}
+
+void PhysicsSystem::ignore_layer_collision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+        world_.log().write("Layer pair ", a, ", ", b, " out of range; collision rule unchanged");
+        return;
+    }
+    physics_.set_layer_collision(a, b, !ignore);
+}
+
+// --- registration ---
+
+void PhysicsSystem::add(Collider& c) {
+    if (c.system_ == this) return;
+    c.system_ = this;
+    c.pending_ = true;
+    pending_colliders_.push_back(&c);
+}
+
+void PhysicsSystem::remove(Collider& c) {
+    if (c.system_ != this) return;
+    if (c.pending_) {
+        std::erase(pending_colliders_, &c);
+    } else {
+        send_exits(c);
+        physics_.destroy_shape(c.shape_);
+        if (c.index_ >= 0) {
+            Collider* last = colliders_.back();
+            colliders_[c.index_] = last;
+            last->index_ = c.index_;
+            colliders_.pop_back();
+        }
+    }
+    c.index_ = -1;
+    c.pending_ = false;
+    c.shape_ = {};
+    c.body_ = nullptr;
+    c.system_ = nullptr;
+}
+
+void PhysicsSystem::add(RigidBody& b) {
+    if (b.system_ == this) return;
+    b.system_ = this;
+    b.pending_ = true;
+    pending_bodies_.push_back(&b);
+}
+
+void PhysicsSystem::remove(RigidBody& b) {
+    if (b.system_ != this) return;
+    if (b.pending_) {
+        std::erase(pending_bodies_, &b);
+        b.system_ = nullptr;
+        b.pending_ = false;
+        return;
+    }
+    // keep the velocity for a later return (switching a body off and on)
+    b.pending_velocity_ = physics_.velocity(b.id_);
+    b.pending_angular_ = physics_.angular_velocity(b.id_);
+    std::vector<Collider*> orphans;
+    for (Collider* c : colliders_)
+        if (c->body_ == &b) orphans.push_back(c);
+    for (Collider* c : orphans) send_exits(*c);
+    std::erase(bodies_, &b);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
+    physics_.destroy_body(b.id_); // its shapes become static, its joints go
+    b.id_ = {};
+    b.index_ = -1;
+    b.system_ = nullptr;
+    joints_dirty_ = true;
+    for (Collider* c : orphans) {
+        c->body_ = nullptr;
+        attach_collider(*c); // to a body further up, or static
+    }
+}
+
+void PhysicsSystem::add(RagdollJoint& j) {
+    if (j.system_ == this) return;
+    j.system_ = this;
+    j.pending_ = true;
+    pending_joints_.push_back(&j);
+}
+
+void PhysicsSystem::remove(RagdollJoint& j) {
+    if (j.system_ != this) return;
+    std::erase(pending_joints_, &j);
+    std::erase(joints_, &j);
+    physics_.destroy_joint(j.id_);
+    j.id_ = {};
+    j.pending_ = false;
+    j.system_ = nullptr;
+}
+
+// --- creation ---
+
+void PhysicsSystem::flush() {
+    if (pending_bodies_.empty() && pending_colliders_.empty() && pending_joints_.empty() && !joints_dirty_) return;
+    // bodies first, so colliders find them
+    for (std::size_t i = 0; i < pending_bodies_.size(); ++i) create_body(*pending_bodies_[i]);
+    const bool had_bodies = !pending_bodies_.empty();
+    std::vector<RigidBody*> made;
+    made.swap(pending_bodies_);
+    if (had_bodies && !colliders_.empty())
+        for (RigidBody* b : made)
+            if (b->system_ == this) reattach_subtree(b->object());
+    for (std::size_t i = 0; i < pending_colliders_.size(); ++i) attach_collider(*pending_colliders_[i]);
+    pending_colliders_.clear();
+    for (std::size_t i = 0; i < pending_joints_.size(); ++i) {
+        RagdollJoint* j = pending_joints_[i];
+        j->pending_ = false;
+        joints_.push_back(j);
+    }
+    const bool new_joints = !pending_joints_.empty();
+    pending_joints_.clear();
+    if (new_joints || joints_dirty_ || had_bodies) {
+        joints_dirty_ = false;
+        for (RagdollJoint* j : joints_)
+            if (!physics_.valid(j->id_)) create_joint(*j);
+    }
+}
+
+void PhysicsSystem::create_body(RigidBody& b) {
+    b.pending_ = false;
+    BodyDef d = b.def();
+    b.id_ = physics_.create_body(d);
+    b.pending_velocity_ = Vec3(0.0f);
+    b.pending_angular_ = Vec3(0.0f);
+    b.applied_mass_ = b.mass;
+    b.applied_drag_ = b.drag;
+    b.applied_angular_drag_ = b.angular_drag;
+    b.applied_gravity_ = b.use_gravity;
+    b.applied_kinematic_ = b.is_kinematic;
+    b.applied_freeze_ = d.freeze;
+    b.applied_layer_ = d.layer;
+    b.written_position_ = d.position;
+    b.written_rotation_ = d.rotation;
+    b.index_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&b);
+    bodies_unsorted_ = true;
+}
+
+namespace {
+
+RigidBody* body_for(PhysicsSystem& sys, Object& start) {
+    for (Object* o = &start; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr) {
+        for (const auto& comp : o->components()) {
+            if (comp->destroyed()) continue;
+            if (auto* b = dynamic_cast<RigidBody*>(comp.get()))
+                if (b->handle() && sys.physics_world().valid(b->handle())) return b;
+        }
+    }
+    return nullptr;
+}
+
+// The collider's pose: in the world when static, relative to its body's object otherwise.
+void collider_pose(const Collider& c, const RigidBody* body, Vec3& p, Quat& q, Vec3& scale) {
+    const Transform& t = c.transform();
+    scale = t.lossy_scale();
+    if (body && &body->object() == &c.object()) {
+        p = c.center * scale;
+        q = Quat(1, 0, 0, 0);
+        return;
+    }
+    Vec3 wp;
+    Quat wq;
+    object_pose(c.object(), wp, wq);
+    wp += wq * (c.center * scale);
+    if (!body) {
+        p = wp;
+        q = wq;
+        return;
+    }
+    Vec3 bp;
+    Quat bq;
+    object_pose(body->object(), bp, bq);
+    const Quat inv = glm::inverse(bq);
+    p = inv * (wp - bp);
+    q = inv * wq;
+}
+
+} // namespace
+
+void PhysicsSystem::attach_collider(Collider& c) {
+    c.pending_ = false;
+    RigidBody* body = body_for(*this, c.object());
+    ShapeDef d;
+    c.describe_shape(d);
+    collider_pose(c, body, d.position, d.rotation, d.scale);
+    d.trigger = c.trigger;
+    d.layer = c.object().layer();
+    d.material = c.material();
+    d.user = &c;
+    if (!c.shape_) {
+        c.shape_ = physics_.create_shape(d, body ? body->id_ : BodyId{});
+        c.index_ = static_cast<int>(colliders_.size());
+        colliders_.push_back(&c);
+    } else if (body != c.body_) {
+        send_exits(c);
+        physics_.set_shape_body(c.shape_, body ? body->id_ : BodyId{});
+        physics_.set_shape_pose(c.shape_, d.position, d.rotation);
+    }
+    c.body_ = body;
+    c.applied_ = d;
+    c.applied_.vertices = {};
+    c.applied_.indices = {};
+    c.applied_.heights = {};
+    c.applied_revision_ = c.geometry_revision_;
+    c.applied_layer_ = d.layer;
+    c.applied_position_ = d.position;
+    c.applied_rotation_ = d.rotation;
+}
+
+void PhysicsSystem::reattach_subtree(Object& root) {
+    for (Collider* c : root.get_all_in_children<Collider>(true))
+        if (c->system_ == this && !c->pending_ && c->shape_) {
+            RigidBody* body = body_for(*this, c->object());
+            if (body != c->body_) attach_collider(*c);
+        }
+}
+
+void PhysicsSystem::create_joint(RagdollJoint& j) {
+    RigidBody* own = j.object().get<RigidBody>();
+    if (!own || !own->handle() || !physics_.valid(own->handle())) return;
+    RigidBody* other = nullptr;
+    if (Object* o = j.connected.get()) {
+        other = o->get<RigidBody>();
+    } else if (Transform* parent = j.transform().parent()) {
+        other = body_for(*this, parent->object());
+    }
+    JointDef d;
+    d.type = j.kind == RagdollJoint::Kind::Hinge ? JointType::Hinge : JointType::ConeTwist;
+    d.body = own->handle();
+    d.connected = other && other->handle() && physics_.valid(other->handle()) ? other->handle() : BodyId{};
+    d.anchor = j.transform().transform_point(j.anchor);
+    d.axis = j.transform().transform_direction(j.axis);
+    d.swing_limit = j.swing_limit;
+    d.twist_limit = j.twist_limit;
+    d.low_limit = j.low_limit;
+    d.high_limit = j.high_limit;
+    j.id_ = physics_.create_joint(d);
+}
+
+void PhysicsSystem::refresh(Collider& c) {
+    if (c.system_ != this || c.pending_ || !c.shape_) return;
+    RigidBody* body = c.body_;
+    ShapeDef d;
+    c.describe_shape(d);
+    Vec3 p;
+    Quat q;
+    collider_pose(c, body, p, q, d.scale);
+    if (c.geometry_revision_ != c.applied_revision_ || !same_geometry(d, c.applied_)) {
+        physics_.set_shape_geometry(c.shape_, d);
+        c.applied_.type = d.type;
+        c.applied_.half_extents = d.half_extents;
+        c.applied_.radius = d.radius;
+        c.applied_.height = d.height;
+        c.applied_.axis = d.axis;
+        c.applied_.scale = d.scale;
+        c.applied_.cell = d.cell;
+        c.applied_.columns = d.columns;
+        c.applied_.rows = d.rows;
+        c.applied_revision_ = c.geometry_revision_;
+    }
+    if (c.trigger != c.applied_.trigger) {
+        send_exits(c);
+        physics_.set_trigger(c.shape_, c.trigger);
+        c.applied_.trigger = c.trigger;
+    }
+    const PhysicsMaterial m = c.material();
+    if (!same_material(m, c.applied_.material)) {
+        physics_.set_material(c.shape_, m);
+        c.applied_.material = m;
+    }
+    const int layer = c.object().layer();
+    if (layer != c.applied_layer_) {
+        physics_.set_shape_layer(c.shape_, layer);
+        c.applied_layer_ = layer;
+    }
+    if (p != c.applied_position_ || q != c.applied_rotation_) {
+        physics_.set_shape_pose(c.shape_, p, q);
+        c.applied_position_ = p;
+        c.applied_rotation_ = q;
+    }
+}
+
+void PhysicsSystem::refresh(RigidBody& b) {
+    if (b.system_ != this || b.pending_ || !b.id_) return;
+    if (b.mass != b.applied_mass_ && b.mass > 0) { physics_.set_mass(b.id_, b.mass); b.applied_mass_ = b.mass; }
+    if (b.drag != b.applied_drag_) { physics_.set_drag(b.id_, b.drag); b.applied_drag_ = b.drag; }
+    if (b.angular_drag != b.applied_angular_drag_) {
+        physics_.set_angular_drag(b.id_, b.angular_drag);
+        b.applied_angular_drag_ = b.angular_drag;
+    }
+    if (b.use_gravity != b.applied_gravity_) {
+        physics_.set_gravity_enabled(b.id_, b.use_gravity);
+        b.applied_gravity_ = b.use_gravity;
+    }
+    if (b.is_kinematic != b.applied_kinematic_) {
+        physics_.set_kinematic(b.id_, b.is_kinematic);
+        b.applied_kinematic_ = b.is_kinematic;
+    }
+    const std::uint8_t f = b.freeze_bits();
+    if (f != b.applied_freeze_) { physics_.set_freeze(b.id_, f); b.applied_freeze_ = f; }
+    const int layer = b.object().layer();
+    if (layer != b.applied_layer_) { physics_.set_body_layer(b.id_, layer); b.applied_layer_ = layer; }
+}
+
+void PhysicsSystem::sort_bodies() {
+    for (RigidBody* b : bodies_) {
+        int d = 0;
+        for (Transform* t = b->transform().parent(); t; t = t->parent()) ++d;
+        b->depth_ = d;
+    }
+    std::stable_sort(bodies_.begin(), bodies_.end(), [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
+    for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
+    bodies_unsorted_ = false;
+}
+
+// --- the step ---
+
+void PhysicsSystem::sync_before_step() {
+    flush();
+    if (bodies_unsorted_) sort_bodies();
+    for (RigidBody* bp : bodies_) {
+        RigidBody& b = *bp;
+        refresh(b);
+        Vec3 p;
+        Quat q;
+        if (b.has_move_) {
+            p = b.move_p_;
+            q = b.move_q_;
+            if (b.is_kinematic) physics_.move_kinematic(b.id_, p, q);
+            else physics_.set_body_pose(b.id_, p, q);
+            continue; // the pose goes back to the object after the step
+        }
+        object_pose(b.object(), p, q);
+        if (same_pose(p, q, b.written_position_, b.written_rotation_)) continue;
+        // moved by code (or by its parent): follow it
+        if (b.is_kinematic) physics_.move_kinematic(b.id_, p, q);
+        else physics_.set_body_pose(b.id_, p, q);
+        b.written_position_ = p;
+        b.written_rotation_ = q;
+    }
+    for (std::size_t i = 0; i < colliders_.size(); ++i) refresh(*colliders_[i]);
+}
+
+void PhysicsSystem::write_after_step() {
+    for (RigidBody* bp : bodies_) {
+        RigidBody& b = *bp;
+        if (b.is_kinematic && !b.has_move_) continue;
+        b.has_move_ = b.move_set_p_ = b.move_set_q_ = false;
+        const Vec3 p = physics_.body_position(b.id_);
+        const Quat q = physics_.body_rotation(b.id_);
+        if (p == b.written_position_ && q == b.written_rotation_) continue; // asleep
+        write_pose(b.object(), p, q);
+        b.written_position_ = p;
+        b.written_rotation_ = q;
+    }
+}
+
+void PhysicsSystem::physics_step(World&, float step) {
+    sync_before_step();
+    physics_.step(step);
+    ++steps_;
+    write_after_step();
+    dispatch_events(physics_.contact_events());
+}
+
+void PhysicsSystem::after_physics(World& world) {
+    const Clock& clock = world.clock();
+    if (clock.fixed_step <= 0) return;
+    const float alpha = static_cast<float>(std::clamp((clock.time - clock.fixed_time) / clock.fixed_step, 0.0, 1.0));
+    for (RigidBody* b : bodies_) {
+        if (!b->interpolate || b->is_kinematic || !b->id_) continue;
+        Vec3 p;
+        Quat q;
+        physics_.interpolated_pose(b->id_, alpha, p, q);
+        write_pose(b->object(), p, q);
+        b->written_position_ = p;
+        b->written_rotation_ = q;
+    }
+}
+
+// --- events ---
+
+Collider* PhysicsSystem::collider_of(ShapeId id) const {
+    if (!physics_.valid(id)) return nullptr;
+    auto* c = static_cast<Collider*>(physics_.user(id));
+    return c && c->shape_ == id && c->system_ == this ? c : nullptr;
+}
+
+void PhysicsSystem::dispatch_events(std::span<const ContactEvent> events) {
+    dispatching_ = true;
+    for (const ContactEvent& e : events) {
+        Collider* a = collider_of(e.a);
+        Collider* b = collider_of(e.b);
+        if (!a || !b) continue;
+        if (e.kind == ContactKind::CollisionEnter) {
+            deliver_collision(e, *a, *b, true);
+            if ((a = collider_of(e.a)) && (b = collider_of(e.b))) deliver_collision(e, *b, *a, false);
+        } else {
+            deliver_trigger(e.kind, *a, *b);
+            if ((a = collider_of(e.a)) && (b = collider_of(e.b))) deliver_trigger(e.kind, *b, *a);
+        }
+    }
+    dispatching_ = false;
+}
+
+void PhysicsSystem::deliver_trigger(ContactKind kind, Collider& receiver, Collider& other) {
+    auto send = [&](Object& o) {
+        if (!receives(o)) return;
+        for_components(o, [&](Component& c) {
+            switch (kind) {
+            case ContactKind::TriggerEnter: c.on_trigger_enter(other); break;
+            case ContactKind::TriggerStay: c.on_trigger_stay(other); break;
+            case ContactKind::TriggerExit: c.on_trigger_exit(other); break;
+            default: break;
+            }
+        });
+    };
+    Object& own = receiver.object();
+    RigidBody* body = receiver.body_;
+    send(own);
+    if (body && &body->object() != &own && receiver.system_ == this) send(body->object());
+}
+
+void PhysicsSystem::deliver_collision(const ContactEvent& e, Collider& receiver, Collider& other, bool receiver_is_a) {
+    Collision col;
+    col.collider = &other;
+    col.body = other.body_;
+    col.object = &other.object();
+    col.this_collider = &receiver;
+    col.relative_velocity = receiver_is_a ? e.relative_velocity : -e.relative_velocity;
+    col.impact = glm::length(col.relative_velocity);
+    col.impulse = receiver_is_a ? e.impulse : -e.impulse;
+    const auto all = physics_.contact_points();
+    const auto pts = e.first_point + e.point_count <= all.size() ? all.subspan(e.first_point, e.point_count)
+                                                                  : std::span<const ContactPoint>{};
+    if (receiver_is_a) {
+        col.contacts = pts;
+    } else {
+        flipped_.assign(pts.begin(), pts.end());
+        for (ContactPoint& p : flipped_) p.normal = -p.normal;
+        col.contacts = flipped_;
+    }
+    Object& own = receiver.object();
+    RigidBody* body = receiver.body_;
+    auto send = [&](Object& o) {
+        if (!receives(o)) return;
+        for_components(o, [&](Component& c) { c.on_collision_enter(col); });
+    };
+    send(own);
+    if (body && &body->object() != &own && receiver.system_ == this) send(body->object());
+}
+
+void PhysicsSystem::send_exits(Collider& c) {
+    if (!c.shape_) return;
+    std::vector<ContactEvent> exits;
+    physics_.drop_contacts(c.shape_, exits);
+    for (const ContactEvent& e : exits) {
+        Collider* a = collider_of(e.a);
+        Collider* b = collider_of(e.b);
+        if (!a || !b) continue;
+        deliver_trigger(ContactKind::TriggerExit, *a, *b);
+        if ((a = collider_of(e.a)) && (b = collider_of(e.b))) deliver_trigger(ContactKind::TriggerExit, *b, *a);
+    }
+}
+
+// --- queries ---
+
+QueryFilter PhysicsSystem::query_filter(const CastFilter& f) const {
+    QueryFilter q;
+    q.mask = f.mask;
+    q.triggers = f.triggers;
+    if (f.ignore_body) q.ignore_body = f.ignore_body->handle();
+    if (f.ignore_collider && f.ignore_collider->system_ == this) q.ignore_shape = f.ignore_collider->shape_;
+    return q;
+}
+
+bool PhysicsSystem::fill(const ShapeHit& h, RaycastHit* out) const {
+    auto* c = static_cast<Collider*>(h.shape_user);
+    if (!c) return false;
+    if (out) {
+        out->point = h.point;
+        out->normal = h.normal;
+        out->distance = h.distance;
+        out->collider = c;
+        out->body = static_cast<RigidBody*>(h.body_user);
+        out->object = &c->object();
+    }
+    return true;
+}
+
+bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit* hit,
+                            const CastFilter& filter) {
+    flush();
+    auto h = physics_.raycast(origin, direction, max_distance, query_filter(filter));
+    return h && fill(*h, hit);
+}
+
+int PhysicsSystem::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
+                               std::span<RaycastHit> out, const CastFilter& filter) {
+    flush();
+    if (hit_scratch_.size() < out.size()) hit_scratch_.resize(out.size());
+    const int n = physics_.raycast_all(origin, direction, max_distance,
+                                       std::span<ShapeHit>(hit_scratch_.data(), out.size()), query_filter(filter));
+    int written = 0;
+    for (int i = 0; i < n; ++i)
+        if (fill(hit_scratch_[i], &out[written])) ++written;
+    return written;
+}
+
+bool PhysicsSystem::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, const CastFilter& filter) {
+    const Vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len <= 0) return false;
+    return raycast(from, d / len, len, hit, filter);
+}
+
+bool PhysicsSystem::sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,
+                                RaycastHit* hit, const CastFilter& filter) {
+    flush();
+    auto h = physics_.sphere_cast(origin, radius, direction, max_distance, query_filter(filter));
+    return h && fill(*h, hit);
+}
+
+bool PhysicsSystem::capsule_cast(const Vec3& p1, const Vec3& p2, float radius, const Vec3& direction,
+                                 float max_distance, RaycastHit* hit, const CastFilter& filter) {
+    flush();
+    auto h = physics_.capsule_cast(p1, p2, radius, direction, max_distance, query_filter(filter));
+    return h && fill(*h, hit);
+}
+
+int PhysicsSystem::overlap_sphere(const Vec3& center, float radius, std::span<Collider*> out, const CastFilter& filter) {
+    flush();
+    if (overlap_scratch_.size() < out.size()) overlap_scratch_.resize(out.size());
+    const int n = physics_.overlap_sphere(center, radius, std::span<ShapeId>(overlap_scratch_.data(), out.size()),
+                                          query_filter(filter));
+    const int written = std::min<int>(n, static_cast<int>(out.size()));
+    for (int i = 0; i < written; ++i) out[i] = static_cast<Collider*>(physics_.user(overlap_scratch_[i]));
+    return n;
+}
+
+std::vector<Collider*> PhysicsSystem::overlap_sphere(const Vec3& center, float radius, const CastFilter& filter) {
+    std::vector<Collider*> out(16);
+    int n = overlap_sphere(center, radius, std::span<Collider*>(out), filter);
+    if (n > static_cast<int>(out.size())) {
+        out.resize(n);
+        n = overlap_sphere(center, radius, std::span<Collider*>(out), filter);
+    }
+    out.resize(std::min<int>(n, static_cast<int>(out.size())));
+    return out;
+}
+
+} // namespace nt
