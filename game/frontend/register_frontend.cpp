@@ -1,0 +1,28 @@
+#include "game/frontend/register_frontend.h"
+
+#include "engine/data/component_registry.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/panel_switch.h"
+#include "game/frontend/set_stars.h"
+#include "game/progress/guiskript.h"
+#include "game/progress/levelmanager.h"
+#include "game/progress/loading.h"
+#include "game/progress/quit_game.h"
+#include "game/progress/reload_lvl.h"
+#include "game/progress/ukoly.h"
+
+namespace game {
+
+void register_frontend_components(nt::ComponentRegistry& registry) {
+    registry.add<mainMenu>();
+    registry.add<setStars>();
+    registry.add<PanelSwitch>();
+    registry.add<guiskript>();
+    registry.add<ukoly>();
+    registry.add<Loading>();
+    registry.add<ReloadLvl>();
+    registry.add<QuitGame>();
+    registry.add<levelmanager>();
+}
+
+} // namespace game
