@@ -134,7 +134,11 @@ struct BodyRec {
     void* user = nullptr;
     Tag tag;
     btVector3 pre_lin{0, 0, 0}, pre_ang{0, 0, 0};
-    btTransform prev = btTransform::getIdentity();
+    btTransform prev = btTransform::getIdentity(); // body frame before the last step
+    // The body frame is the object frame times this offset. A body with one solid shape uses
+    // that shape directly (compound pairs cost allocations), with the shape's pose as offset.
+    btTransform offset = btTransform::getIdentity();
+    bool direct = false;
 };
 
 struct JointRec {
@@ -245,6 +249,8 @@ struct PhysicsWorld::Impl {
     }
 
     static Motion motion_of(const BodyRec& b) { return b.kinematic ? Motion::Kinematic : Motion::Dynamic; }
+    // The object frame of a body (its pose without the shape offset).
+    static btTransform frame_of(const BodyRec& b) { return b.rb->getWorldTransform() * b.offset.inverse(); }
 
     // --- geometry ---
     void build_geometry(ShapeRec& s) {
@@ -386,7 +392,7 @@ struct PhysicsWorld::Impl {
             const BodyRec& b = *bodies[s.body];
             s.tag.owner = s.body;
             s.tag.motion = motion_of(b);
-            o.setWorldTransform(b.rb->getWorldTransform() * shape_local(s));
+            o.setWorldTransform(frame_of(b) * shape_local(s));
             flags = btCollisionObject::CF_KINEMATIC_OBJECT;
             o.forceActivationState(DISABLE_DEACTIVATION);
         } else {
@@ -450,7 +456,17 @@ struct PhysicsWorld::Impl {
         btRigidBody& rb = *b.rb;
         world->removeRigidBody(&rb);
         const bool no_solid = b.children.empty();
-        rb.setCollisionShape(no_solid ? static_cast<btCollisionShape*>(&empty_shape) : b.compound.get());
+        const btTransform frame = frame_of(b);
+        b.direct = b.children.size() == 1;
+        b.offset = b.direct ? shape_local(*shapes[b.children[0]]) : btTransform::getIdentity();
+        btCollisionShape* shape = &empty_shape;
+        if (b.direct) shape = shapes[b.children[0]]->geom.get();
+        else if (!no_solid) shape = b.compound.get();
+        rb.setCollisionShape(shape);
+        const btTransform r = frame * b.offset;
+        rb.setWorldTransform(r);
+        rb.setInterpolationWorldTransform(r);
+        b.prev = r;
         int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (no_solid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -475,7 +491,7 @@ struct PhysicsWorld::Impl {
     void body_shapes_changed(BodyRec& b) {
         b.compound->recalculateLocalAabb();
         const bool was_no_solid = b.tag.no_solid;
-        if (was_no_solid != b.children.empty()) {
+        if (was_no_solid != b.children.empty() || b.direct || b.children.size() <= 1) {
             readd_body(b);
         } else {
             apply_mass(b);
@@ -486,7 +502,7 @@ struct PhysicsWorld::Impl {
     }
 
     void sync_body_triggers(BodyRec& b) {
-        const btTransform& t = b.rb->getWorldTransform();
+        const btTransform t = frame_of(b);
         for (std::uint32_t si : b.shapes) {
             ShapeRec& s = *shapes[si];
             if (s.object && s.in_world) s.object->setWorldTransform(t * shape_local(s));
@@ -761,7 +777,7 @@ void PhysicsWorld::destroy_body(BodyId id) {
     if (!b) return;
     for (std::uint32_t j : std::vector<std::uint32_t>(b->joints)) destroy_joint(JointId{j, w.joints[j]->gen});
     // Shapes fall back to static at their current world pose.
-    const btTransform t = b->rb->getWorldTransform();
+    const btTransform t = Impl::frame_of(*b);
     for (std::uint32_t si : std::vector<std::uint32_t>(b->shapes)) {
         ShapeRec& s = *w.shapes[si];
         w.drop_pairs(si, nullptr);
@@ -791,7 +807,7 @@ void* PhysicsWorld::user(BodyId id) const {
 void PhysicsWorld::set_body_pose(BodyId id, const Vec3& p, const Quat& q) {
     BodyRec* b = impl_->body(id);
     if (!b) return;
-    const btTransform t = bt(p, q);
+    const btTransform t = bt(p, q) * b->offset;
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->prev = t;
@@ -804,25 +820,25 @@ void PhysicsWorld::move_kinematic(BodyId id, const Vec3& p, const Quat& q) {
     BodyRec* b = impl_->body(id);
     if (!b) return;
     if (!b->kinematic) { set_body_pose(id, p, q); return; }
-    b->rb->setWorldTransform(bt(p, q));
+    b->rb->setWorldTransform(bt(p, q) * b->offset);
     impl_->sync_body_triggers(*b);
 }
 
 Vec3 PhysicsWorld::body_position(BodyId id) const {
     const BodyRec* b = impl_->body(id);
-    return b ? nt_vec(b->rb->getWorldTransform().getOrigin()) : Vec3(0.0f);
+    return b ? nt_vec(Impl::frame_of(*b).getOrigin()) : Vec3(0.0f);
 }
 Quat PhysicsWorld::body_rotation(BodyId id) const {
     const BodyRec* b = impl_->body(id);
-    return b ? nt_quat(b->rb->getWorldTransform().getRotation()) : Quat(1, 0, 0, 0);
+    return b ? nt_quat(Impl::frame_of(*b).getRotation()) : Quat(1, 0, 0, 0);
 }
 
 void PhysicsWorld::interpolated_pose(BodyId id, float alpha, Vec3& p, Quat& q) const {
     const BodyRec* b = impl_->body(id);
     if (!b) return;
     alpha = std::clamp(alpha, 0.0f, 1.0f);
-    const btTransform& a = b->prev;
-    const btTransform& c = b->rb->getWorldTransform();
+    const btTransform a = b->prev * b->offset.inverse();
+    const btTransform c = Impl::frame_of(*b);
     p = nt_vec(a.getOrigin().lerp(c.getOrigin(), alpha));
     q = glm::slerp(nt_quat(a.getRotation()), nt_quat(c.getRotation()), alpha);
 }
@@ -1111,10 +1127,11 @@ void PhysicsWorld::set_shape_pose(ShapeId id, const Vec3& p, const Quat& q) {
     if (s->child >= 0) {
         BodyRec& b = *w.bodies[s->body];
         b.compound->updateChildTransform(s->child, w.shape_local(*s), true);
+        if (b.direct) { w.readd_body(b); return; }
         w.world->updateSingleAabb(b.rb.get());
         if (!b.kinematic) b.rb->activate();
     } else if (s->object && s->in_world) {
-        if (s->body != kNone) s->object->setWorldTransform(w.bodies[s->body]->rb->getWorldTransform() * w.shape_local(*s));
+        if (s->body != kNone) s->object->setWorldTransform(Impl::frame_of(*w.bodies[s->body]) * w.shape_local(*s));
         else s->object->setWorldTransform(w.shape_local(*s));
         w.world->updateSingleAabb(s->object.get());
     }
@@ -1205,7 +1222,7 @@ Bounds PhysicsWorld::shape_bounds(ShapeId id) const {
     const ShapeRec* s = w.shape(id);
     if (!s) return {};
     btTransform t;
-    if (s->body != kNone) t = w.bodies[s->body]->rb->getWorldTransform() * w.shape_local(*s);
+    if (s->body != kNone) t = Impl::frame_of(*w.bodies[s->body]) * w.shape_local(*s);
     else t = w.shape_local(*s);
     if (!s->enabled || !s->geom) return Bounds{nt_vec(t.getOrigin()), nt_vec(t.getOrigin())};
     btVector3 lo, hi;

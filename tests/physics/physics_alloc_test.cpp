@@ -1,0 +1,131 @@
+// Steady-state physics steps and casts do not touch the heap: counted through the global
+// allocation functions and the physics library's own allocator hook.
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "tests/testkit/testkit.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* counted(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* bullet_alloc(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void bullet_free(void* p) { std::free(p); }
+} // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace nt {
+namespace {
+
+class Counter : public Component {
+    NT_COMPONENT(Counter)
+public:
+    int events = 0;
+    void on_trigger_enter(Collider&) override { ++events; }
+    void on_trigger_exit(Collider&) override { ++events; }
+    void on_collision_enter(const Collision&) override { ++events; }
+};
+} // namespace
+} // namespace nt
+
+#include "engine/core/describe.h"
+namespace nt {
+namespace {
+NT_DESCRIBE(Counter, Component) {}
+
+TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
+    btAlignedAllocSetCustom(bullet_alloc, bullet_free);
+    {
+        World world(testkit::quiet_config());
+        PhysicsSystem& phys = physics(world);
+        Object& ground = world.create_object("ground");
+        ground.transform().set_position({0, -0.5f, 0});
+        ground.add<BoxCollider>().size = {200, 1, 200};
+        for (int i = 0; i < 100; ++i) {
+            Object& b = world.create_object("box");
+            b.transform().set_position({static_cast<float>(i % 10) - 5, 1 + (i / 10) * 0.6f, 0});
+            b.add<RigidBody>();
+            b.add<BoxCollider>().size = Vec3(0.5f);
+            b.add<Counter>();
+        }
+        for (int i = 0; i < 10; ++i) {
+            Object& t = world.create_object("volume");
+            t.transform().set_position({std::cos(i * 0.628f) * 10, 1, std::sin(i * 0.628f) * 10});
+            auto& c = t.add<BoxCollider>();
+            c.size = Vec3(2.0f);
+            c.trigger = true;
+            t.add<Counter>();
+        }
+        std::vector<Object*> movers;
+        for (int i = 0; i < 10; ++i) {
+            Object& m = world.create_object("mover");
+            m.add<RigidBody>().is_kinematic = true;
+            m.add<CapsuleCollider>().radius = 0.4f;
+            m.add<Counter>();
+            movers.push_back(&m);
+        }
+        float phase = 0;
+        RaycastHit hit;
+        RaycastHit all[8];
+        Collider* near[16];
+        int hits = 0;
+        auto frame = [&] {
+            phase += 0.02f;
+            for (std::size_t i = 0; i < movers.size(); ++i) {
+                const float a = phase * 0.3f + i * 0.628f;
+                movers[i]->transform().set_position({std::cos(a) * 10, 1, std::sin(a) * 10});
+            }
+            phys.physics_step(world, 0.02f);
+            phys.after_physics(world);
+            for (Object* m : movers) {
+                const Vec3 p = m->transform().position();
+                CastFilter own;
+                own.ignore_body = m->get<RigidBody>();
+                for (int r = 0; r < 8; ++r) hits += phys.raycast(p + Vec3(0, 1, 0), Vec3(std::cos(r), -1, std::sin(r)), 2, &hit, own);
+                hits += phys.sphere_cast(p, 0.3f, {1, 0, 0}, 2, &hit, own);
+                hits += phys.capsule_cast(p, p + Vec3(0, 1, 0), 0.3f, {0, 0, 1}, 2, &hit, own);
+                hits += phys.raycast_all(p + Vec3(0, 3, 0), {0, -1, 0}, 5, all, own);
+                hits += phys.overlap_sphere(p, 1.5f, near, own);
+                hits += phys.linecast(p, p + Vec3(0, -3, 0), &hit);
+            }
+        };
+        // The solver's pools grow to the largest island seen (amortised); once the pile has
+        // settled under the movers nothing may allocate.
+        for (int i = 0; i < 1000; ++i) frame();
+        g_allocations = 0;
+        g_counting = true;
+        for (int i = 0; i < 200; ++i) frame();
+        g_counting = false;
+        EXPECT_EQ(g_allocations.load(), 0);
+        EXPECT_GT(hits, 0);
+        int events = 0;
+        for (Counter* c : world.find_all_components<Counter>()) events += c->events;
+        EXPECT_GT(events, 0);
+    }
+    btAlignedAllocSetCustom(nullptr, nullptr);
+}
+
+} // namespace
+} // namespace nt
