@@ -45,6 +45,7 @@ void RenderSystem::draw_developer_overlay(World& world) {
     struct History {
         float values[kHistory] = {};
         int next = 0;
+        int filled = 0;
     };
     // Kept in the widget context's storage so that nothing global holds it.
     ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -56,15 +57,16 @@ void RenderSystem::draw_developer_overlay(World& world) {
     }
     history->values[history->next] = stats_.frame_ms;
     history->next = (history->next + 1) % kHistory;
+    history->filled = std::min(history->filled + 1, kHistory);
 
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 520), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.85f);
     if (ImGui::Begin("Developer (F1)", &developer_overlay_)) {
         float avg = 0, worst = 0;
-        for (float v : history->values) {
-            avg += v / kHistory;
-            worst = std::max(worst, v);
+        for (int i = 0; i < history->filled; ++i) {
+            avg += history->values[i] / static_cast<float>(history->filled);
+            worst = std::max(worst, history->values[i]);
         }
         ImGui::Text("frame %.2f ms (avg %.2f, worst %.2f)  %.0f fps", stats_.frame_ms, avg, worst, avg > 0 ? 1000.0f / avg : 0.0f);
         ImGui::PlotLines("##frames", history->values, kHistory, history->next, nullptr, 0.0f, std::max(33.0f, worst), ImVec2(-1, 50));

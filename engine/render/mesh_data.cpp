@@ -197,9 +197,11 @@ MeshData make_heightfield(const std::vector<float>& heights, int columns, int ro
     m.indices.reserve(static_cast<std::size_t>(columns - 1) * static_cast<std::size_t>(rows - 1) * 6);
     for (int z = 0; z + 1 < rows; ++z)
         for (int x = 0; x + 1 < columns; ++x) {
+            // Fixed winding: every face of a heightfield looks up, however steep it is
+            // (its vertex normals can lean the other way on a sharp ridge).
             const auto a = static_cast<std::uint32_t>(z * columns + x);
             const auto c = static_cast<std::uint32_t>(columns);
-            add_quad(m, a, a + c, a + c + 1, a + 1);
+            m.indices.insert(m.indices.end(), {a, a + c, a + c + 1, a, a + c + 1, a + 1});
         }
     return m;
 }

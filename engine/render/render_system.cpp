@@ -82,7 +82,7 @@ Mat4 fit_shadow_matrix(const Vec3& to_sun, const Vec3& centre, float radius, int
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const Mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                 -c.z - radius - depth_margin, -c.z + radius);
+                                 -c.z - radius - depth_margin, -c.z + radius + depth_margin * 0.5f);
     return proj * light_view;
 }
 

@@ -145,7 +145,9 @@ void main() {
         macro_uv = mat2(0.8, -0.6, 0.6, 0.8) * macro_uv + 0.31;
         vec4 macro = texture(u_surfaces, vec3(macro_uv, layer));
         tex.rgb = mix(tex.rgb, macro.rgb, 0.35) * (0.85 + 0.3 * macro.a);
-        n = bump(n, v_world, tex.a * 0.035 / max(v_params.x, 0.05));
+        // Fades out with distance, where the derivatives would only alias.
+        float near_detail = 1.0 - smoothstep(6.0, 25.0, length(u_camera_position - v_world));
+        if (near_detail > 0.0) n = bump(n, v_world, tex.a * 0.02 * near_detail);
     }
     vec3 albedo = pow(max(v_color.rgb, vec3(0.0)), vec3(2.2)) * tex.rgb;
     vec3 V = normalize(u_camera_position - v_world);

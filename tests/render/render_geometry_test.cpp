@@ -109,6 +109,20 @@ TEST(RenderMesh, HeightfieldFollowsItsSamplesAndTiltsNormalsAwayFromTheSlope) {
     EXPECT_NEAR(n.x / n.y, -0.25f, 1e-4f);
 }
 
+TEST(RenderMesh, HeightfieldFacesAllLookUpOnSharpRidges) {
+    // A comb of spikes: vertex normals on the flanks lean far from the faces beside them.
+    std::vector<float> h(8 * 8);
+    for (int z = 0; z < 8; ++z)
+        for (int x = 0; x < 8; ++x) h[static_cast<std::size_t>(z * 8 + x)] = ((x + z) % 2) ? 5.0f : 0.0f;
+    const MeshData m = make_heightfield(h, 8, 8, Vec3(7, 1, 7));
+    ASSERT_EQ(m.triangle_count(), 7u * 7u * 2u);
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3 n = glm::cross(m.vertices[m.indices[i + 1]].position - m.vertices[m.indices[i]].position,
+                                  m.vertices[m.indices[i + 2]].position - m.vertices[m.indices[i]].position);
+        EXPECT_GT(n.y, 0.0f) << "triangle " << i / 3;
+    }
+}
+
 TEST(RenderMesh, HeightfieldWithTooFewSamplesIsEmpty) {
     EXPECT_TRUE(make_heightfield({0, 1, 2}, 2, 2, Vec3(1)).indices.empty());
     EXPECT_TRUE(make_heightfield({0, 1}, 1, 2, Vec3(1)).indices.empty());

@@ -39,7 +39,9 @@ int run_under_xvfb(const std::string& filter) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return -1;
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string gtest_filter = "--gtest_filter=" + filter;
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", self, gtest_filter};
+    // Parallel runs start their search for a free display at different numbers.
+    const std::string first_display = std::to_string(100 + ::getpid() % 800);
+    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1280x720x24", self, gtest_filter};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -305,6 +307,81 @@ TEST_F(RenderWindow, ImageEffectsAndCameraSwitching) {
     frames(2);
     const Picture back = grab();
     EXPECT_LT(std::fabs(luminance(back.around(ball, 2)) - luminance(bloomed.around(ball, 2))), 0.05f);
+}
+
+TEST_F(RenderWindow, TerrainAtDuskWithTorchesAndTheDeveloperOverlay) {
+    NT_NEEDS_DISPLAY();
+    open();
+    Object& env_obj = world->create_object("environment");
+    auto& env = env_obj.add<Environment>();
+    env.sky_top = {0.10f, 0.12f, 0.30f, 1};
+    env.sky_horizon = {0.75f, 0.45f, 0.35f, 1};
+    env.fog_color = {0.45f, 0.35f, 0.38f, 1};
+    env.ambient_sky = {0.25f, 0.25f, 0.40f, 1};
+    env.ambient_ground = {0.15f, 0.10f, 0.10f, 1};
+    env.fog_start = 10;
+    env.fog_end = 120;
+    Object& sun = world->create_object("sun");
+    sun.transform().set_euler_angles(Vec3(12, 60, 0));
+    auto& sl = sun.add<Light>();
+    sl.kind = Light::Kind::Directional;
+    sl.color = {1.0f, 0.6f, 0.4f, 1};
+    sl.intensity = 0.8f;
+    sl.shadows = true;
+
+    Object& hill = world->create_object("hills");
+    auto& terrain = hill.add<Model>();
+    terrain.set_heights(noise_heights(65, 65, 0.06f, 5, 11), 65, 65);
+    terrain.size = Vec3(120, 14, 120);
+    terrain.texture = TextureKind::Ground;
+    terrain.texture_scale = 0.2f;
+    hill.transform().set_position(Vec3(0, -9, 66));
+    box("terrace", Vec3(0, -0.5f, 12), Vec3(30, 1, 8), {0.8f, 0.8f, 0.8f, 1}, TextureKind::Stone).texture_scale = 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 p(-4.0f + 4.0f * static_cast<float>(i), 1, 12);
+        Model& post = box("post", p, Vec3(0.2f, 2, 0.2f), {0.5f, 0.35f, 0.2f, 1}, TextureKind::Wood);
+        Object& flame = world->create_object("flame", &post.object().transform());
+        flame.transform().set_local_position(Vec3(0, 1.15f, 0));
+        auto& fm = flame.add<Model>();
+        fm.shape = Model::Shape::Sphere;
+        fm.size = Vec3(0.25f);
+        fm.emission = {4, 1.6f, 0.4f, 1};
+        fm.cast_shadows = false;
+        auto& tl = flame.add<Light>();
+        tl.color = {1, 0.55f, 0.2f, 1};
+        tl.intensity = 3;
+        tl.range = 8;
+    }
+    Object& cam_obj = world->create_object("camera");
+    cam_obj.transform().set_position(Vec3(0, 8, -6));
+    cam_obj.transform().look_at(Vec3(0, 2, 20));
+    auto& cam = cam_obj.add<Camera>();
+    cam.far_clip = 100;
+    cam_obj.add<BloomEffect>();
+    frames(2);
+    const Picture plain = grab();
+    render->set_developer_overlay(true);
+    frames(2);
+    ASSERT_TRUE(render->save_screenshot(std::string(NT_BINARY_DIR) + "/render-screenshot-dusk.png"));
+    const Picture dev = grab();
+    render->set_developer_overlay(false);
+
+    // The flame glows warm, and its torch lights the post below it.
+    const Vec3 flame = cam.world_to_screen(Vec3(0, 2.15f, 12));
+    const Vec3 glow = plain.around(flame, 1);
+    EXPECT_GT(glow.r, 0.8f);
+    EXPECT_GT(glow.r, glow.b);
+    // The terrace is warm and bright under the torches and dim past their reach.
+    const Vec3 lit = plain.around(cam.world_to_screen(Vec3(2, 0, 10.5f)), 3);
+    const Vec3 dim = plain.around(cam.world_to_screen(Vec3(-13.5f, 0, 10.5f)), 3);
+    EXPECT_GT(luminance(lit), luminance(dim) + 0.1f) << "lit " << luminance(lit) << " dim " << luminance(dim);
+    EXPECT_GT(lit.r, lit.b + 0.1f);
+    // The overlay window covers the top left corner.
+    int changed = 0;
+    for (int y = 40; y < 200; y += 8)
+        for (int x = 20; x < 300; x += 8)
+            if (glm::length(dev.at(x, y) - plain.at(x, y)) > 0.1f) ++changed;
+    EXPECT_GT(changed, 200);
 }
 
 } // namespace
