@@ -19,6 +19,12 @@ NT_DESCRIBE(TouchJoystick, TouchControl) {
     b.state("finger", &TouchJoystick::finger);
 }
 
+void TouchJoystick::on_create() {
+    TouchControl::on_create();
+    world().input().declare(horizontal_axis);
+    world().input().declare(vertical_axis);
+}
+
 bool TouchJoystick::answers_to(NameId name) const {
     return name == id() || name == hash_name(horizontal_axis) || name == hash_name(vertical_axis);
 }

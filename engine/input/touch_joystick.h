@@ -22,6 +22,7 @@ public:
     int finger = -1;         // working state: the pointer it follows
 
     bool answers_to(NameId name) const override;
+    void on_create() override;
     bool touched() const override { return finger >= 0; }
 
     bool hit(Vec2 screen_point) const override;

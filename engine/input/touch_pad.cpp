@@ -18,6 +18,12 @@ NT_DESCRIBE(TouchPad, TouchControl) {
     b.state("value", &TouchPad::value);
 }
 
+void TouchPad::on_create() {
+    TouchControl::on_create();
+    world().input().declare(horizontal_axis);
+    world().input().declare(vertical_axis);
+}
+
 bool TouchPad::answers_to(NameId name) const {
     return name == id() || name == hash_name(horizontal_axis) || name == hash_name(vertical_axis);
 }
@@ -85,15 +91,16 @@ void TouchPad::paint(Painter& painter) {
     const Vec2 lo = l.screen_min(), hi = l.screen_max();
     const float a = l.alpha * (finger >= 0 ? 1.6f : 1.0f);
     const float round = std::min(hi.x - lo.x, hi.y - lo.y) * 0.08f;
-    painter.fill_rect(lo, hi, Color{1, 1, 1, 0.04f * a}, round);
-    painter.stroke_rect(lo, hi, Color{accent.r, accent.g, accent.b, 0.16f * a * accent.a}, round,
+    painter.fill_rect(lo, hi, Color{1, 1, 1, 0.03f * a}, round);
+    painter.stroke_rect(lo, hi, Color{accent.r, accent.g, accent.b, 0.12f * a * accent.a}, round,
                         std::max(1.0f, 2.0f * l.scale));
+    // An icon only when one is set: the pad usually covers the middle of the view.
+    if (icon == Icon::None) return;
     const Vec2 c = (lo + hi) * 0.5f;
     const float half = std::min(hi.x - lo.x, hi.y - lo.y) * 0.12f;
     ShapeStyle s;
     s.color = Color{accent.r, accent.g, accent.b, 0.22f * a * accent.a};
-    draw_shape(painter, icon == Icon::None ? Shape::Look : static_cast<Shape>(static_cast<int>(icon) - 1),
-               c - Vec2(half), c + Vec2(half), s);
+    draw_shape(painter, static_cast<Shape>(static_cast<int>(icon) - 1), c - Vec2(half), c + Vec2(half), s);
 }
 
 } // namespace nt

@@ -25,6 +25,7 @@ public:
 
     void set_swipe_in(bool on) { swipe_in = on; }
     bool answers_to(NameId name) const override;
+    void on_create() override;
     bool touched() const override { return finger >= 0; }
 
     void paint(Painter& painter) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 
 #include <imgui.h>
 
@@ -23,10 +25,27 @@ constexpr int kMaxPoints = 64;
 ImGuiPainter::ImGuiPainter() {
     if (!ImGui::GetCurrentContext()) return;
     list_ = ImGui::GetBackgroundDrawList();
-    ImGuiIO& io = ImGui::GetIO();
-    regular_ = io.FontDefault ? io.FontDefault : ImGui::GetFont();
-    // A second font in the atlas, when the renderer loaded one, is the bold face.
-    if (io.Fonts && io.Fonts->Fonts.Size > 1) bold_ = io.Fonts->Fonts[1];
+}
+
+ImFont* ImGuiPainter::pick(float size, bool bold, bool* is_bold) const {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ImFont* best = nullptr;
+    float best_score = 1e30f;
+    bool best_bold = false;
+    for (int i = 0; atlas && i < atlas->Fonts.Size; ++i) {
+        ImFont* f = atlas->Fonts[i];
+        const char* name = f->GetDebugName();
+        const bool face_bold = name && std::strstr(name, "Bold");
+        const float score = std::fabs(std::log(std::max(size, 1.0f) / std::max(f->FontSize, 1.0f))) +
+                            (face_bold == bold ? 0.0f : 10.0f);
+        if (score < best_score) {
+            best_score = score;
+            best = f;
+            best_bold = face_bold;
+        }
+    }
+    if (is_bold) *is_bold = best_bold;
+    return best ? best : ImGui::GetFont();
 }
 
 void ImGuiPainter::fill_rect(Vec2 min, Vec2 max, Color color, float rounding) {
@@ -68,23 +87,24 @@ void ImGuiPainter::stroke_path(const Vec2* points, int count, Color color, float
 }
 
 void ImGuiPainter::text(Vec2 pos, std::string_view text, float size, Color color, bool bold) {
-    if (color.a <= 0 || text.empty() || !regular_) return;
+    if (color.a <= 0 || text.empty()) return;
+    bool face_bold = false;
+    ImFont* font = pick(size, bold, &face_bold);
+    if (!font) return;
     const char* b = text.data();
     const char* e = b + text.size();
-    if (bold && bold_) {
-        list_->AddText(bold_, size, iv(pos), to_u32(color), b, e);
-    } else {
-        list_->AddText(regular_, size, iv(pos), to_u32(color), b, e);
-        // No bold face loaded: thicken by drawing once more a hair to the right.
-        if (bold) list_->AddText(regular_, size, ImVec2(pos.x + std::max(1.0f, size * 0.04f), pos.y), to_u32(color), b, e);
-    }
+    list_->AddText(font, size, iv(pos), to_u32(color), b, e);
+    // No bold face loaded: thicken by drawing once more a hair to the right.
+    if (bold && !face_bold)
+        list_->AddText(font, size, ImVec2(pos.x + std::max(1.0f, size * 0.04f), pos.y), to_u32(color), b, e);
 }
 
 float ImGuiPainter::measure_text(std::string_view text, float size, bool bold) {
-    ImFont* font = bold && bold_ ? bold_ : regular_;
+    bool face_bold = false;
+    ImFont* font = pick(size, bold, &face_bold);
     if (!font || text.empty()) return 0;
     const ImVec2 s = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
-    return s.x + (bold && !bold_ ? std::max(1.0f, size * 0.04f) : 0.0f);
+    return s.x + (bold && !face_bold ? std::max(1.0f, size * 0.04f) : 0.0f);
 }
 
 void ImGuiPainter::push_clip(Vec2 min, Vec2 max) { list_->PushClipRect(iv(min), iv(max), true); }

@@ -26,9 +26,9 @@ public:
     void pop_clip() override;
 
 private:
+    // The loaded face nearest in size, bold or regular as asked when both exist.
+    ImFont* pick(float size, bool bold, bool* is_bold) const;
     ImDrawList* list_ = nullptr;
-    ImFont* regular_ = nullptr;
-    ImFont* bold_ = nullptr;
 };
 
 } // namespace nt

@@ -164,11 +164,15 @@ void draw_shape(Painter& p, Shape shape, Vec2 min, Vec2 max, const ShapeStyle& s
         break;
     }
     case Shape::Kick: {
-        quad(p, f, -0.42f, -0.95f, 0.08f, 0.3f, c);
-        const Vec2 b0 = f(-0.42f, 0.2f), b1 = f(0.8f, 0.62f);
-        p.fill_rect(glm::min(b0, b1), glm::max(b0, b1), c, f.len(0.18f));
-        line(p, f, 0.35f, -0.55f, 0.85f, -0.55f, c, 0.07f);
-        line(p, f, 0.45f, -0.3f, 0.95f, -0.3f, c, 0.07f);
+        // A leg kicking out to the right, with the strike's lines at the boot.
+        const Vec2 leg[3] = {f(-0.78f, 0.75f), f(-0.35f, 0.05f), f(0.35f, -0.2f)};
+        p.stroke_path(leg, 3, c, f.len(0.3f), false);
+        p.fill_circle(f(-0.35f, 0.05f), f.len(0.15f), c);
+        const Vec2 boot[4] = {f(0.22f, -0.42f), f(0.72f, -0.36f), f(0.72f, -0.04f), f(0.22f, 0.02f)};
+        p.fill_convex(boot, 4, c);
+        line(p, f, 0.88f, -0.62f, 0.98f, -0.78f, c, 0.08f);
+        line(p, f, 0.9f, -0.2f, 1.0f, -0.2f, c, 0.08f);
+        line(p, f, 0.88f, 0.22f, 0.98f, 0.38f, c, 0.08f);
         break;
     }
     case Shape::Jump: {

@@ -19,15 +19,17 @@ UiSystem::UiSystem(World& world) : world_(world) {
         if (o->alive())
             for (Canvas* c : o->get_all<Canvas>()) add_canvas(*c);
     if (auto* render = world.subsystem<RenderSystem>()) {
+        render_ = render;
         const ScreenSize s = render->window_size();
         if (s.width > 0 && s.height > 0) screen_ = Vec2(static_cast<float>(s.width), static_cast<float>(s.height));
         overlay_id_ = render->add_overlay([this](World&) { draw_overlay(); }, 0);
     }
 }
 
-// The renderer may already be gone here (subsystems go in the order they were added), so the
-// overlay is not removed; it is never called again once the world stops stepping.
-UiSystem::~UiSystem() = default;
+// Subsystems go last-added first, so the renderer is still there.
+UiSystem::~UiSystem() {
+    if (render_ && overlay_id_) render_->remove_overlay(overlay_id_);
+}
 
 UiSystem* ui_of(World& world) { return world.subsystem<UiSystem>(); }
 
@@ -44,8 +46,8 @@ void UiSystem::add_canvas(Canvas& canvas) {
 }
 
 void UiSystem::update_screen_size() {
-    if (auto* render = world_.subsystem<RenderSystem>()) {
-        const ScreenSize s = render->window_size();
+    if (render_) {
+        const ScreenSize s = render_->window_size();
         if (s.width > 0 && s.height > 0) screen_ = Vec2(static_cast<float>(s.width), static_cast<float>(s.height));
     }
 }

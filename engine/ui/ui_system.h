@@ -20,11 +20,13 @@ namespace nt {
 
 class Canvas;
 class Painter;
+class RenderSystem;
 class World;
 
 class UiSystem : public Subsystem {
 public:
-    // Picks up the canvases that exist already and hooks into the renderer, if one was added.
+    // Picks up the canvases that exist already and hooks into the renderer, if one was added
+    // before it.
     explicit UiSystem(World& world);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
@@ -86,6 +88,7 @@ private:
     std::vector<Capture> captures_;
     std::vector<Seen> seen_;
     std::vector<UiPointer> pointers_;
+    RenderSystem* render_ = nullptr; // added before this pass, so it outlives it
     int overlay_id_ = 0;
 };
 

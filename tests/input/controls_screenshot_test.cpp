@@ -1,0 +1,166 @@
+// The on-screen controls drawn over a 3D view in a real window (Xvfb when no display is set):
+// saved as input-controls.png in the build folder and checked where the controls are.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/input/touch_button.h"
+#include "engine/input/touch_joystick.h"
+#include "engine/input/virtual_controls.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/model.h"
+#include "engine/render/procedural_texture.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screen_scaler.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widget_rect.h"
+#include "tests/testkit/testkit.h"
+#include "tests/ui/ui_fixture.h"
+
+extern char** environ;
+
+namespace nt {
+namespace {
+
+int run_under_xvfb(const std::string& filter) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return -1;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string gtest_filter = "--gtest_filter=" + filter;
+    const std::string first_display = std::to_string(100 + ::getpid() % 800);
+    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1280x720x24", self, gtest_filter};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("NT_INPUT_XVFB_CHILD", "1", 1);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
+    unsetenv("NT_INPUT_XVFB_CHILD");
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+Vec3 pixel(const std::vector<std::uint8_t>& rgba, int width, Vec2 at) {
+    const auto x = static_cast<std::size_t>(at.x), y = static_cast<std::size_t>(at.y);
+    const std::uint8_t* p = &rgba[(y * static_cast<std::size_t>(width) + x) * 4];
+    return Vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+Vec2 center_of(const Widget& w) { return (w.layout().screen_min() + w.layout().screen_max()) * 0.5f; }
+
+TEST(InputScreenshot, PhoneControlsOverTheScene) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("NT_INPUT_XVFB_CHILD")) GTEST_SKIP() << "no display even under xvfb-run";
+        const int status = run_under_xvfb("InputScreenshot.PhoneControlsOverTheScene");
+        if (status < 0) GTEST_SKIP() << "no DISPLAY and no xvfb-run";
+        ASSERT_EQ(status, 0) << "the test failed under xvfb-run";
+        return;
+    }
+    WorldConfig wc = testkit::quiet_config();
+    wc.headless = false;
+    World world(wc);
+    RenderConfig rc;
+    rc.vsync = false;
+    auto& render = world.add_subsystem<RenderSystem>(world, rc);
+    ASSERT_TRUE(render.window_open());
+    auto& input = world.add_subsystem<InputSystem>(world);
+    EXPECT_TRUE(input.reads_devices());
+    auto& fingers = world.add_subsystem<uitest::FingerScript>();
+    auto& ui = world.add_subsystem<UiSystem>(world);
+
+    // A small lit level.
+    world.create_object("environment").add<Environment>();
+    Object& sun = world.create_object("sun");
+    sun.transform().set_euler_angles(Vec3(50, -30, 0));
+    auto& light = sun.add<Light>();
+    light.kind = Light::Kind::Directional;
+    light.intensity = 1.3f;
+    light.shadows = true;
+    auto box = [&](const char* name, Vec3 pos, Vec3 size, Color color, TextureKind tex) {
+        Object& o = world.create_object(name);
+        o.transform().set_position(pos);
+        auto& m = o.add<Model>();
+        m.size = size;
+        m.color = color;
+        m.texture = tex;
+        return &m;
+    };
+    box("ground", Vec3(0, -0.5f, 0), Vec3(80, 1, 80), {1, 1, 1, 1}, TextureKind::Ground)->texture_scale = 0.25f;
+    box("wall", Vec3(-5, 1.5f, 8), Vec3(8, 4, 1), {1, 1, 1, 1}, TextureKind::Stone);
+    box("crate", Vec3(2.5f, 0.75f, 3), Vec3(1.5f), {1, 1, 1, 1}, TextureKind::Wood);
+    box("hero", Vec3(0, 1, 0), Vec3(0.8f, 2, 0.8f), {0.15f, 0.15f, 0.18f, 1}, TextureKind::None)->shape = Model::Shape::Capsule;
+    Object& cam = world.create_object("main camera");
+    cam.set_tag("MainCamera");
+    cam.transform().set_position(Vec3(0, 3.5f, -6));
+    cam.transform().look_at(Vec3(0, 1.2f, 3));
+    cam.add<Camera>().field_of_view = 60;
+
+    // The controls, and a HUD label of the game's own above them.
+    Object& controls = create_phone_controls(world);
+    Object& hud = world.create_object("HUD");
+    hud.add<Canvas>();
+    hud.add<ScreenScaler>().reference_resolution = Vec2(960, 540);
+    Object& gold = world.create_object("GoldText", &hud.transform());
+    gold.add<WidgetRect>().pin(Vec2(0, 1), Vec2(130, -30), Vec2(240, 40));
+    auto& label = gold.add<Label>();
+    label.text = "<b>Gold:</b> <color=yellow>120</color>";
+    label.font_size = 24;
+    label.shadow = true;
+    (void)controls;
+
+    world.step(1.0f / 60.0f);
+    TouchJoystick* stick = nullptr;
+    TouchButton* attack = nullptr;
+    for (Widget* w : ui.widgets()) {
+        if (auto* j = dynamic_cast<TouchJoystick*>(w)) stick = j;
+        if (auto* b = dynamic_cast<TouchButton*>(w); b && b->control == "Attack") attack = b;
+    }
+    ASSERT_NE(stick, nullptr);
+    ASSERT_NE(attack, nullptr);
+    // A thumb pushes the joystick up and to the right, another holds attack.
+    const Vec2 stick_c = center_of(*stick);
+    fingers.down(1, stick_c);
+    world.step(1.0f / 60.0f);
+    fingers.move(1, stick_c + Vec2(40, -40));
+    fingers.down(2, center_of(*attack));
+    for (int i = 0; i < 3; ++i) world.step(1.0f / 60.0f);
+    EXPECT_GT(world.input().axis("Horizontal"), 0.3f);
+    EXPECT_GT(world.input().axis("Vertical"), 0.3f);
+    EXPECT_TRUE(world.input().button("Attack").held);
+
+    const std::string path = std::string(NT_BINARY_DIR) + "/input-controls.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(render.save_screenshot(path));
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(render.read_last_frame(rgba, width, height));
+    ASSERT_EQ(width, 1280);
+
+    // The joystick's gold rim, left of centre at the ring's radius.
+    const Vec2 lo = stick->layout().screen_min(), hi = stick->layout().screen_max();
+    const float r = (hi.x - lo.x) * 0.5f;
+    const Vec3 rim = pixel(rgba, width, stick_c + Vec2(-r + 3, 0));
+    EXPECT_GT(rim.r, 0.6f);
+    EXPECT_GT(rim.r, rim.b + 0.25f);
+    // The held attack button is lit up (white wash over the scene).
+    const Vec2 attack_c = center_of(*attack);
+    const Vec3 held = pixel(rgba, width, attack_c + Vec2(0, (attack->layout().screen_max().y - attack_c.y) * 0.8f));
+    EXPECT_GT(held.r + held.g + held.b, 1.2f);
+}
+
+} // namespace
+} // namespace nt
