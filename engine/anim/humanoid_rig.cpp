@@ -124,7 +124,7 @@ RigLook make_ninja() {
     d.add(Bone::Head, PartShape::Sphere, {0.235f, 0.27f, 0.25f}, {0, 0.12f, -0.005f}, p.cloth);
     d.add(Bone::Head, PartShape::Box, {0.17f, 0.065f, 0.06f}, {0, 0.14f, 0.1f}, p.skin);
     d.both(Bone::Head, Bone::Head, PartShape::Sphere, {0.032f, 0.022f, 0.012f}, {0.043f, 0.142f, 0.131f}, rgb(0.04f, 0.03f, 0.03f));
-    d.add(Bone::Head, PartShape::Box, {0.25f, 0.035f, 0.265f}, {0, 0.2f, -0.005f}, p.trim);
+    d.add(Bone::Head, PartShape::Cylinder, {0.245f, 0.04f, 0.26f}, {0, 0.185f, -0.005f}, p.trim);
     d.add(Bone::Head, PartShape::Box, {0.03f, 0.2f, 0.012f}, {0.035f, 0.13f, -0.14f}, p.trim, {25, 0, 12});
     d.add(Bone::Head, PartShape::Box, {0.03f, 0.17f, 0.012f}, {-0.01f, 0.14f, -0.14f}, p.trim, {30, 0, -8});
     d.add(Bone::Hips, PartShape::Box, {0.335f, 0.07f, 0.225f}, {0, 0.075f, 0}, p.trim);
@@ -161,7 +161,7 @@ RigLook make_elder() {
     d.add(Bone::Hips, PartShape::Cone, {0.46f, 0.55f, 0.4f}, {0, -0.22f, 0}, p.cloth, {180, 0, 0});
     d.add(Bone::Hips, PartShape::Box, {0.34f, 0.08f, 0.23f}, {0, 0.075f, 0}, p.trim);
     d.add(Bone::Chest, PartShape::Box, {0.04f, 0.3f, 0.02f}, {0.04f, 0.1f, 0.115f}, p.trim, {0, 0, -25});
-    d.prop("weapon_R", PartShape::Cylinder, {0.04f, 1.5f, 0.04f}, {0, 0, 0.1f}, rgb(0.4f, 0.28f, 0.15f), {90, 0, 0});
+    d.prop("weapon_R", PartShape::Cylinder, {0.04f, 1.6f, 0.04f}, {0, -0.1f, 0.02f}, rgb(0.4f, 0.28f, 0.15f));
     return look;
 }
 
@@ -195,7 +195,7 @@ RigLook make_barbarian() {
     d.both(Bone::Head, Bone::Head, PartShape::Cone, {0.06f, 0.2f, 0.06f}, {0.15f, 0.28f, 0}, rgb(0.92f, 0.88f, 0.78f), {0, 0, -55});
     // two-handed axe
     d.prop("weapon_R", PartShape::Cylinder, {0.045f, 1.0f, 0.045f}, {0, 0, 0.15f}, rgb(0.35f, 0.24f, 0.14f), {90, 0, 0});
-    d.prop("weapon_R", PartShape::Box, {0.03f, 0.3f, 0.2f}, {0, 0.12f, 0.6f}, rgb(0.7f, 0.72f, 0.75f));
+    d.prop("weapon_R", PartShape::Box, {0.24f, 0.03f, 0.3f}, {0.12f, 0, 0.52f}, rgb(0.7f, 0.72f, 0.75f));
     return look;
 }
 

@@ -208,10 +208,10 @@ void p_sprint(float t, PoseKit& k) {
     k.vel.z = 7.0f;
 }
 void p_sneak(float t, PoseKit& k) {
-    gait(k, t, {18, 30, 6, 60, 28, 0.02f, false, 22});
-    arm(k, L, 25, 10, 30);
-    arm(k, R, 25, 10, 30);
-    head(k, -20, 12 * wave(t, 0.5f));
+    gait(k, t, {18, 30, 6, 60, 34, 0.02f, false, 38});
+    arm(k, L, 30, 12, 40);
+    arm(k, R, 30, 12, 40);
+    head(k, -26, 12 * wave(t, 0.5f));
     k.vel.z = 1.1f;
 }
 void p_sneak_idle(float t, PoseKit& k) {
