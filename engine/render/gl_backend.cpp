@@ -425,8 +425,14 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
     g.create_textures();
     g.create_shadow(std::clamp(config.shadow_map_size, 256, 8192));
     g.upload(g.water_mesh, make_plane(48), false);
+    // Software rasterisers (Xvfb, no GPU) pay the full price for multisampling.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) && b->config_.msaa_samples > 1) {
+        log.write("Software renderer ", renderer, ": drawing without multisampling");
+        b->config_.msaa_samples = 0;
+    }
     const ScreenSize d = b->drawable_size();
-    g.create_targets(d.width, d.height, config.msaa_samples > 1 ? config.msaa_samples : 0);
+    g.create_targets(d.width, d.height, b->config_.msaa_samples > 1 ? b->config_.msaa_samples : 0);
 
     // Widgets: context, backends, fonts.
     IMGUI_CHECKVERSION();
