@@ -327,7 +327,17 @@ void PhysicsSystem::create_joint(RagdollJoint& j) {
 void PhysicsSystem::refresh(Collider& c) {
     if (c.system_ != this || c.pending_ || !c.shape_) return;
     RigidBody* body = c.body_;
-    ShapeDef d;
+    ShapeDef& d = scratch_;
+    // only the geometry fields are compared; reset them to their defaults
+    d.half_extents = Vec3(0.5f);
+    d.radius = 0.5f;
+    d.height = 2.0f;
+    d.axis = Axis::Y;
+    d.columns = d.rows = 0;
+    d.cell = Vec2(1.0f);
+    d.vertices = {};
+    d.indices = {};
+    d.heights = {};
     c.describe_shape(d);
     Vec3 p;
     Quat q;
@@ -432,10 +442,13 @@ void PhysicsSystem::write_after_step() {
     for (RigidBody* bp : bodies_) {
         RigidBody& b = *bp;
         if (b.is_kinematic && !b.has_move_) continue;
+        const bool placed = b.has_move_;
         b.has_move_ = b.move_set_p_ = b.move_set_q_ = false;
-        const Vec3 p = physics_.body_position(b.id_);
-        const Quat q = physics_.body_rotation(b.id_);
-        if (p == b.written_position_ && q == b.written_rotation_) continue; // asleep
+        if (!placed && !physics_.moved(b.id_)) continue; // asleep all step
+        Vec3 p;
+        Quat q;
+        physics_.body_pose(b.id_, p, q);
+        if (p == b.written_position_ && q == b.written_rotation_) continue;
         write_pose(b.object(), p, q);
         b.written_position_ = p;
         b.written_rotation_ = q;

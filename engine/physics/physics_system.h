@@ -132,6 +132,7 @@ private:
     std::vector<ContactPoint> flipped_;
     std::vector<ShapeHit> hit_scratch_;
     std::vector<ShapeId> overlap_scratch_;
+    ShapeDef scratch_;
 };
 
 // The world's physics subsystem, added on first use.

@@ -31,6 +31,7 @@ struct Tag {
     Motion motion = Motion::Static;
     bool trigger = false;
     bool no_solid = false;        // a body without solid shapes: takes part in nothing
+    bool custom_material = false; // some shape here differs from the default material
     int layer = 0;
     std::uint32_t slot = kNone;   // shape slot or body slot
     std::uint32_t owner = kNone;  // body slot the object belongs to (bodies and their triggers)
@@ -139,6 +140,8 @@ struct BodyRec {
     // that shape directly (compound pairs cost allocations), with the shape's pose as offset.
     btTransform offset = btTransform::getIdentity();
     bool direct = false;
+    bool offset_identity = true;
+    bool moved = true; // awake before or after the last step, or placed since
 };
 
 struct JointRec {
@@ -250,7 +253,25 @@ struct PhysicsWorld::Impl {
 
     static Motion motion_of(const BodyRec& b) { return b.kinematic ? Motion::Kinematic : Motion::Dynamic; }
     // The object frame of a body (its pose without the shape offset).
-    static btTransform frame_of(const BodyRec& b) { return b.rb->getWorldTransform() * b.offset.inverse(); }
+    static btTransform frame_of(const BodyRec& b) {
+        return b.offset_identity ? b.rb->getWorldTransform() : b.rb->getWorldTransform() * b.offset.inverse();
+    }
+
+    // Default materials are mixed by Bullet itself: the square root of the friction on each
+    // object multiplies back to the friction. Other pairs are fixed up after the narrow phase.
+    static bool is_default(const PhysicsMaterial& m) {
+        const PhysicsMaterial d{};
+        return m.dynamic_friction == d.dynamic_friction && m.bounciness == d.bounciness &&
+               m.friction_combine == d.friction_combine && m.bounce_combine == d.bounce_combine;
+    }
+    void update_body_material_flag(BodyRec& b) {
+        bool custom = false;
+        for (std::uint32_t c : b.children) custom = custom || !is_default(shapes[c]->mat);
+        b.tag.custom_material = custom;
+        const PhysicsMaterial& m = b.children.empty() ? PhysicsMaterial{} : shapes[b.children[0]]->mat;
+        b.rb->setFriction(std::sqrt(std::max(0.0f, m.dynamic_friction)));
+        b.rb->setRestitution(std::sqrt(std::max(0.0f, m.bounciness)));
+    }
 
     // --- geometry ---
     void build_geometry(ShapeRec& s) {
@@ -404,8 +425,9 @@ struct PhysicsWorld::Impl {
         if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o.setCollisionFlags(flags);
         o.setUserPointer(&s.tag);
-        o.setFriction(s.mat.dynamic_friction);
-        o.setRestitution(s.mat.bounciness);
+        s.tag.custom_material = !is_default(s.mat);
+        o.setFriction(std::sqrt(std::max(0.0f, s.mat.dynamic_friction)));
+        o.setRestitution(std::sqrt(std::max(0.0f, s.mat.bounciness)));
         world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         s.in_world = true;
     }
@@ -459,6 +481,9 @@ struct PhysicsWorld::Impl {
         const btTransform frame = frame_of(b);
         b.direct = b.children.size() == 1;
         b.offset = b.direct ? shape_local(*shapes[b.children[0]]) : btTransform::getIdentity();
+        b.offset_identity = b.offset.getOrigin().isZero() && b.offset.getBasis() == btMatrix3x3::getIdentity();
+        b.moved = true;
+        update_body_material_flag(b);
         btCollisionShape* shape = &empty_shape;
         if (b.direct) shape = shapes[b.children[0]]->geom.get();
         else if (!no_solid) shape = b.compound.get();
@@ -494,6 +519,7 @@ struct PhysicsWorld::Impl {
         if (was_no_solid != b.children.empty() || b.direct || b.children.size() <= 1) {
             readd_body(b);
         } else {
+            update_body_material_flag(b);
             apply_mass(b);
             world->updateSingleAabb(b.rb.get());
             if (!b.kinematic) b.rb->activate(true);
@@ -521,6 +547,11 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
             const int c = m->getNumContacts();
+            if (c == 0) continue;
+            const Tag* t0 = static_cast<const Tag*>(m->getBody0()->getUserPointer());
+            const Tag* t1 = static_cast<const Tag*>(m->getBody1()->getUserPointer());
+            if (!t0 || !t1 || !(t0->custom_material || t1->custom_material)) continue;
+            if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
             for (int k = 0; k < c; ++k) {
                 btManifoldPoint& p = m->getContactPoint(k);
                 const PhysicsMaterial& a = material_at(m->getBody0(), p.m_index0);
@@ -811,6 +842,7 @@ void PhysicsWorld::set_body_pose(BodyId id, const Vec3& p, const Quat& q) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->prev = t;
+    b->moved = true;
     impl_->sync_body_triggers(*b);
     impl_->world->updateSingleAabb(b->rb.get());
     b->rb->activate(true);
@@ -841,6 +873,19 @@ void PhysicsWorld::interpolated_pose(BodyId id, float alpha, Vec3& p, Quat& q) c
     const btTransform c = Impl::frame_of(*b);
     p = nt_vec(a.getOrigin().lerp(c.getOrigin(), alpha));
     q = glm::slerp(nt_quat(a.getRotation()), nt_quat(c.getRotation()), alpha);
+}
+
+void PhysicsWorld::body_pose(BodyId id, Vec3& p, Quat& q) const {
+    const BodyRec* b = impl_->body(id);
+    if (!b) return;
+    const btTransform t = Impl::frame_of(*b);
+    p = nt_vec(t.getOrigin());
+    q = nt_quat(t.getRotation());
+}
+
+bool PhysicsWorld::moved(BodyId id) const {
+    const BodyRec* b = impl_->body(id);
+    return b && b->moved;
 }
 
 Vec3 PhysicsWorld::center_of_mass(BodyId id) const {
@@ -1211,9 +1256,11 @@ void PhysicsWorld::set_material(ShapeId id, const PhysicsMaterial& m) {
     if (!s) return;
     s->mat = m;
     if (s->object) {
-        s->object->setFriction(m.dynamic_friction);
-        s->object->setRestitution(m.bounciness);
+        s->tag.custom_material = !Impl::is_default(m);
+        s->object->setFriction(std::sqrt(std::max(0.0f, m.dynamic_friction)));
+        s->object->setRestitution(std::sqrt(std::max(0.0f, m.bounciness)));
     }
+    if (s->body != kNone) impl_->update_body_material_flag(*impl_->bodies[s->body]);
     if (s->body != kNone && !impl_->bodies[s->body]->kinematic) impl_->bodies[s->body]->rb->activate();
 }
 
@@ -1541,6 +1588,7 @@ void PhysicsWorld::step(float dt) {
         BodyRec& b = *bp;
         if (!b.alive) continue;
         btRigidBody& rb = *b.rb;
+        b.moved = rb.isActive();
         b.pre_lin = rb.getLinearVelocity();
         b.pre_ang = rb.getAngularVelocity();
         if (b.kinematic) {
@@ -1551,6 +1599,8 @@ void PhysicsWorld::step(float dt) {
         }
     }
     w.world->stepSimulation(dt, 0, dt);
+    for (auto& bp : w.bodies)
+        if (bp->alive && bp->rb->isActive()) bp->moved = true;
     w.collect_events();
 }
 

@@ -169,6 +169,9 @@ public:
     void move_kinematic(BodyId id, const Vec3& p, const Quat& q);
     Vec3 body_position(BodyId id) const;
     Quat body_rotation(BodyId id) const;
+    void body_pose(BodyId id, Vec3& p, Quat& q) const;
+    // Whether the body may have moved in the last step (awake before or after it, or placed).
+    bool moved(BodyId id) const;
     // Pose between the last two steps; alpha 0 is the previous step, 1 the last.
     void interpolated_pose(BodyId id, float alpha, Vec3& p, Quat& q) const;
     Vec3 center_of_mass(BodyId id) const;
