@@ -41,7 +41,8 @@ public:
     Ray viewport_ray(const Vec2& viewport) const;
     Ray screen_ray(const Vec2& pixels) const;
 
-    // The main camera of the world (see RenderSystem::main_camera); null without renderer.
+    // The enabled camera tagged "MainCamera" (see RenderSystem::main_camera); null without
+    // one or without a renderer.
     static Camera* main(World& world);
 
     void on_create() override;

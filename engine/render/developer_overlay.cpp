@@ -76,7 +76,7 @@ void RenderSystem::draw_developer_overlay(World& world) {
         ImGui::Text("models %zu (in view %d), lights %zu, cameras %zu", models_.size(), stats_.visible_models, lights_.size(),
                     cameras_sorted_.size());
         ImGui::Text("scene \"%s\", time %.2f, scale %.3f", world.scene_name().c_str(), world.clock().time, world.clock().time_scale);
-        if (Camera* cam = main_camera()) {
+        if (Camera* cam = top_camera()) {
             const Vec3 p = cam->transform().position();
             ImGui::Text("camera %s at (%.1f, %.1f, %.1f), far %.0f", cam->object().name().c_str(), p.x, p.y, p.z, cam->far_clip);
         }

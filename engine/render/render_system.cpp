@@ -290,6 +290,11 @@ Camera* RenderSystem::main_camera() const {
     static constexpr NameId kMainTag = hash_name("MainCamera");
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if ((*it)->object().has_tag(kMainTag)) return *it;
+    return nullptr;
+}
+
+Camera* RenderSystem::top_camera() const {
+    const auto& order = cameras_in_order();
     return order.empty() ? nullptr : order.back();
 }
 

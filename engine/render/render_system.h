@@ -90,9 +90,11 @@ public:
     // Saves a screenshot right after the next presented frame.
     void request_screenshot(std::string path);
 
-    // The enabled camera whose object is tagged "MainCamera" (highest depth first), else the
-    // enabled camera of highest depth; null when none.
+    // The enabled camera whose object is tagged "MainCamera" (the deepest of them); null when
+    // none is enabled, even if other cameras are.
     Camera* main_camera() const;
+    // The enabled camera of highest depth (it draws last, on top); null when none.
+    Camera* top_camera() const;
     // Enabled cameras in drawing order (lowest depth first; the last one draws on top).
     const std::vector<Camera*>& cameras_in_order() const;
 

@@ -71,22 +71,26 @@ TEST_F(RenderScene, HeadlessOpensNoWindowButKeepsTheConfiguredScreen) {
     EXPECT_FALSE(render.save_screenshot(testkit::TempDir("render-headless").file("x.png")));
 }
 
-TEST_F(RenderScene, MainCameraIsTheDeepestTaggedOneElseTheDeepest) {
+TEST_F(RenderScene, MainCameraIsTheEnabledTaggedOneAndTheDeepestDrawsLast) {
     Camera& a = make_camera("a", Vec3(0.0f), 1);
     Camera& b = make_camera("b", Vec3(0.0f), 5);
     Camera& c = make_camera("c", Vec3(0.0f), -2);
-    EXPECT_EQ(render.main_camera(), &b);
+    EXPECT_EQ(render.main_camera(), nullptr); // nothing tagged
+    EXPECT_EQ(render.top_camera(), &b);
     ASSERT_EQ(render.cameras_in_order().size(), 3u);
     EXPECT_EQ(render.cameras_in_order().front(), &c);
     EXPECT_EQ(render.cameras_in_order().back(), &b);
     a.object().set_tag("MainCamera");
+    c.object().set_tag("MainCamera");
     EXPECT_EQ(Camera::main(world), &a);
     a.set_enabled(false);
-    EXPECT_EQ(Camera::main(world), &b);
-    b.object().set_active(false);
     EXPECT_EQ(Camera::main(world), &c);
     c.object().set_active(false);
-    EXPECT_EQ(Camera::main(world), nullptr);
+    EXPECT_EQ(Camera::main(world), nullptr); // b is enabled but not the main camera
+    EXPECT_EQ(render.top_camera(), &b);
+    b.depth = -10;
+    a.set_enabled(true);
+    EXPECT_EQ(render.top_camera(), &a);
 }
 
 TEST_F(RenderScene, ObjectsHearWhenTheirModelEntersAndLeavesTheView) {
