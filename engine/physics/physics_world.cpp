@@ -1376,19 +1376,136 @@ void fill_hit(const PhysicsWorld::Impl& w, std::uint32_t s, ShapeHit& h) {
     }
 }
 
+// Exact ray tests for the primitive shapes, in fractions of the segment from -> to.
+// A ray that starts inside the shape does not hit it.
+bool ray_box(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to, float& frac,
+             btVector3& normal) {
+    const btMatrix3x3& basis = t.getBasis();
+    const btVector3 f = (from - t.getOrigin()) * basis; // basis transposed times the vector
+    const btVector3 d = (to - from) * basis;
+    float tmin = 0, tmax = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (f[i] < -half[i] || f[i] > half[i]) return false;
+            continue;
+        }
+        const float inv = 1.0f / d[i];
+        float t1 = (-half[i] - f[i]) * inv, t2 = (half[i] - f[i]) * inv;
+        float s = -1;
+        if (t1 > t2) { std::swap(t1, t2); s = 1; }
+        if (t1 > tmin) { tmin = t1; axis = i; sign = s; }
+        if (t2 < tmax) tmax = t2;
+        if (tmin > tmax) return false;
+    }
+    if (axis < 0) return false; // starts inside
+    frac = tmin;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = basis * n;
+    return true;
+}
+
+bool ray_sphere(const btVector3& c, float r, const btVector3& from, const btVector3& to, float& frac) {
+    const btVector3 d = to - from;
+    const float a = d.dot(d);
+    const btVector3 m = from - c;
+    const float b = m.dot(d);
+    const float k = m.dot(m) - r * r;
+    if (k <= 0 || a <= 0) return false;
+    const float disc = b * b - a * k;
+    if (disc < 0) return false;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return false;
+    frac = t;
+    return true;
+}
+
+bool ray_capsule(const btVector3& p0, const btVector3& p1, float r, const btVector3& from, const btVector3& to,
+                 float& frac, btVector3& normal) {
+    // starting inside: no hit
+    const btVector3 axis = p1 - p0;
+    const float dd = axis.dot(axis);
+    {
+        const float u = dd > 0 ? btClamped((from - p0).dot(axis) / dd, 0.0f, 1.0f) : 0.0f;
+        if ((from - (p0 + axis * u)).length2() <= r * r) return false;
+    }
+    float best = 2;
+    btVector3 best_n(0, 0, 0);
+    float t;
+    if (ray_sphere(p0, r, from, to, t) && t < best) { best = t; best_n = from.lerp(to, t) - p0; }
+    if (ray_sphere(p1, r, from, to, t) && t < best) { best = t; best_n = from.lerp(to, t) - p1; }
+    const btVector3 n = to - from, m = from - p0;
+    const float md = m.dot(axis), nd = n.dot(axis), nn = n.dot(n), mn = m.dot(n);
+    const float a = dd * nn - nd * nd;
+    if (std::abs(a) > 1e-12f) {
+        const float k = m.dot(m) - r * r;
+        const float c = dd * k - md * md;
+        const float b = dd * mn - nd * md;
+        const float disc = b * b - a * c;
+        if (disc >= 0) {
+            t = (-b - std::sqrt(disc)) / a;
+            const float along = md + t * nd;
+            if (t >= 0 && t <= 1 && along >= 0 && along <= dd && t < best) {
+                best = t;
+                const btVector3 p = from.lerp(to, t);
+                best_n = p - (p0 + axis * (along / dd));
+            }
+        }
+    }
+    if (best > 1) return false;
+    frac = best;
+    normal = best_n.normalized();
+    return true;
+}
+
 struct ClosestRay : btCollisionWorld::RayResultCallback {
     const PhysicsWorld::Impl& w;
     const QueryFilter& f;
+    btVector3 from, to;
     std::uint32_t shape = kNone;
     btVector3 normal{0, 0, 0};
-    ClosestRay(const PhysicsWorld::Impl& wi, const QueryFilter& fi) : w(wi), f(fi) {}
+    ClosestRay(const PhysicsWorld::Impl& wi, const QueryFilter& fi, const btVector3& a, const btVector3& b)
+        : w(wi), f(fi), from(a), to(b) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return object_passes(f, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!object_passes(f, o)) return false;
+        // primitives are tested here exactly; the rest goes through the library
+        const btCollisionShape* cs = o->getCollisionShape();
+        const int type = cs->getShapeType();
+        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return true;
+        const std::uint32_t s = w.shape_on(o, -1);
+        if (!shape_passes(w, f, s)) return false;
+        const btTransform& t = o->getWorldTransform();
+        float frac = 2;
+        btVector3 n;
+        bool hit = false;
+        if (type == BOX_SHAPE_PROXYTYPE) {
+            hit = ray_box(t, static_cast<const btBoxShape*>(cs)->getHalfExtentsWithMargin(), from, to, frac, n);
+        } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+            hit = ray_sphere(t.getOrigin(), static_cast<const btSphereShape*>(cs)->getRadius(), from, to, frac);
+            if (hit) n = (from.lerp(to, frac) - t.getOrigin()).normalized();
+        } else {
+            const auto* cap = static_cast<const btCapsuleShape*>(cs);
+            btVector3 up(0, 0, 0);
+            up[cap->getUpAxis()] = cap->getHalfHeight();
+            hit = ray_capsule(t(-up), t(up), cap->getRadius(), from, to, frac, n);
+        }
+        auto& self = const_cast<ClosestRay&>(*this);
+        if (hit && frac < m_closestHitFraction) {
+            self.m_closestHitFraction = frac;
+            self.m_collisionObject = o;
+            self.shape = s;
+            self.normal = n;
+        }
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const std::uint32_t s = w.shape_on(r.m_collisionObject, index);
         if (!shape_passes(w, f, s)) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         shape = s;
@@ -1497,7 +1614,7 @@ std::optional<ShapeHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& di
     if (dir == Vec3(0.0f) || !(max_distance > 0)) return std::nullopt;
     max_distance = std::min(max_distance, 1e6f);
     const btVector3 from = bt(origin), to = bt(origin + dir * max_distance);
-    ClosestRay cb(*impl_, filter);
+    ClosestRay cb(*impl_, filter, from, to);
     impl_->world->rayTest(from, to, cb);
     if (cb.shape == kNone) return std::nullopt;
     ShapeHit h;

@@ -643,3 +643,44 @@ TEST(PhysicsWorldBodies, JointsHoldAChainThatHangsAndSwings) {
 
 } // namespace
 } // namespace nt
+
+namespace nt {
+namespace {
+
+TEST(PhysicsWorldCast, CapsuleRaysTable) {
+    PhysicsWorld w;
+    ShapeDef cap;
+    cap.type = ShapeType::Capsule;
+    cap.radius = 0.5f;
+    cap.height = 3.0f; // cap centres at y = +-1
+    cap.position = {10, 0, 10};
+    ShapeId c = w.create_shape(cap);
+    ShapeDef lying = cap;
+    lying.axis = Axis::X;
+    lying.position = {-10, 0, 0};
+    ShapeId l = w.create_shape(lying);
+    struct Case { const char* name; Vec3 origin, dir; bool hit; ShapeId id; float distance; Vec3 normal; };
+    const Case cases[] = {
+        {"top cap", {10, 5, 10}, {0, -1, 0}, true, c, 3.5f, {0, 1, 0}},
+        {"side", {8, 0, 10}, {1, 0, 0}, true, c, 1.5f, {-1, 0, 0}},
+        {"upper cap from the side", {8, 1.2f, 10}, {1, 0, 0}, true, c, 2.0f - std::sqrt(0.25f - 0.04f), {}},
+        {"beside", {8, 0, 10.6f}, {1, 0, 0}, false, {}, 0, {}},
+        {"from inside", {10, 0, 10}, {1, 0, 0}, false, {}, 0, {}},
+        {"lying, end cap", {-14, 0, 0}, {1, 0, 0}, true, l, 2.5f, {-1, 0, 0}},
+        {"lying, from above", {-10.5f, 3, 0}, {0, -1, 0}, true, l, 2.5f, {0, 1, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto hit = w.raycast(k.origin, k.dir, 20);
+        ASSERT_EQ(hit.has_value(), k.hit);
+        if (!k.hit) continue;
+        EXPECT_EQ(hit->shape, k.id);
+        EXPECT_NEAR(hit->distance, k.distance, 1e-3f);
+        if (k.normal != Vec3(0.0f)) {
+            EXPECT_NEAR(glm::dot(hit->normal, k.normal), 1.0f, 1e-3f);
+        }
+    }
+}
+
+} // namespace
+} // namespace nt
