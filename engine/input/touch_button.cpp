@@ -23,6 +23,7 @@ bool TouchButton::hit(Vec2 p) const {
 }
 
 void TouchButton::pointer_down(const UiPointer&) {
+    if (!layout().interactable) return;
     if (fingers++ == 0) world().input().set_button(id(), true, InputSource::Screen);
 }
 

@@ -54,7 +54,7 @@ void TouchJoystick::follow(Vec2 screen) {
 }
 
 void TouchJoystick::pointer_down(const UiPointer& p) {
-    if (finger >= 0) return;
+    if (finger >= 0 || !layout().interactable) return;
     finger = p.id;
     follow(p.position);
 }

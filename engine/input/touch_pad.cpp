@@ -35,7 +35,7 @@ void TouchPad::write(Vec2 v) {
 }
 
 void TouchPad::take(const UiPointer& p) {
-    if (finger >= 0) return;
+    if (finger >= 0 || !layout().interactable) return;
     finger = p.id;
     last_ = p.position;
     world().input().set_button(id(), true, InputSource::Screen);

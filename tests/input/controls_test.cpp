@@ -7,6 +7,7 @@
 #include "engine/input/touch_joystick.h"
 #include "engine/input/touch_pad.h"
 #include "engine/input/virtual_controls.h"
+#include "engine/ui/fade_group.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nt {
@@ -87,6 +88,13 @@ TEST(InputControls, TouchButtonPressedForExactlyOneFrameAndHeldWithTheFinger) {
     EXPECT_FALSE(w.last().held);
     // Round buttons: the corner of the square is not the button.
     w.fingers.down(3, UiWorld::screen(Vec2(1148, 198)));
+    w.frame();
+    EXPECT_FALSE(w.last().held);
+    w.fingers.up(3, UiWorld::screen(Vec2(1148, 198)));
+    w.frame();
+    // Behind a group that is not interactable the button takes no press.
+    w.canvas.add<FadeGroup>().interactable = false;
+    w.fingers.down(3, UiWorld::screen(Vec2(1100, 150)));
     w.frame();
     EXPECT_FALSE(w.last().held);
 }
