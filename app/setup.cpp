@@ -15,6 +15,7 @@
 #include "engine/services/waypoint_marker.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
+#include "game/register_game.h"
 
 namespace nt::app {
 
@@ -26,20 +27,20 @@ void register_all_components(ComponentRegistry& registry) {
     register_input_components(registry);
     register_audio_components(registry);
     register_services_components(registry);
+    register_game_components(registry);
 }
 
 bool add_engine_subsystems(World& world, const Options& options, const ComponentRegistry& registry,
                            std::string& error) {
-    if (!options.headless) {
-        RenderConfig rc;
-        rc.width = options.window_width;
-        rc.height = options.window_height;
-        rc.fullscreen = options.fullscreen;
-        auto& render = world.add_subsystem<RenderSystem>(world, rc);
-        if (!render.window_open()) {
-            error = "cannot open a window (is there a display?); use --headless to run without one";
-            return false;
-        }
+    // Headless worlds open no window, but cameras and visibility still work.
+    RenderConfig rc;
+    rc.width = options.window_width;
+    rc.height = options.window_height;
+    rc.fullscreen = options.fullscreen;
+    auto& render = world.add_subsystem<RenderSystem>(world, rc);
+    if (!options.headless && !render.window_open()) {
+        error = "cannot open a window (is there a display?); use --headless to run without one";
+        return false;
     }
     world.add_subsystem<InputSystem>(world);
     world.add_subsystem<UiSystem>(world);
