@@ -1,0 +1,683 @@
+#!/usr/bin/env python3
+"""Writes the menu, loading and world scenes of content/scenes/.
+
+The board of 30 missions and the world scenes are regular enough to be generated; run this
+after changing the layout:  python3 game/frontend/tools/make_scenes.py
+Templates made elsewhere ("_Ninja", the display and camera-rig objects) are used by name when
+their files exist in content/templates/, otherwise simple stand-ins are written in their place.
+"""
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+SCENES = os.path.join(ROOT, "content", "scenes")
+TEMPLATES = os.path.join(ROOT, "content", "templates")
+
+WORLDS = [
+    # first, last, scene, title, board colour, ground colour, ground texture
+    (1, 7, "1_les", "Forest", "#2f7a46", "#3f6b35", "Ground"),
+    (8, 14, "2_stroghold", "Stronghold", "#55627a", "#6b6a64", "Stone"),
+    (15, 20, "3_farma", "Farm", "#a86f24", "#7b8a3c", "Ground"),
+    (21, 25, "4_skaly", "Rocks", "#94502f", "#8a6a52", "Stone"),
+    (26, 30, "5_zimni hrad", "Winter Castle", "#3e7aa6", "#e8eef4", "Snow"),
+]
+
+
+def has_template(name):
+    return os.path.isfile(os.path.join(TEMPLATES, name + ".json"))
+
+
+class Ids:
+    def __init__(self):
+        self.next = 1
+
+    def take(self):
+        i = self.next
+        self.next += 1
+        return i
+
+
+class Scene:
+    """Builds objects with scene-local ids."""
+
+    def __init__(self, name):
+        self.name = name
+        self.ids = Ids()
+        self.objects = []
+
+    def obj(self, name, components=None, children=None, **kw):
+        o = {"id": self.ids.take(), "name": name}
+        for k in ("tag", "layer", "active", "position", "rotation", "scale", "template"):
+            if k in kw and kw[k] is not None:
+                o[k] = kw[k]
+        if components:
+            o["components"] = components
+        if children:
+            o["children"] = children
+        return o
+
+    def write(self):
+        path = os.path.join(SCENES, self.name + ".json")
+        with open(path, "w") as f:
+            json.dump({"name": self.name, "objects": self.objects}, f, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(path, ROOT), "with", self.ids.next - 1, "objects")
+
+
+# --- widget helpers -------------------------------------------------------------------------
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    r = {"type": "WidgetRect", "anchor_min": list(anchor), "anchor_max": list(anchor_max or anchor),
+         "position": list(pos), "size": list(size)}
+    r["pivot"] = list(pivot if pivot is not None else anchor)
+    return r
+
+
+def fill(margin=0):
+    return {"type": "WidgetRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
+            "position": [0, 0], "size": [-2 * margin, -2 * margin]}
+
+
+def picture(color, shape="RoundedRect", radius=12, thickness=4, rotation=0):
+    p = {"type": "Picture", "color": color, "shape": shape, "corner_radius": radius}
+    if shape in ("Ring", "Check", "Cross", "Arrow") or thickness != 4:
+        p["thickness"] = thickness
+    if rotation:
+        p["rotation"] = rotation
+    return p
+
+
+def label(text, size=20, color="#ffffff", align="MiddleCenter", bold=False, shadow=False):
+    l = {"type": "Label", "text": text, "font_size": size, "color": color, "alignment": align}
+    if bold:
+        l["bold"] = True
+    if shadow:
+        l["shadow"] = True
+    return l
+
+
+def call(target, method, **arg):
+    c = {"target": target, "method": method}
+    c.update(arg)
+    return c
+
+
+def button(calls, normal="#ffffff", pressed="#c8c8c8", disabled=None):
+    b = {"type": "Button", "on_click": calls, "normal_tint": normal, "pressed_tint": pressed}
+    if disabled:
+        b["disabled_tint"] = disabled
+    return b
+
+
+# --- palette --------------------------------------------------------------------------------
+
+INK = "#10131c"
+PANEL = "#161b28ee"
+PANEL_EDGE = "#e9c46a"
+RED = "#c23b2e"
+RED_DARK = "#8f2a21"
+GOLD = "#f2c14e"
+CREAM = "#f6efe0"
+MUTED = "#aab2c5"
+SLATE = "#2b3245"
+
+
+def big_button(s, name, text, calls, y, color=SLATE, width=330, height=58, font=24, icon=None):
+    kids = [s.obj("Text", [fill(), label(text, font, CREAM, "MiddleCenter", bold=True)])]
+    if icon:
+        kids.insert(0, s.obj("Icon", [rect((0, 0.5), (18, 0), (30, 30), (0, 0.5)), picture(CREAM, icon)]))
+    return s.obj(name, [rect((0, 1), (0, y), (width, height), (0, 1)), picture(color, radius=14),
+                        button(calls)], kids)
+
+
+def dialog(s, name, title, body, buttons, size=(620, 300), active=False):
+    """A dimmed screen with a centred window; `buttons` is a list of (object name, text, calls, colour)."""
+    w, h = size
+    row = []
+    n = len(buttons)
+    bw, gap = 220, 24
+    total = n * bw + (n - 1) * gap
+    for i, (bname, text, calls, color) in enumerate(buttons):
+        x = -total / 2 + bw / 2 + i * (bw + gap)
+        row.append(s.obj(bname, [rect((0.5, 0), (x, 34), (bw, 58), (0.5, 0)), picture(color, radius=14),
+                                 button(calls)],
+                         [s.obj("Text", [fill(), label(text, 22, CREAM, bold=True)])]))
+    window = s.obj("Window", [rect((0.5, 0.5), (0, 0), (w, h)), picture(PANEL, radius=22)], [
+        s.obj("Edge", [fill(-2), picture(PANEL_EDGE, "RoundedRect", radius=24, thickness=3)]),
+        s.obj("Title", [rect((0.5, 1), (0, -26), (w - 60, 44), (0.5, 1)), label(title, 32, GOLD, bold=True)]),
+        s.obj("Body", [rect((0.5, 1), (0, -84), (w - 80, h - 190), (0.5, 1)), label(body, 20, CREAM, "TopCenter")]),
+    ] + row)
+    return s.obj(name, [fill(), picture("#05070cb0", "Rect")], [window], active=active)
+
+
+# --- the 3D backdrop of the menu -------------------------------------------------------------
+
+def model(shape, size, color, emission=None, texture=None, texture_scale=None, smooth=None, shadows=None):
+    m = {"type": "Model", "shape": shape, "size": list(size), "color": color}
+    if emission:
+        m["emission"] = emission
+    if texture:
+        m["texture"] = texture
+    if texture_scale:
+        m["texture_scale"] = texture_scale
+    if smooth is not None:
+        m["smoothness"] = smooth
+    if shadows is not None:
+        m["cast_shadows"] = shadows
+    return m
+
+
+def cherry_tree(s, name, pos, scale=1.0):
+    trunk = s.obj("Trunk", [model("Cylinder", (0.35 * scale, 2.6 * scale, 0.35 * scale), "#5a3a2a", texture="Wood")],
+                  position=[0, 1.3 * scale, 0])
+    crowns = []
+    for i, (dx, dy, dz, r) in enumerate([(0, 3.1, 0, 2.3), (0.9, 2.7, 0.3, 1.6), (-0.9, 2.8, -0.2, 1.7),
+                                         (0.2, 3.7, -0.4, 1.5)]):
+        crowns.append(s.obj("Blossom%d" % i, [model("Sphere", (r * scale, r * 0.8 * scale, r * scale),
+                                                      "#f3a6c0", smooth=0.1)],
+                            position=[dx * scale, dy * scale, dz * scale]))
+    return s.obj(name, None, [trunk] + crowns, position=list(pos))
+
+
+def lantern(s, name, pos):
+    return s.obj(name, None, [
+        s.obj("Post", [model("Box", (0.25, 1.2, 0.25), "#8d8a84", texture="Stone")], position=[0, 0.6, 0]),
+        s.obj("Light", [model("Box", (0.5, 0.45, 0.5), "#ffd79a", emission="#ffb347"),
+                        {"type": "Light", "kind": "Point", "color": "#ffb060", "intensity": 1.6, "range": 6}],
+              position=[0, 1.42, 0]),
+        s.obj("Roof", [model("Cone", (0.9, 0.4, 0.9), "#3b3b40")], position=[0, 1.85, 0]),
+    ], position=list(pos))
+
+
+def torii(s, pos, scale=1.0):
+    red = "#b3322a"
+    parts = [
+        s.obj("PillarL", [model("Cylinder", (0.4, 4.2, 0.4), red)], position=[-1.8, 2.1, 0]),
+        s.obj("PillarR", [model("Cylinder", (0.4, 4.2, 0.4), red)], position=[1.8, 2.1, 0]),
+        s.obj("Beam", [model("Box", (5.4, 0.35, 0.5), "#1d1d22")], position=[0, 4.35, 0]),
+        s.obj("Tie", [model("Box", (4.4, 0.28, 0.35), red)], position=[0, 3.6, 0]),
+    ]
+    return s.obj("Torii", None, parts, position=list(pos), scale=[scale] * 3)
+
+
+def pagoda(s, pos):
+    floors = []
+    for i in range(4):
+        w = 5.0 - i * 0.9
+        y = 1.0 + i * 1.9
+        floors.append(s.obj("Floor%d" % i, [model("Box", (w * 0.7, 1.4, w * 0.7), "#e8dcc8")], position=[0, y, 0]))
+        floors.append(s.obj("Roof%d" % i, [model("Cone", (w * 1.25, 0.9, w * 1.25), "#2a2f3a")],
+                            position=[0, y + 1.05, 0]))
+    floors.append(s.obj("Spire", [model("Cylinder", (0.15, 1.6, 0.15), GOLD, emission="#604000")],
+                        position=[0, 9.0, 0]))
+    return s.obj("Pagoda", None, floors, position=list(pos), rotation=[0, 20, 0])
+
+
+def character(s, name, look, pos, yaw, clip="idle", active=True):
+    comps = [{"type": "HumanoidRig", "look": look, "props": True},
+             {"type": "ClipPlayer", "clips": [{"name": clip, "wrap": "loop", "length": 2.4}], "default_clip": clip}]
+    return s.obj(name, comps, position=list(pos), rotation=[0, yaw, 0], active=active)
+
+
+def menu_backdrop(s):
+    objs = []
+    objs.append(s.obj("Environment", [{
+        "type": "Environment", "ambient_sky": "#8a86b8", "ambient_ground": "#4a3a3a", "ambient_intensity": 0.9,
+        "fog": "Linear", "fog_color": "#e9a98a", "fog_start": 30, "fog_end": 140,
+        "sky_top": "#2b2f6b", "sky_horizon": "#f0a070", "sky_ground": "#3a2d33", "cloud_cover": 0.35,
+        "exposure": 1.05}]))
+    objs.append(s.obj("Sun", [{"type": "Light", "kind": "Directional", "color": "#ffc89a", "intensity": 1.25,
+                               "shadows": True}], rotation=[28, -35, 0]))
+    objs.append(s.obj("Main Camera", [
+        {"type": "Camera", "field_of_view": 50, "near_clip": 0.2, "far_clip": 400, "clear": "Sky"},
+        {"type": "BloomEffect", "threshold": 0.9, "intensity": 0.7},
+        {"type": "AudioListener"},
+    ], tag="MainCamera", position=[0, 1.9, -7.5], rotation=[6, 0, 0]))
+    objs.append(s.obj("Music", [{"type": "AudioSource", "clip": "music_menu", "loop": True, "is_music": True,
+                                 "volume": 0.4}]))
+    scenery = [
+        s.obj("Ground", [model("Plane", (220, 1, 220), "#4e6b3b", texture="Ground", texture_scale=0.25)]),
+        s.obj("Courtyard", [model("Box", (9, 0.2, 7), "#9b958a", texture="Stone", texture_scale=0.6)],
+              position=[1.5, 0.1, 1.0]),
+        s.obj("Steps", [model("Box", (4, 0.4, 1.2), "#8a857b", texture="Stone")], position=[1.5, 0.2, 5.0]),
+        torii(s, (1.5, 0, 9)),
+        pagoda(s, (-9, 0, 26)),
+        cherry_tree(s, "CherryL", (-6.5, 0, 6), 1.1),
+        cherry_tree(s, "CherryR", (7.5, 0, 10), 1.3),
+        cherry_tree(s, "CherryFar", (14, 0, 30), 1.6),
+        lantern(s, "LanternL", (-1.2, 0.2, 3.6)),
+        lantern(s, "LanternR", (4.4, 0.2, 3.6)),
+    ]
+    for i, (x, z, h, r) in enumerate([(-60, 120, 38, 60), (-15, 140, 52, 70), (35, 130, 44, 64), (80, 115, 34, 55),
+                                      (5, 160, 64, 90)]):
+        scenery.append(s.obj("Mountain%d" % i, [model("Cone", (r, h, r), "#5d5a7a")], position=[x, h / 2 - 1, z]))
+        scenery.append(s.obj("Snowcap%d" % i, [model("Cone", (r * 0.32, h * 0.32, r * 0.32), "#f2eef5")],
+                             position=[x, h - 1 - h * 0.16 + 0.5, z]))
+    objs.append(s.obj("Backdrop", None, scenery))
+    objs.append(character(s, "MenuNinja", "ninja", (2.3, 0.2, 0.6), 200, "sword_idle"))
+    return objs
+
+
+# --- the main menu ------------------------------------------------------------------------
+
+def board_entry(s, n, world_colour, menu_id, x, y, w, h):
+    stars_bg, stars = [], []
+    for i in range(3):
+        sx = (i - 1) * 30
+        stars_bg.append(s.obj("Slot%d" % (i + 1), [rect((0.5, 0), (sx, 10), (26, 26), (0.5, 0)),
+                                                   picture("#00000066", "Star")]))
+    star_ids = []
+    for i in range(3):
+        sx = (i - 1) * 30
+        o = s.obj("hvezda%d" % (i + 1), [rect((0.5, 0), (sx, 10), (26, 26), (0.5, 0)), picture(GOLD, "Star")],
+                  active=False)
+        stars.append(o)
+        star_ids.append(o["id"])
+    number = s.obj("cislovka", [rect((0, 1), (12, -6), (70, 44), (0, 1)),
+                                label(str(n), 32, CREAM, "MiddleLeft", bold=True, shadow=True)])
+    lock = s.obj("zamek", [rect((0.5, 1), (0, -10), (30, 36), (0.5, 1)), picture("#e6e1d6", "Lock")],
+                 active=False)
+    time_label = s.obj("cas", [rect((1, 1), (-10, -10), (70, 22), (1, 1)), label("0:00", 15, "#f6efe0d0", "MiddleRight")])
+    face = s.obj("Shine", [rect((0, 1), (0, 0), (0, h * 0.45), (0.5, 1), anchor_max=(1, 1)),
+                           picture("#ffffff14", radius=12)])
+    comps = [
+        rect((0, 1), (x, y), (w, h), (0, 1)),
+        picture(world_colour, radius=14),
+        button([call(menu_id, "a%d" % n)], disabled="#7d8088e8"),
+        {"type": "WidgetEffect", "enabled": False, "kind": "Highlight", "period": 0.9, "strength": 0.09},
+        {"type": "setStars", "level": n, "hvezdy": star_ids, "text": time_label["id"], "cislovka": number["id"],
+         "zamek": lock["id"]},
+    ]
+    return s.obj(str(n), comps, [face, number, lock, time_label] + stars_bg + stars)
+
+
+def mission_board(s, menu_id, target_method="a", with_back=True):
+    rows = []
+    w, h, gap = 128, 92, 12
+    left = 190
+    top = -116
+    for r, (first, last, _scene, title, colour, _g, _t) in enumerate(WORLDS):
+        y = top - r * (h + 16)
+        rows.append(s.obj("World%d" % (r + 1), [rect((0, 1), (24, y), (left - 36, h), (0, 1)),
+                                                 label(title, 20, GOLD, "MiddleRight", bold=True, shadow=True)]))
+        for i, n in enumerate(range(first, last + 1)):
+            rows.append(board_entry(s, n, colour, menu_id, left + i * (w + gap), y, w, h))
+    return rows
+
+
+def main_menu():
+    s = Scene("mainMenu")
+    s.objects += menu_backdrop(s)
+
+    menu_id = s.ids.take()  # the controller, filled in below
+    canvas_kids = []
+
+    # 1: main panel
+    gold_text = s.obj("goldLabel", [rect((0, 0.5), (54, 0), (170, 40), (0, 0.5)),
+                                    label("Gold: 0", 22, CREAM, "MiddleLeft", bold=True)])
+    reward_marker = s.obj("GoldMarker", [rect((0, 0.5), (30, 0), (10, 10))])
+    gold = s.obj("Gold", [rect((1, 1), (-28, -24), (240, 52), (1, 1)), picture("#0d1018c0", radius=26)], [
+        s.obj("Coin", [rect((0, 0.5), (12, 0), (34, 34), (0, 0.5)), picture(GOLD, "Circle")], [
+            s.obj("Inner", [fill(7), picture("#d9a633", "Circle")])]),
+        gold_text, reward_marker,
+    ])
+    tutorial_prompt_id = s.ids.take()
+    y0 = -230
+    col = [
+        big_button(s, "play", "PLAY", [call(menu_id, "play")], y0, RED, 360, 76, 32, "Sword"),
+        big_button(s, "vyberPostavu", "HERO", [call(menu_id, "vyberPostavu")], y0 - 92, SLATE, 360, 58, 24, "Fist"),
+        big_button(s, "shop", "ARMOURY", [call(menu_id, "shop")], y0 - 162, SLATE, 360, 58, 24, "Bow"),
+        big_button(s, "tutorialTlacitko", "TRAINING", [call(tutorial_prompt_id, "show")], y0 - 232, SLATE, 360, 58,
+                   24, "Kick"),
+        big_button(s, "EnableOptions", "OPTIONS", [], y0 - 302, SLATE, 360, 58, 24, "Look"),
+    ]
+    # Options passes the pressing object itself.
+    col[-1]["components"][2]["on_click"] = [call(menu_id, "Options", object=col[-1]["id"])]
+    col[3]["components"].append({"type": "PanelSwitch", "target": tutorial_prompt_id})
+    # The prompt switch lives on the button; its target is the prompt.
+    col[3]["components"][2]["on_click"] = [call(col[3]["id"], "show")]
+    small = [
+        s.obj("reset", [rect((0, 0), (60, 34), (170, 44), (0, 0)), picture("#00000080", radius=12),
+                        button([call(menu_id, "reset")])],
+              [s.obj("Text", [fill(), label("RESET", 18, MUTED, bold=True)])]),
+        s.obj("exitgame", [rect((0, 0), (250, 34), (170, 44), (0, 0)), picture("#00000080", radius=12),
+                           button([call(menu_id, "exitgame")])],
+              [s.obj("Text", [fill(), label("QUIT", 18, MUTED, bold=True)])]),
+    ]
+    column = s.obj("Buttons", [rect((0, 1), (60, 0), (360, 720), (0, 1), anchor_max=(0, 1))], col)
+    title = s.obj("Title", [rect((0, 1), (56, -40), (700, 96), (0, 1)),
+                            label("NINJA TRAIL", 76, CREAM, "MiddleLeft", bold=True, shadow=True)])
+    tagline = s.obj("Tagline", [rect((0, 1), (62, -132), (700, 30), (0, 1)),
+                                label("Thirty missions. Five worlds. One blade.", 21, GOLD, "MiddleLeft", shadow=True)])
+    stripe = s.obj("Stripe", [rect((0, 1), (62, -172), (240, 5), (0, 1)), picture(RED, "Rect")])
+    side = s.obj("Shade", [rect((0, 0), (0, 0), (520, 0), (0, 0), anchor_max=(0, 1)),
+                           picture("#0a0d1670", "Rect")])
+    main_panel = s.obj("MainPanel", None, [side, title, tagline, stripe, column] + small + [gold])
+    canvas_kids.append(main_panel)
+
+    # 0: mission select
+    board = s.obj("Board", [rect((0.5, 1), (0, 0), (1180, 640), (0.5, 1))], mission_board(s, menu_id))
+    select = s.obj("MissionSelect", [fill(), picture("#070a12c8", "Rect")], [
+        s.obj("Heading", [rect((0.5, 1), (0, -22), (700, 56), (0.5, 1)),
+                          label("SELECT MISSION", 40, CREAM, bold=True, shadow=True)]),
+        s.obj("Hint", [rect((0.5, 1), (0, -70), (700, 26), (0.5, 1)),
+                       label("Finish a mission to open the next one", 18, MUTED)]),
+        s.obj("back", [rect((0, 1), (24, -24), (150, 54), (0, 1)), picture(SLATE, radius=14),
+                       button([call(menu_id, "back")])], [
+            s.obj("Icon", [rect((0, 0.5), (14, 0), (26, 26), (0, 0.5)), picture(CREAM, "Arrow", thickness=4,
+                                                                                 rotation=180)]),
+            s.obj("Text", [rect((0, 0), (22, 0), (0, 0), (0, 0), anchor_max=(1, 1)), label("BACK", 22, CREAM, bold=True)])]),
+        board,
+    ], active=False)
+
+    # 2: reset confirmation
+    confirm = dialog(s, "ResetConfirm", "RESET PROGRESS?",
+                     "Every mission, star, best time, weapon and setting goes back to a fresh start.",
+                     [("cancel", "KEEP", [call(menu_id, "cancel")], SLATE),
+                      ("reset", "RESET", [call(menu_id, "reset")], RED)])
+
+    # 3: hero choice
+    hero_choice = s.obj("HeroChoice", None, [
+        s.obj("Top", [rect((0, 1), (0, 0), (0, 130), (0.5, 1), anchor_max=(1, 1)), picture("#070a12b0", "Rect")]),
+        s.obj("Heading", [rect((0.5, 1), (0, -30), (800, 56), (0.5, 1)),
+                          label("CHOOSE YOUR HERO", 40, CREAM, bold=True, shadow=True)]),
+        s.obj("Hint", [rect((0.5, 1), (0, -80), (800, 26), (0.5, 1)), label("Both fight with every weapon", 18, MUTED)]),
+        s.obj("postava0", [rect((0.5, 0), (-250, 36), (300, 92), (0.5, 0)), picture("#161b28e0", radius=18),
+                           button([call(menu_id, "postava0")])], [
+            s.obj("Name", [rect((0.5, 1), (0, -10), (280, 40), (0.5, 1)), label("THE ELDER", 28, GOLD, bold=True)]),
+            s.obj("Text", [rect((0.5, 0), (0, 10), (280, 30), (0.5, 0)), label("Calm, grey and patient", 17, CREAM)])]),
+        s.obj("postava1", [rect((0.5, 0), (250, 36), (300, 92), (0.5, 0)), picture("#161b28e0", radius=18),
+                           button([call(menu_id, "postava1")])], [
+            s.obj("Name", [rect((0.5, 1), (0, -10), (280, 40), (0.5, 1)), label("THE NINJA", 28, GOLD, bold=True)]),
+            s.obj("Text", [rect((0.5, 0), (0, 10), (280, 30), (0.5, 0)), label("Young, quick and silent", 17, CREAM)])]),
+        s.obj("backPostavy", [rect((0, 1), (24, -24), (150, 54), (0, 1)), picture(SLATE, radius=14),
+                              button([call(menu_id, "backPostavy")])], [
+            s.obj("Text", [fill(), label("BACK", 22, CREAM, bold=True)])]),
+    ], active=False)
+
+    # 4: rating prompt; 5: the reward that flies to 6, the gold marker
+    coin = s.obj("Reward", [rect((0.5, 1), (0, -150), (56, 56), (0.5, 1)), picture(GOLD, "Circle")],
+                 [s.obj("Text", [fill(), label("+500", 16, INK, bold=True)])])
+    rate_id = s.ids.take()
+    rate = dialog(s, "RatePrompt", "ENJOYING THE TRAIL?",
+                  "Rate Ninja Trail and get 500 gold for the armoury.",
+                  [("oknoRateNo", "LATER", [call(menu_id, "oknoRate", bool=False), call(rate_id, "hide")], SLATE),
+                   ("oknoRate", "RATE", [call(menu_id, "oknoRate", bool=True)], RED)], size=(620, 320))
+    # The prompt carries the switch that its decline button calls.
+    rate["components"].append({"type": "PanelSwitch"})
+    rate["id"] = rate_id
+    rate["children"][0]["children"].append(coin)
+
+    # the options window: 0 the window, 1 the settings list shown with it
+    def slider_row(name, text, y, comps):
+        return s.obj(name + "Row", [rect((0.5, 1), (0, y), (520, 56), (0.5, 1))], [
+            s.obj("Name", [rect((0, 0.5), (0, 0), (150, 40), (0, 0.5)), label(text, 22, CREAM, "MiddleLeft", bold=True)]),
+            s.obj(name, [rect((0, 0.5), (170, 0), (330, 20), (0, 0.5))] + comps),
+        ])
+
+    music = slider_row("MusicSlider", "Music", -10, [{"type": "Slider", "value": 0.4, "fill_color": GOLD,
+                                                      "on_change": [call(menu_id, "MusicVolume")]}])
+    sound = slider_row("SoundSlider", "Sound", -76, [{"type": "Slider", "value": 1, "fill_color": GOLD,
+                                                      "on_change": [call(menu_id, "SoundVolume")]}])
+    diff = slider_row("DifficultySlider", "Difficulty", -142, [{
+        "type": "Slider", "min_value": 0, "max_value": 2, "whole_numbers": True, "value": 1, "fill_color": RED,
+        "on_change": [call(menu_id, "obtiznost")]}])
+    marks = s.obj("Marks", [rect((0.5, 1), (85, -192), (350, 24), (0.5, 1))], [
+        s.obj("Easy", [rect((0, 0.5), (-10, 0), (80, 24), (0, 0.5)), label("EASY", 15, MUTED, "MiddleLeft")]),
+        s.obj("Normal", [rect((0.5, 0.5), (0, 0), (100, 24)), label("NORMAL", 15, MUTED)]),
+        s.obj("Hard", [rect((1, 0.5), (10, 0), (80, 24), (1, 0.5)), label("HARD", 15, MUTED, "MiddleRight")]),
+    ])
+    bloom = s.obj("BloomRow", [rect((0.5, 1), (0, -232), (520, 56), (0.5, 1))], [
+        s.obj("Name", [rect((0, 0.5), (0, 0), (150, 40), (0, 0.5)), label("Bloom", 22, CREAM, "MiddleLeft", bold=True)]),
+        s.obj("CheckboxBloom", [rect((0, 0.5), (170, 0), (40, 40), (0, 0.5)),
+                                {"type": "Toggle", "is_on": False, "check_color": RED,
+                                 "on_change": [call(menu_id, "BloomOnOff")]}]),
+        s.obj("Hint", [rect((0, 0.5), (226, 0), (280, 40), (0, 0.5)), label("glow around bright lights", 16, MUTED, "MiddleLeft")]),
+    ])
+    settings = s.obj("Settings", [rect((0.5, 1), (0, -90), (560, 300), (0.5, 1))], [music, sound, diff, marks, bloom],
+                     active=False)
+    options_back = s.obj("Back", [rect((0.5, 0), (0, 26), (220, 56), (0.5, 0)), picture(RED, radius=14)],
+                         [s.obj("Text", [fill(), label("DONE", 22, CREAM, bold=True)])])
+    options_back["components"].append(button([call(menu_id, "Options", object=options_back["id"])]))
+    options = s.obj("OptionsWindow", [fill(), picture("#05070cb0", "Rect")], [
+        s.obj("Window", [rect((0.5, 0.5), (0, 0), (620, 500)), picture(PANEL, radius=22)], [
+            s.obj("Edge", [fill(-2), picture(PANEL_EDGE, "RoundedRect", radius=24, thickness=3)]),
+            s.obj("Title", [rect((0.5, 1), (0, -24), (560, 48), (0.5, 1)), label("OPTIONS", 34, GOLD, bold=True)]),
+            settings, options_back]),
+    ], active=False)
+
+    # the tutorial prompt
+    prompt = dialog(s, "TutorialPrompt", "NEW TO THE TRAIL?",
+                    "Learn to run, climb and fight in the training ground first, or go straight to the missions.",
+                    [("tutorialOknoVypnout", "MISSIONS", [call(menu_id, "tutorialOknoVypnout")], SLATE),
+                     ("tutorial", "TRAIN", [call(menu_id, "tutorial")], RED)])
+    prompt["id"] = tutorial_prompt_id
+
+    # the loading bar, switched on by the loading routine
+    loading = s.obj("LoadingBar", [rect((0.5, 0), (0, 60), (640, 22), (0.5, 0)),
+                                   {"type": "Slider", "interactable": False, "show_knob": False, "value": 0,
+                                    "track_color": "#000000b0", "fill_color": GOLD}], [
+        s.obj("Text", [rect((0.5, 1), (0, 40), (640, 36), (0.5, 0)),
+                       label("LOADING...", 24, CREAM, bold=True, shadow=True)])], active=False)
+
+    canvas_kids = [main_panel, select, hero_choice, options, confirm, prompt, rate, loading]
+    canvas = s.obj("Canvas", [{"type": "Canvas"},
+                              {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720],
+                               "match": 0.5}], canvas_kids)
+
+    # the two hero displays of the hero choice: index 0 is the Elder (postava0 stores 1)
+    elder = character(s, "Elder", "ninja_elder", (-1.45, 0.2, -2.6), 168, "idle", active=False)
+    ninja = character(s, "Ninja", "ninja", (1.45, 0.2, -2.6), 192, "bow_idle", active=False)
+
+    def find(o, name):
+        if o.get("name") == name:
+            return o
+        for c in o.get("children", []):
+            f = find(c, name)
+            if f:
+                return f
+        return None
+
+    music_slider = find(canvas, "MusicSlider")
+    sound_slider = find(canvas, "SoundSlider")
+    diff_slider = find(canvas, "DifficultySlider")
+    bloom_toggle = find(canvas, "CheckboxBloom")
+    music_obj = next(o for o in s.objects if o["name"] == "Music")
+    controller = {"id": menu_id, "name": "MenuController", "components": [{
+        "type": "mainMenu",
+        "obj": [select["id"], main_panel["id"], confirm["id"], hero_choice["id"], rate_id, coin["id"],
+                reward_marker["id"]],
+        "loadingBar": loading["id"],
+        "MusicSlider": music_slider["id"],
+        "SoundSlider": sound_slider["id"],
+        "Music": music_obj["id"],
+        "poutac": None,
+        "tutorialOkno": tutorial_prompt_id,
+        "postavy": [elder["id"], ninja["id"]],
+        "slider": diff_slider["id"],
+        "goldLabel": gold_text["id"],
+        "OptionsWindows": [options["id"], settings["id"]],
+        "tutorialTlacitko": col[3]["id"],
+        "CheckboxBloom": bloom_toggle["id"],
+    }]}
+    s.objects += [elder, ninja, controller, canvas]
+    s.write()
+
+
+# --- world scenes ---------------------------------------------------------------------------
+
+WORLD_PROPS = {
+    "1_les": "forest", "2_stroghold": "stronghold", "3_farma": "farm", "4_skaly": "rocks",
+    "5_zimni hrad": "winter", "0_Combat tutorial": "dojo",
+}
+
+BEACON_COLOURS = ["#ff6b5b", "#ffb347", "#ffe066", "#7bd88f", "#5bc0eb", "#9b7bff", "#ff7bd5"]
+
+
+def world_props(s, kind):
+    props = []
+    if kind == "forest":
+        for i, (x, z, h) in enumerate([(-12, 14, 9), (-18, -6, 11), (14, 20, 10), (20, -10, 12), (-6, 30, 13),
+                                       (8, 36, 9), (26, 12, 11), (-26, 22, 10)]):
+            props.append(s.obj("Tree%d" % i, None, [
+                s.obj("Trunk", [model("Cylinder", (0.7, h * 0.45, 0.7), "#5b3b26", texture="Wood")],
+                      position=[0, h * 0.225, 0]),
+                s.obj("Crown", [model("Cone", (h * 0.5, h * 0.75, h * 0.5), "#2f6b3a")], position=[0, h * 0.7, 0]),
+            ], position=[x, 0, z]))
+    elif kind == "stronghold":
+        for i, (x, z, w, d) in enumerate([(0, 34, 40, 2), (-20, 14, 2, 40), (20, 14, 2, 40)]):
+            props.append(s.obj("Wall%d" % i, [model("Box", (w, 7, d), "#7a7770", texture="Stone")],
+                               position=[x, 3.5, z], layer=9))
+        for i, (x, z) in enumerate([(-20, 34), (20, 34)]):
+            props.append(s.obj("Tower%d" % i, [model("Cylinder", (6, 12, 6), "#6c6962", texture="Stone")],
+                               position=[x, 6, z], layer=9))
+    elif kind == "farm":
+        for i, (x, z) in enumerate([(-10, 12), (-7, 15), (12, 18), (9, 8)]):
+            props.append(s.obj("Hay%d" % i, [model("Cylinder", (2.4, 1.8, 2.4), "#d8b65a")], position=[x, 0.9, z],
+                               rotation=[90, 0, 0]))
+        props.append(s.obj("Barn", [model("Box", (10, 6, 8), "#9b3b2e", texture="Wood")], position=[0, 3, 30]))
+        props.append(s.obj("BarnRoof", [model("Cone", (14, 4, 11), "#3a2f2a")], position=[0, 8, 30]))
+        for i in range(10):
+            props.append(s.obj("Fence%d" % i, [model("Box", (3, 1, 0.2), "#8b6a45", texture="Wood")],
+                               position=[-15 + i * 3.2, 0.5, 4]))
+    elif kind == "rocks":
+        for i, (x, z, sx, sy) in enumerate([(-14, 10, 8, 10), (16, 16, 10, 14), (-4, 32, 14, 18), (24, -4, 7, 6),
+                                           (-24, 26, 9, 12)]):
+            props.append(s.obj("Rock%d" % i, [model("Sphere", (sx, sy, sx * 0.8), "#8d6e57", texture="Stone")],
+                               position=[x, sy * 0.3, z], layer=9))
+    elif kind == "winter":
+        props.append(s.obj("Keep", [model("Box", (16, 14, 12), "#c9d3dc", texture="Stone")], position=[0, 7, 36],
+                           layer=9))
+        for i, (x, z) in enumerate([(-10, 36), (10, 36)]):
+            props.append(s.obj("Spire%d" % i, [model("Cylinder", (4, 20, 4), "#b9c4cf", texture="Stone")],
+                               position=[x, 10, z], layer=9))
+            props.append(s.obj("SpireRoof%d" % i, [model("Cone", (5.5, 5, 5.5), "#3e5f80")], position=[x, 22.5, z]))
+        for i, (x, z) in enumerate([(-16, 8), (14, 12), (-8, 20), (18, 26)]):
+            props.append(s.obj("Pine%d" % i, [model("Cone", (4, 8, 4), "#2e5a4a")], position=[x, 4, z]))
+    elif kind == "dojo":
+        props.append(s.obj("Floor", [model("Box", (16, 0.2, 16), "#b08a5a", texture="Wood")], position=[0, 0.1, 8]))
+        for i, (x, z) in enumerate([(-3, 10), (3, 10), (0, 14)]):
+            props.append(s.obj("Dummy%d" % i, None, [
+                s.obj("Post", [model("Cylinder", (0.5, 1.6, 0.5), "#8b6a45", texture="Wood")], position=[0, 0.8, 0]),
+                s.obj("Head", [model("Sphere", (0.6, 0.6, 0.6), "#d8c49a")], position=[0, 1.9, 0]),
+            ], position=[x, 0.2, z]))
+    return props
+
+
+def hero_spawn(s):
+    if has_template("_Ninja"):
+        hero = s.obj("_Ninja", template="_Ninja", position=[0, 0.05, 0])
+        return s.obj("HeroSpawn", None, [hero])
+    hero = character(s, "_Ninja", "ninja", (0, 0.05, 0), 0, "idle")
+    hero["tag"] = "Player"
+    return s.obj("HeroSpawn", None, [hero])
+
+
+def camera_rig(s):
+    camera = s.obj("Main Camera", [{"type": "Camera", "field_of_view": 60, "near_clip": 0.2, "far_clip": 400},
+                                   {"type": "BloomEffect", "enabled": False}, {"type": "AudioListener"}],
+                   tag="MainCamera", position=[0, 0, -4.5])
+    if has_template("CameraRig"):
+        return s.obj("CameraRig", template="CameraRig", position=[0, 1.6, 0])
+    return s.obj("CameraRig", None, [camera], position=[0, 2.0, -1.0], rotation=[12, 0, 0])
+
+
+def gui_display(s, scene, title, objective_roots):
+    bar = s.obj("LoadingBar", [rect((0.5, 0), (0, 60), (640, 22), (0.5, 0)),
+                               {"type": "Slider", "interactable": False, "show_knob": False, "value": 0,
+                                "track_color": "#000000b0", "fill_color": GOLD}], [
+        s.obj("Text", [rect((0.5, 1), (0, 40), (640, 36), (0.5, 0)),
+                       label("LOADING...", 24, CREAM, bold=True, shadow=True)])], active=False)
+    coin = s.obj("coinLabel", [rect((1, 1), (-28, -24), (160, 44), (1, 1)), label("0", 24, GOLD, "MiddleRight",
+                                                                                    bold=True, shadow=True)])
+    name = s.obj("WorldName", [rect((0, 1), (24, -20), (500, 40), (0, 1)),
+                               label(title, 26, CREAM, "MiddleLeft", bold=True, shadow=True)])
+    comps = [{"type": "Canvas"},
+             {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720], "match": 0.5},
+             {"type": "guiskript", "loadingBar": bar["id"], "coinLabel": coin["id"]}]
+    if has_template("gui"):
+        g = s.obj("gui", template="gui", tag="gui", children=[name, bar])
+        return g
+    return s.obj("gui", comps, [name, coin, bar], tag="gui")
+
+
+def objective_root(s, mission, index, colour):
+    angle = index * 0.9
+    x, z = math.sin(angle) * (8 + index * 2.5), 10 + math.cos(angle) * 4 + index * 3
+    beacon = s.obj("Marker", [model("Cylinder", (0.8, 8, 0.8), colour, emission=colour, shadows=False)],
+                   position=[x, 4, z], children=[
+                       s.obj("Orb", [model("Sphere", (1.8, 1.8, 1.8), colour, emission=colour, shadows=False),
+                                     {"type": "Light", "kind": "Point", "color": colour, "intensity": 2, "range": 12}],
+                             position=[0, 4.8, 0])])
+    banner = s.obj("Objective", [{"type": "Canvas", "sort_order": 1},
+                                 {"type": "ScreenScaler", "mode": "ScaleWithScreen",
+                                  "reference_resolution": [1280, 720], "match": 0.5}], [
+        s.obj("Banner", [rect((0.5, 1), (0, -20), (420, 56), (0.5, 1)), picture("#0d1018c0", radius=18)], [
+            s.obj("Text", [fill(), label("MISSION %d" % mission, 28, GOLD, bold=True, shadow=True)])])])
+    return s.obj("Mission %d" % mission, None, [beacon, banner], active=False)
+
+
+def world_scene(scene, title, ground, texture, first=None, last=None):
+    s = Scene(scene)
+    s.objects.append(s.obj("Environment", [{"type": "Environment", "fog": "Linear", "fog_start": 60, "fog_end": 260}]))
+    s.objects.append(s.obj("Sun", [{"type": "Light", "kind": "Directional", "color": "#fff1d8", "intensity": 1.2,
+                                    "shadows": True}], rotation=[45, -30, 0]))
+    s.objects.append(s.obj("Ground", [model("Plane", (400, 1, 400), ground, texture=texture, texture_scale=0.2)]))
+    s.objects.append(s.obj("Props", None, world_props(s, WORLD_PROPS[scene])))
+    s.objects.append(s.obj("Spawn", None, [hero_spawn(s)], tag="Respawn"))
+    s.objects.append(camera_rig(s))
+    roots = []
+    if first is not None:
+        for i, n in enumerate(range(first, last + 1)):
+            roots.append(objective_root(s, n, i, BEACON_COLOURS[i % len(BEACON_COLOURS)]))
+        s.objects.append(s.obj("Missions", None, roots))
+        s.objects.append(s.obj("ukoly", [{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
+    s.objects.append(s.obj("DevKeys", [{"type": "ReloadLvl"}]))
+    s.objects.append(gui_display(s, scene, title, roots))
+    s.write()
+
+
+def loading_scenes():
+    for name, target, text in [("Loading", None, "NINJA TRAIL"), ("Start", "mainMenu", "NINJA TRAIL")]:
+        s = Scene(name)
+        bar = s.obj("LoadingBar", [rect((0.5, 0), (0, 90), (640, 22), (0.5, 0)),
+                                   {"type": "Slider", "interactable": False, "show_knob": False, "value": 0,
+                                    "track_color": "#ffffff30", "fill_color": GOLD}])
+        s.objects.append(s.obj("Camera", [{"type": "Camera", "clear": "Color", "background": "#0b0e16"}],
+                               tag="MainCamera"))
+        loader = {"type": "Loading", "loadingBar": bar["id"]}
+        if target:
+            loader["scena"] = target
+        s.objects.append(s.obj("Loader", [loader]))
+        s.objects.append(s.obj("Canvas", [{"type": "Canvas"},
+                                          {"type": "ScreenScaler", "mode": "ScaleWithScreen",
+                                           "reference_resolution": [1280, 720], "match": 0.5}], [
+            s.obj("Title", [rect((0.5, 0.5), (0, 40), (900, 110)), label(text, 84, CREAM, bold=True, shadow=True)]),
+            s.obj("Stripe", [rect((0.5, 0.5), (0, -30), (260, 5)), picture(RED, "Rect")]),
+            bar]))
+        s.write()
+
+
+def build_list():
+    path = os.path.join(SCENES, "build.json")
+    names = ["mainMenu"] + [w[2] for w in WORLDS] + ["0_Combat tutorial", "Loading", "Start", "gym"]
+    with open(path, "w") as f:
+        json.dump({"scenes": names}, f, indent=2)
+        f.write("\n")
+    print("wrote", os.path.relpath(path, ROOT))
+
+
+def main():
+    main_menu()
+    for first, last, scene, title, _colour, ground, texture in WORLDS:
+        world_scene(scene, title, ground, texture, first, last)
+    world_scene("0_Combat tutorial", "Training Ground", "#6b7a4a", "Ground")
+    loading_scenes()
+    build_list()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
