@@ -1,0 +1,259 @@
+#pragma once
+// The player's hero. The animator's root motion moves an upright capsule on a rigid body; the
+// game logic samples the controls into request flags once a frame, casts the grounding ray,
+// sets animator parameters, reads the current state back and runs the handler of the base
+// state (ground, climb, swim, fly, combat, ragdoll).
+//
+// Sources: hero_ctrl.cpp (fields, start-up, operations others call), hero_ctrl_input.cpp
+// (sampling), hero_ctrl_ground.cpp (grounding, dispatch, ground handler, fall detection),
+// hero_ctrl_motion.cpp (yaw and root motion), hero_ctrl_ragdoll.cpp (knock-down and get-up).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/anim/state_machine.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "game/shared/duration_timer.h"
+
+namespace nt {
+class Animator;
+class AudioSource;
+class Camera;
+class CapsuleCollider;
+class Collider;
+class Label;
+class Picture;
+class RigidBody;
+} // namespace nt
+
+namespace game {
+
+class guiskript;
+
+// What the grounding ray hit.
+struct GroundHit {
+    nt::Vec3 point{0.0f};
+    nt::Vec3 normal{0.0f};
+    float distance = 0;
+    nt::Collider* collider = nullptr; // valid in the frame of the cast
+    nt::ObjRef object;
+};
+
+class HeroCtrl : public nt::Component {
+    NT_COMPONENT(HeroCtrl)
+public:
+    enum class BaseState : std::int32_t { Base = 0, Climb = 1, Swim = 2, Fly = 3, Combat = 4, PhysX = 5 };
+    enum class WeaponState : std::int32_t { None = 0, Sword = 1, Bow = 2, Rifle = 3, Pistol = 4, Unarmed = 5, Throw = 6 };
+    enum class ClimbState : std::int32_t { Climb = 0, Top = 1, Corner = 2, Wall = 3, Area = 4, Edge = 5, None = 6 };
+
+    // Rifle and pistol in hand and holstered; the sword and bow objects come from the loadout.
+    struct Weapons {
+        nt::ObjRef sword_Hand, sword_Holster;
+        nt::ObjRef bow_Hand, bow_Holster, bow_Quiver;
+        nt::ObjRef rifle_Hand, rifle_Holster;
+        nt::ObjRef pistol_Hand, pistol_Holster;
+    };
+    // The four controllers by name (content/controllers/); an empty or missing one is absent.
+    struct AnimControllers {
+        std::string baseC, climb, swim, fly;
+    };
+
+    // --- tunables and shared switches (scene data) ---
+    int groundLayers = -1;              // layer mask, -1 = all layers
+    int wallRunLayers = -1;
+    int EnemyLayers = -1;
+    bool canRotate = true;
+    float baseDrag = 0;
+    float animSpeed = 1.2f;
+    float moveSpeed = 1.5f;
+    bool canJump = true;
+    float jumpHeight = 4;
+    float groundedDistance = 1.5f;
+    float setFloatDampTime = 0.15f;
+    bool canEvade = true;
+    float doubleTapSpeed = 0.2f;
+    bool canWallRun = true;
+    float coolDownSec_WallRun = 2;
+    float coolDownSec_DrawHolster = 0.5f;
+    float coolDownSec_Evade = 1;
+    bool canDrawHolster = true;
+    bool canClimb = true;
+    int climbLayers = 1 << 9;
+    float climbSpeed = 0.7f;
+    float climbCheckRadius = 0.4f;
+    float climbCheckDistance = 3;
+    float climbOffsetToWall = 0.2f;
+    float heightOffsetToEdge = 2.12f;
+    float smoothDistanceSpeed = 2;
+    bool canSwim = true;
+    float swimSpeed = 2.5f;
+    float diveRotSpeed = 1;
+    float waterDrag = 1.4f;
+    float offsetToSurf = 1.6f;
+    nt::Vec3 liftVector{0, 2, 0};
+    bool canFly = true;
+    float flySpeed = 7.5f;
+    float flyRotSpeed = 1;
+    float flyDrag = 1.4f;
+    bool canRagdoll = true;
+    float startRagTime = 0.4f;
+    float endRagForce = 0.1f;
+    bool useIdleFeetPlacement = true;
+    float mouseRotSpeed = 0.7f;
+    bool NotDive = false;
+    bool dontDie = false;
+    bool dead = false;
+    int zivoty = 100;
+    bool doWalk = false;
+    bool PushObjectBool = false;
+    bool sword = false;
+    bool bow = false;
+    bool BowAttackBool = false;
+    nt::ObjRef target;
+    nt::ObjRef VznikSipCamera;
+    nt::ObjRef bodVznikuSipu;
+    std::vector<nt::TemplateRef> sip;
+    nt::TemplateRef ShurikenObj;
+    nt::TemplateRef SplashPrefab;
+    nt::ObjRef BloodDead;
+    std::vector<nt::ObjRef> objekty2 = std::vector<nt::ObjRef>(10);
+    std::vector<std::string> zvuk;      // clip names
+    std::vector<std::string> klipy;
+    nt::CompRef<nt::Label> zivotyy, Sipytext, textShuriken;
+    std::vector<nt::ObjRef> TakeText;
+    nt::ObjRef Canvas;
+    Weapons weapons;
+    AnimControllers animCtrl;
+
+    // --- state others read or write ---
+    BaseState baseState = BaseState::Base;
+    WeaponState weaponState = WeaponState::Unarmed;
+    ClimbState climbState = ClimbState::None;
+    bool startRagdoll = false;
+    bool endRagdoll = false;
+    // Sampled input of this frame.
+    float h = 0, v = 0;
+    bool doAtk1 = false, doAtk2 = false;
+    bool doJumpDown = false, doFwd = false, doBack = false, doLeft = false, doRight = false;
+    bool doCombat = false, doCombatBow = false, doThrow = false;
+    bool doFly = false, doClimb = false, doSprint = false, doSneak = false;
+    bool doDance1 = false, doDance2 = false, doDance3 = false, doPushButton = false;
+
+    // --- handlers ---
+    void on_start() override;
+    void on_frame() override;
+    void on_physics_step() override;
+    bool takes_root_motion() const override { return true; }
+    void on_root_motion(nt::Animator& animator) override;
+
+    // --- operations other components call ---
+    void utok(float dmg);
+    void hvezdaSestrelena();
+    void KonecLevelu();
+    void Vyhodnoceni();
+    void updateSipyAshurikeny();
+    bool Grounded() const { return grounded; }
+    // Timed calls by name.
+    void pausee();
+    void pauseed();
+    void nejsouSipy();
+    void EndRagdoll2();
+    void BloodOff();
+
+    // Ragdoll (knock-down on hard landings and heavy hits, and getting up).
+    void StartRagdoll();
+    void EndRagdoll(int s);
+
+    // Weapon buttons and the shuriken throw.
+    void switchWeapons();
+    nt::Routine switchWeaponsSwordBow(float sec, int volba);
+    void ThrowShuriken();
+
+    // Torso layer (2) weight.
+    float TorsoGunLayerWeight() const;
+    void TorsoGunLayerWeight(float w);
+
+    // Lets a held attack button's finger slide into the look pad.
+    void TouchPadSwipe(bool value, bool utok);
+
+    // Access for tests and tools.
+    const nt::AnimStateInfo& state_info() const { return st; }
+    int stars_collected() const { return counter; }
+    float melee_damage() const { return ShortDamage; }
+    int arrows_total() const { return celkemSipy; }
+
+    // Melee damage from the store's difficulty and weapon damage.
+    static float melee_damage_rule(int diff, int dmg);
+
+private:
+    // start-up pieces
+    void read_stocks();
+    void find_hud();
+    void set_up_body();
+    void collect_bones();
+
+    // frame pieces
+    void sample_input();
+    void ground_and_dispatch();
+    void dispatch_base_state();
+    void ground_distance_and_push();
+    bool detect_fall();
+    void yaw_step(float step);
+
+    // per-state handlers
+    void _Base();
+    void _Climb();
+    void _Swim();
+    void _Fly();
+    void _Combat();
+    void _PhysX();
+    void MainRotationRagDoll(float f);
+
+    // helpers
+    nt::RigidBody* body() const;
+    nt::Animator* animator() const;
+    bool swap_controller(const std::string& name);
+    float vertical_velocity() const;
+    float capsule_centre_height() const;
+    bool layer_ok(int layer) const;
+
+    bool grounded = false;
+    GroundHit groundHit;
+    nt::AnimStateInfo st;
+    bool balancing = false;
+    bool running = false;
+    DurationTimer layerBlendTimer;
+    nt::CompRef<nt::Animator> a;
+    nt::ObjRef hero;
+    nt::CompRef<nt::RigidBody> rb;
+    nt::CompRef<nt::CapsuleCollider> col;
+    nt::ObjRef cam;
+    nt::CompRef<nt::Camera> Kamera;
+    nt::CompRef<nt::Picture> CrosHair;
+    std::vector<nt::ObjRef> bones;
+    nt::ObjRef rootB;
+    nt::CompRef<guiskript> guisSkriptt;
+    nt::CompRef<nt::Component> createWeapon; // the loadout builder, when the hero has one
+    nt::CompRef<nt::AudioSource> audio;
+    nt::ObjRef nejsouSipyTEXT;
+    float halfSec = 0;
+    float groundTime = 0;
+    float nTime = 0, nTime2 = 0, LastVelocity = 0;
+    bool StartRagdollbool = false, StartVelocityBool = false;
+    bool pauza = false;
+    int Gold = 0;
+    int counter = 0;
+    int pocetSipu = 0, pocetSipuRed = 0, pocetShurikenu = 0;
+    int celkemSipy = 0;
+    float ShortDamage = 0;
+    float cacheDist = 0;
+    bool WallLowSwim = false;
+    bool Swim = false;
+    float mX = 0;
+    nt::RoutineHandle BowlastCoroutine;
+};
+
+} // namespace game

@@ -1,0 +1,76 @@
+// The free-look yaw of each physics step and the application of the animator's root motion.
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/hero/hero_anim_ids.h"
+#include "game/hero/hero_ctrl.h"
+#include "game/progress/pref_keys.h"
+#include "game/shared/game_names.h"
+
+namespace game {
+
+using namespace hero_anim;
+
+namespace {
+
+constexpr float kPushYawShare = 1.0f / 3.0f;
+constexpr float kSwimYawFactor = 20.0f;
+constexpr float kInPlaceAfter = 0.4f;
+
+void turn_about_up(nt::Transform& t, float degrees) {
+    if (degrees == 0) return;
+    t.set_rotation(glm::normalize(glm::angleAxis(glm::radians(degrees), t.up()) * t.rotation()));
+}
+
+} // namespace
+
+void HeroCtrl::on_physics_step() { yaw_step(world().clock().fixed_step); }
+
+void HeroCtrl::yaw_step(float step) {
+    if (!canRotate) return;
+    nt::World& w = world();
+    const float axis = w.input().axis(controls::HorizontalFreeLook);
+    const float pref = w.store().get_float(keys::HorizontalFreeLook);
+    const float angle = axis * mouseRotSpeed * pref * step;
+    if (PushObjectBool) {
+        turn_about_up(transform(), angle * kPushYawShare);
+    } else if (baseState == BaseState::Swim) {
+        mX = axis * pref * step * kSwimYawFactor;
+    } else {
+        turn_about_up(transform(), angle);
+    }
+}
+
+void HeroCtrl::on_root_motion(nt::Animator& an) {
+    const nt::AnimStateInfo cur = an.current_state(0);
+    // Attacks in place do not slide the hero.
+    const bool attacking = an.get_bool(param::Attack1) || an.get_bool(param::Attack2) || doAtk1 || doAtk2 ||
+                           ((cur.is_name(state::slash1) || cur.is_name(state::slash2)) &&
+                            cur.normalized_time > kInPlaceAfter && !doAtk1);
+    if (attacking && v == 0) return;
+    if (baseState != BaseState::Base && baseState != BaseState::Combat) return;
+
+    const float dt = world().clock().delta;
+    if (dt <= 0) return;
+    const nt::Vec3 delta = an.delta_position();
+    const nt::Quat turn = an.delta_rotation();
+    nt::Transform& t = transform();
+    nt::RigidBody* b = body();
+
+    auto set_horizontal_velocity = [&](const nt::Vec3& horizontal) {
+        if (!b) return;
+        const float vy = b->velocity().y;
+        b->set_velocity(nt::Vec3(horizontal.x, vy, horizontal.z));
+    };
+
+    if (cur.is_tag(tag::Evade) || cur.is_tag(tag::Jump)) {
+        set_horizontal_velocity(delta / dt * moveSpeed);
+    } else if (v > 0.7f && vertical_velocity() > -0.1f) {
+        set_horizontal_velocity(delta / dt * moveSpeed / 2.0f);
+        t.set_position_and_rotation(t.position() + delta * moveSpeed / 2.0f, glm::normalize(t.rotation() * turn));
+    } else {
+        t.set_position_and_rotation(t.position() + delta * moveSpeed, glm::normalize(t.rotation() * turn));
+    }
+}
+
+} // namespace game

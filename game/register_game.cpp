@@ -1,0 +1,12 @@
+#include "game/register_game.h"
+
+#include "engine/data/component_registry.h"
+#include "game/frontend/register_frontend.h"
+#include "game/hero/hero_ctrl.h"
+#include "game/shared/variable_manager.h"
+
+void register_game_components(nt::ComponentRegistry& registry) {
+    registry.add<game::HeroCtrl>();
+    registry.add<game::VariableManager>();
+    game::register_frontend_components(registry);
+}
