@@ -29,12 +29,16 @@ void* bullet_alloc(std::size_t n) {
 void bullet_free(void* p) { std::free(p); }
 } // namespace
 
+// The sanitizers bring their own allocator; the count is taken in plain builds only.
+#ifndef __SANITIZE_ADDRESS__
+#define NT_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t n) { return counted(n); }
 void* operator new[](std::size_t n) { return counted(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace nt {
 namespace {
@@ -56,6 +60,9 @@ namespace {
 NT_DESCRIBE(Counter, Component) {}
 
 TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
+#ifndef NT_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+#endif
     btAlignedAllocSetCustom(bullet_alloc, bullet_free);
     {
         World world(testkit::quiet_config());
