@@ -36,17 +36,17 @@ struct OurWorld {
     OurWorld() {
         nt::Object& g = world.create_object("ground");
         g.transform().set_position({0, -0.5f, 0});
-        g.add<nt::BoxCollider>().size = {200, 1, 200};
+        g.add<nt::CollisionBox>().size = {200, 1, 200};
         for (int i = 0; i < 100; ++i) {
             nt::Object& w = world.create_object("wall");
             w.transform().set_position(wall_position(i));
-            w.add<nt::BoxCollider>().size = {2, 3, 0.5f};
+            w.add<nt::CollisionBox>().size = {2, 3, 0.5f};
         }
         for (int i = 0; i < kBoxes; ++i) {
             nt::Object& b = world.create_object("box");
             b.transform().set_position(box_position(i));
             b.add<nt::RigidBody>();
-            b.add<nt::BoxCollider>().size = nt::Vec3(0.5f);
+            b.add<nt::CollisionBox>().size = nt::Vec3(0.5f);
         }
         phys.flush();
     }

@@ -6,11 +6,11 @@ namespace nt {
 
 void register_physics_components(ComponentRegistry& registry) {
     registry.add<RigidBody>();
-    registry.add<BoxCollider>();
-    registry.add<SphereCollider>();
-    registry.add<CapsuleCollider>();
-    registry.add<MeshCollider>();
-    registry.add<HeightfieldCollider>();
+    registry.add<CollisionBox>();
+    registry.add<CollisionSphere>();
+    registry.add<CollisionCapsule>();
+    registry.add<CollisionMesh>();
+    registry.add<CollisionHeightfield>();
     registry.add<RagdollJoint>();
 }
 

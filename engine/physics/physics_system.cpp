@@ -212,8 +212,8 @@ void PhysicsSystem::create_body(RigidBody& b) {
     b.applied_mass_ = b.mass;
     b.applied_drag_ = b.drag;
     b.applied_angular_drag_ = b.angular_drag;
-    b.applied_gravity_ = b.use_gravity;
-    b.applied_kinematic_ = b.is_kinematic;
+    b.applied_gravity_ = b.gravity_enabled;
+    b.applied_kinematic_ = b.kinematic_mode;
     b.applied_freeze_ = d.freeze;
     b.applied_layer_ = d.layer;
     b.written_position_ = d.position;
@@ -385,13 +385,13 @@ void PhysicsSystem::refresh(RigidBody& b) {
         physics_.set_angular_drag(b.id_, b.angular_drag);
         b.applied_angular_drag_ = b.angular_drag;
     }
-    if (b.use_gravity != b.applied_gravity_) {
-        physics_.set_gravity_enabled(b.id_, b.use_gravity);
-        b.applied_gravity_ = b.use_gravity;
+    if (b.gravity_enabled != b.applied_gravity_) {
+        physics_.set_gravity_enabled(b.id_, b.gravity_enabled);
+        b.applied_gravity_ = b.gravity_enabled;
     }
-    if (b.is_kinematic != b.applied_kinematic_) {
-        physics_.set_kinematic(b.id_, b.is_kinematic);
-        b.applied_kinematic_ = b.is_kinematic;
+    if (b.kinematic_mode != b.applied_kinematic_) {
+        physics_.set_kinematic(b.id_, b.kinematic_mode);
+        b.applied_kinematic_ = b.kinematic_mode;
     }
     const std::uint8_t f = b.freeze_bits();
     if (f != b.applied_freeze_) { physics_.set_freeze(b.id_, f); b.applied_freeze_ = f; }
@@ -423,14 +423,14 @@ void PhysicsSystem::sync_before_step() {
         if (b.has_move_) {
             p = b.move_p_;
             q = b.move_q_;
-            if (b.is_kinematic) physics_.move_kinematic(b.id_, p, q);
+            if (b.kinematic_mode) physics_.move_kinematic(b.id_, p, q);
             else physics_.set_body_pose(b.id_, p, q);
             continue; // the pose goes back to the object after the step
         }
         object_pose(b.object(), p, q);
         if (same_pose(p, q, b.written_position_, b.written_rotation_)) continue;
         // moved by code (or by its parent): follow it
-        if (b.is_kinematic) physics_.move_kinematic(b.id_, p, q);
+        if (b.kinematic_mode) physics_.move_kinematic(b.id_, p, q);
         else physics_.set_body_pose(b.id_, p, q);
         b.written_position_ = p;
         b.written_rotation_ = q;
@@ -441,7 +441,7 @@ void PhysicsSystem::sync_before_step() {
 void PhysicsSystem::write_after_step() {
     for (RigidBody* bp : bodies_) {
         RigidBody& b = *bp;
-        if (b.is_kinematic && !b.has_move_) continue;
+        if (b.kinematic_mode && !b.has_move_) continue;
         const bool placed = b.has_move_;
         b.has_move_ = b.move_set_p_ = b.move_set_q_ = false;
         if (!placed && !physics_.moved(b.id_)) continue; // asleep all step
@@ -468,7 +468,7 @@ void PhysicsSystem::after_physics(World& world) {
     if (clock.fixed_step <= 0) return;
     const float alpha = static_cast<float>(std::clamp((clock.time - clock.fixed_time) / clock.fixed_step, 0.0, 1.0));
     for (RigidBody* b : bodies_) {
-        if (!b->interpolate || b->is_kinematic || !b->id_) continue;
+        if (!b->interpolate || b->kinematic_mode || !b->id_) continue;
         Vec3 p;
         Quat q;
         physics_.interpolated_pose(b->id_, alpha, p, q);

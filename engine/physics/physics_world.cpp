@@ -1068,7 +1068,7 @@ void PhysicsWorld::add_force_at_position(BodyId id, const Vec3& f, const Vec3& p
     rb.activate();
 }
 
-void PhysicsWorld::add_explosion_force(BodyId id, float force, const Vec3& center, float radius,
+void PhysicsWorld::apply_explosion(BodyId id, float force, const Vec3& center, float radius,
                                        float upward_modifier, ForceMode mode) {
     BodyRec* b = impl_->body(id);
     if (!b || b->kinematic) return;

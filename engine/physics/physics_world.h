@@ -207,7 +207,7 @@ public:
     // A push away from `center` that falls off linearly to 0 at `radius` (radius 0: no fall-off),
     // measured to the nearest point of the body's bounds. The direction is taken from a centre
     // moved down by `upward_modifier`, which lifts what it pushes.
-    void add_explosion_force(BodyId id, float force, const Vec3& center, float radius,
+    void apply_explosion(BodyId id, float force, const Vec3& center, float radius,
                              float upward_modifier = 0, ForceMode mode = ForceMode::Force);
 
     // --- shapes ---

@@ -10,8 +10,8 @@ NT_DESCRIBE(RigidBody, Component) {
     b.field("mass", &RigidBody::mass);
     b.field("drag", &RigidBody::drag);
     b.field("angular_drag", &RigidBody::angular_drag);
-    b.field("use_gravity", &RigidBody::use_gravity);
-    b.field("is_kinematic", &RigidBody::is_kinematic);
+    b.field("gravity_enabled", &RigidBody::gravity_enabled);
+    b.field("kinematic_mode", &RigidBody::kinematic_mode);
     b.field("interpolate", &RigidBody::interpolate);
     b.field("freeze_rotation_x", &RigidBody::freeze_rotation_x);
     b.field("freeze_rotation_y", &RigidBody::freeze_rotation_y);
@@ -46,8 +46,8 @@ BodyDef RigidBody::def() const {
     d.mass = mass > 0 ? mass : 1e-3f;
     d.drag = drag;
     d.angular_drag = angular_drag;
-    d.gravity = use_gravity;
-    d.kinematic = is_kinematic;
+    d.gravity = gravity_enabled;
+    d.kinematic = kinematic_mode;
     d.freeze = freeze_bits();
     d.layer = object().layer();
     d.user = const_cast<RigidBody*>(this);
@@ -68,11 +68,11 @@ void RigidBody::set_angular_drag(float d) {
     if (system_) system_->refresh(*this);
 }
 void RigidBody::set_gravity(bool on) {
-    use_gravity = on;
+    gravity_enabled = on;
     if (system_) system_->refresh(*this);
 }
 void RigidBody::set_kinematic(bool on) {
-    is_kinematic = on;
+    kinematic_mode = on;
     if (system_) system_->refresh(*this);
 }
 void RigidBody::set_freeze_rotation(bool on) {
@@ -85,7 +85,7 @@ Vec3 RigidBody::velocity() const {
     return pending_velocity_;
 }
 void RigidBody::set_velocity(const Vec3& v) {
-    if (is_kinematic) return;
+    if (kinematic_mode) return;
     if (auto* w = live_world()) { system_->refresh(*this); w->set_velocity(id_, v); }
     else pending_velocity_ = v;
 }
@@ -94,7 +94,7 @@ Vec3 RigidBody::angular_velocity() const {
     return pending_angular_;
 }
 void RigidBody::set_angular_velocity(const Vec3& v) {
-    if (is_kinematic) return;
+    if (kinematic_mode) return;
     if (auto* w = live_world()) { system_->refresh(*this); w->set_angular_velocity(id_, v); }
     else pending_angular_ = v;
 }
@@ -107,13 +107,13 @@ Quat RigidBody::rotation() const {
     return transform().rotation();
 }
 
-void RigidBody::move_position(const Vec3& p) {
+void RigidBody::drive_to_position(const Vec3& p) {
     has_move_ = true;
     move_set_p_ = true;
     move_p_ = p;
     if (!move_set_q_) move_q_ = rotation();
 }
-void RigidBody::move_rotation(const Quat& q) {
+void RigidBody::drive_to_rotation(const Quat& q) {
     has_move_ = true;
     move_set_q_ = true;
     move_q_ = q;
@@ -129,7 +129,7 @@ void RigidBody::wake_up() {
 }
 
 void RigidBody::add_force(const Vec3& f, ForceMode mode) {
-    if (is_kinematic) return;
+    if (kinematic_mode) return;
     if (auto* w = live_world()) { system_->refresh(*this); w->add_force(id_, f, mode); return; }
     // before the body exists, impulses and velocity changes still count
     if (mode == ForceMode::VelocityChange) pending_velocity_ += f;
@@ -137,19 +137,19 @@ void RigidBody::add_force(const Vec3& f, ForceMode mode) {
 }
 void RigidBody::add_relative_force(const Vec3& f, ForceMode mode) { add_force(rotation() * f, mode); }
 void RigidBody::add_torque(const Vec3& t, ForceMode mode) {
-    if (is_kinematic) return;
+    if (kinematic_mode) return;
     if (auto* w = live_world()) { system_->refresh(*this); w->add_torque(id_, t, mode); }
 }
 void RigidBody::add_relative_torque(const Vec3& t, ForceMode mode) { add_torque(rotation() * t, mode); }
 void RigidBody::add_force_at_position(const Vec3& f, const Vec3& point, ForceMode mode) {
-    if (is_kinematic) return;
+    if (kinematic_mode) return;
     if (auto* w = live_world()) { system_->refresh(*this); w->add_force_at_position(id_, f, point, mode); }
 }
-void RigidBody::add_explosion_force(float force, const Vec3& center, float radius, float upward_modifier,
+void RigidBody::apply_explosion(float force, const Vec3& center, float radius, float upward_modifier,
                                     ForceMode mode) {
-    if (is_kinematic) return;
+    if (kinematic_mode) return;
     if (system_) system_->flush();
-    if (auto* w = live_world()) { system_->refresh(*this); w->add_explosion_force(id_, force, center, radius, upward_modifier, mode); }
+    if (auto* w = live_world()) { system_->refresh(*this); w->apply_explosion(id_, force, center, radius, upward_modifier, mode); }
 }
 
 void RigidBody::on_enable() { physics(world()).add(*this); }

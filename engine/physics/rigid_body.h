@@ -1,8 +1,8 @@
 #pragma once
 // A rigid body: gives its object (and the colliders on it and below it) mass and motion.
 // A dynamic body writes its object's world pose after every physics step; moving the object
-// in code teleports the body. A kinematic body follows its object (or move_position /
-// move_rotation) and pushes dynamic bodies out of the way, but nothing pushes it.
+// in code teleports the body. A kinematic body follows its object (or drive_to_position /
+// drive_to_rotation) and pushes dynamic bodies out of the way, but nothing pushes it.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -20,8 +20,8 @@ public:
     float mass = 1.0f;
     float drag = 0.0f;          // linear: v *= 1 / (1 + drag * dt) each step
     float angular_drag = 0.05f;
-    bool use_gravity = true;
-    bool is_kinematic = false;
+    bool gravity_enabled = true;
+    bool kinematic_mode = false;
     bool interpolate = false;   // show a pose between physics steps in frames between them
     bool freeze_rotation_x = false, freeze_rotation_y = false, freeze_rotation_z = false;
     bool freeze_position_x = false, freeze_position_y = false, freeze_position_z = false;
@@ -30,9 +30,9 @@ public:
     void set_mass(float m);
     void set_drag(float d);
     void set_angular_drag(float d);
-    bool gravity() const { return use_gravity; }
+    bool gravity() const { return gravity_enabled; }
     void set_gravity(bool on);
-    bool kinematic() const { return is_kinematic; }
+    bool kinematic() const { return kinematic_mode; }
     void set_kinematic(bool on);
     // Freezes (or frees) all three rotation axes.
     void set_freeze_rotation(bool on);
@@ -46,8 +46,8 @@ public:
     Vec3 position() const;         // the body's pose in the physics world
     Quat rotation() const;
     // Kinematic: reach this pose during the next step (dynamic: placed at once).
-    void move_position(const Vec3& p);
-    void move_rotation(const Quat& q);
+    void drive_to_position(const Vec3& p);
+    void drive_to_rotation(const Quat& q);
     bool sleeping() const;
     void wake_up();
 
@@ -60,7 +60,7 @@ public:
     // Push from `center` falling off linearly to 0 at `radius` (0: everywhere full), measured
     // to the nearest point of the body's bounds; `upward_modifier` moves the centre down for
     // the direction, which lifts what it pushes.
-    void add_explosion_force(float force, const Vec3& center, float radius, float upward_modifier = 0,
+    void apply_explosion(float force, const Vec3& center, float radius, float upward_modifier = 0,
                              ForceMode mode = ForceMode::Force);
 
     BodyId handle() const { return id_; }

@@ -69,18 +69,18 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
         PhysicsSystem& phys = physics(world);
         Object& ground = world.create_object("ground");
         ground.transform().set_position({0, -0.5f, 0});
-        ground.add<BoxCollider>().size = {200, 1, 200};
+        ground.add<CollisionBox>().size = {200, 1, 200};
         for (int i = 0; i < 100; ++i) {
             Object& b = world.create_object("box");
             b.transform().set_position({static_cast<float>(i % 10) - 5, 1 + (i / 10) * 0.6f, 0});
             b.add<RigidBody>();
-            b.add<BoxCollider>().size = Vec3(0.5f);
+            b.add<CollisionBox>().size = Vec3(0.5f);
             b.add<Counter>();
         }
         for (int i = 0; i < 10; ++i) {
             Object& t = world.create_object("volume");
             t.transform().set_position({std::cos(i * 0.628f) * 10, 1, std::sin(i * 0.628f) * 10});
-            auto& c = t.add<BoxCollider>();
+            auto& c = t.add<CollisionBox>();
             c.size = Vec3(2.0f);
             c.trigger = true;
             t.add<Counter>();
@@ -88,8 +88,8 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
         std::vector<Object*> movers;
         for (int i = 0; i < 10; ++i) {
             Object& m = world.create_object("mover");
-            m.add<RigidBody>().is_kinematic = true;
-            m.add<CapsuleCollider>().radius = 0.4f;
+            m.add<RigidBody>().kinematic_mode = true;
+            m.add<CollisionCapsule>().radius = 0.4f;
             m.add<Counter>();
             movers.push_back(&m);
         }

@@ -43,7 +43,7 @@ public:
         Object& g = world.create_object("ground");
         g.set_layer(layer);
         g.transform().set_position({0, y - 0.5f, 0});
-        g.add<BoxCollider>().size = {40, 1, 40};
+        g.add<CollisionBox>().size = {40, 1, 40};
         return g;
     }
     Object& ball(Vec3 at, float r = 0.25f, int layer = 0) {
@@ -51,14 +51,14 @@ public:
         o.set_layer(layer);
         o.transform().set_position(at);
         o.add<RigidBody>();
-        o.add<SphereCollider>().radius = r;
+        o.add<CollisionSphere>().radius = r;
         return o;
     }
     Object& volume(Vec3 at, Vec3 size, int layer = 0) {
         Object& o = world.create_object("volume");
         o.set_layer(layer);
         o.transform().set_position(at);
-        auto& c = o.add<BoxCollider>();
+        auto& c = o.add<CollisionBox>();
         c.size = size;
         c.trigger = true;
         return o;
@@ -112,8 +112,8 @@ TEST_F(PhysicsComponentsTest, KinematicCharacterMovedByItsTransformFiresTriggers
     auto& vrec = v.add<Recorder>();
     Object& hero = world.create_object("hero");
     hero.transform().set_position({0, 1, 0});
-    hero.add<RigidBody>().is_kinematic = true;
-    hero.add<CapsuleCollider>().radius = 0.4f;
+    hero.add<RigidBody>().kinematic_mode = true;
+    hero.add<CollisionCapsule>().radius = 0.4f;
     frames(2);
     for (int i = 0; i < 100; ++i) {
         hero.transform().translate({0.1f, 0, 0}, Space::World);
@@ -131,8 +131,8 @@ TEST_F(PhysicsComponentsTest, KinematicTriggerSphereSeesWaterVolume) {
     water.set_name("WaterTrigger");
     Object& cam = world.create_object("camera");
     cam.transform().set_position({0, 3, 0});
-    cam.add<RigidBody>().is_kinematic = true;
-    auto& sphere = cam.add<SphereCollider>();
+    cam.add<RigidBody>().kinematic_mode = true;
+    auto& sphere = cam.add<CollisionSphere>();
     sphere.trigger = true;
     sphere.radius = 0.2f;
     auto& rec = cam.add<Recorder>();
@@ -153,8 +153,8 @@ TEST_F(PhysicsComponentsTest, DestroyAndDeactivateSendTheExitsTheyOwe) {
     Object& v = volume({0, 0, 0}, {4, 4, 4});
     auto& vrec = v.add<Recorder>();
     Object& k = world.create_object("k");
-    k.add<RigidBody>().is_kinematic = true;
-    k.add<SphereCollider>();
+    k.add<RigidBody>().kinematic_mode = true;
+    k.add<CollisionSphere>();
     frames(2);
     ASSERT_EQ(vrec.enter, 1);
     k.set_active(false);
@@ -170,8 +170,8 @@ TEST_F(PhysicsComponentsTest, DestroyAndDeactivateSendTheExitsTheyOwe) {
     EXPECT_EQ(vrec.enter, 2);
     // switching the collider off sends the exit too
     Object& k2 = world.create_object("k2");
-    k2.add<RigidBody>().is_kinematic = true;
-    auto& c2 = k2.add<SphereCollider>();
+    k2.add<RigidBody>().kinematic_mode = true;
+    auto& c2 = k2.add<CollisionSphere>();
     frames(2);
     EXPECT_EQ(vrec.enter, 3);
     c2.set_enabled(false);
@@ -184,8 +184,8 @@ TEST_F(PhysicsComponentsTest, DisabledComponentsStillHearContactsInactiveObjects
     auto& vrec = v.add<Recorder>();
     vrec.set_enabled(false);
     Object& k = world.create_object("k");
-    k.add<RigidBody>().is_kinematic = true;
-    k.add<SphereCollider>();
+    k.add<RigidBody>().kinematic_mode = true;
+    k.add<CollisionSphere>();
     frames(2);
     EXPECT_EQ(vrec.enter, 1);
 }
@@ -209,11 +209,11 @@ TEST_F(PhysicsComponentsTest, ChildColliderFormsACompoundWithTheBody) {
     body.transform().set_position({0, 3, 0});
     auto& rb = body.add<RigidBody>();
     rb.set_freeze_rotation(true);
-    body.add<BoxCollider>().size = {1, 1, 1};
+    body.add<CollisionBox>().size = {1, 1, 1};
     Object& handle = world.create_object("handle", &body.transform());
     handle.transform().set_local_position({2, 0, 0});
     handle.set_layer(6);
-    handle.add<SphereCollider>().radius = 0.5f;
+    handle.add<CollisionSphere>().radius = 0.5f;
     auto& body_rec = body.add<Recorder>();
     frames(120);
     // the body rests on both parts: the box on the ground, the handle sphere as well
@@ -231,14 +231,14 @@ TEST_F(PhysicsComponentsTest, ChildColliderFormsACompoundWithTheBody) {
 TEST_F(PhysicsComponentsTest, FrictionChangedAtRunTimeStopsTheSlide) {
     Object& slope = world.create_object("slope");
     slope.transform().set_rotation(glm::angleAxis(glm::radians(25.0f), Vec3(0, 0, 1)));
-    slope.add<BoxCollider>().size = {40, 1, 40};
+    slope.add<CollisionBox>().size = {40, 1, 40};
     Object& hero = world.create_object("hero");
     hero.transform().set_position(slope.transform().rotation() * Vec3(0, 1.6f, 0));
     hero.transform().set_rotation(slope.transform().rotation());
     auto& rb = hero.add<RigidBody>();
     rb.mass = 3;
     rb.set_freeze_rotation(true);
-    auto& cap = hero.add<CapsuleCollider>();
+    auto& cap = hero.add<CollisionCapsule>();
     cap.radius = 0.4f;
     cap.set_dynamic_friction(0);
     frames(60);
@@ -262,7 +262,7 @@ TEST_F(PhysicsComponentsTest, LayerRulesAndMasksFollowObjectLayers) {
     // masks read the object's layer, also after it changes
     Object& wall = world.create_object("wall");
     wall.transform().set_position({0, 10, 5});
-    wall.add<BoxCollider>();
+    wall.add<CollisionBox>();
     wall.set_layer(3);
     EXPECT_TRUE(phys.raycast({0, 10, 0}, {0, 0, 1}, 10, nullptr, layer_bit(3)));
     frames(1);
@@ -279,8 +279,8 @@ TEST_F(PhysicsComponentsTest, CastsIgnoreTheCaster) {
     Object& hero = world.create_object("hero");
     hero.transform().set_position({0, 1, 0});
     auto& rb = hero.add<RigidBody>();
-    rb.is_kinematic = true;
-    hero.add<CapsuleCollider>();
+    rb.kinematic_mode = true;
+    hero.add<CollisionCapsule>();
     ground();
     RaycastHit hit;
     ASSERT_TRUE(phys.raycast({0, 1.5f, 0}, {0, -1, 0}, 5, &hit));
@@ -302,7 +302,7 @@ TEST_F(PhysicsComponentsTest, ExplosionPushesThroughTheComponents) {
     frames(5);
     for (Collider* c : phys.overlap_sphere({0, 0, 0}, 5)) {
         if (RigidBody* body = c->attached_body())
-            body->add_explosion_force(200 * 85, {0, 0, 0}, 5, 3);
+            body->apply_explosion(200 * 85, {0, 0, 0}, 5, 3);
     }
     frames(1);
     const Vec3 v = b.get<RigidBody>()->velocity();
@@ -316,7 +316,7 @@ TEST_F(PhysicsComponentsTest, InterpolationShowsPosesBetweenSteps) {
     auto& rb = b.add<RigidBody>();
     rb.interpolate = true;
     rb.drag = 0;
-    b.add<SphereCollider>();
+    b.add<CollisionSphere>();
     rb.set_velocity({1, 0, 0});
     testkit::run_frames(world, 1, 0.02f);
     testkit::run_frames(world, 1, 0.02f);
@@ -344,9 +344,9 @@ TEST_F(PhysicsComponentsTest, RagdollFallsSettlesAndReturnsToKinematic) {
     leg.transform().set_local_position({0, -0.6f, 0});
     for (Object* bone : {&hip, &spine, &head, &leg}) {
         auto& rb = bone->add<RigidBody>();
-        rb.is_kinematic = true;
+        rb.kinematic_mode = true;
         rb.mass = 2;
-        auto& c = bone->add<CapsuleCollider>();
+        auto& c = bone->add<CollisionCapsule>();
         c.radius = 0.15f;
         c.height = 0.5f;
         c.trigger = true;
@@ -390,7 +390,7 @@ TEST_F(PhysicsComponentsTest, RagdollFallsSettlesAndReturnsToKinematic) {
 TEST_F(PhysicsComponentsTest, HeightfieldAndMeshColliders) {
     Object& t = world.create_object("terrain");
     t.transform().set_position({-5, 0, -5});
-    auto& hf = t.add<HeightfieldCollider>();
+    auto& hf = t.add<CollisionHeightfield>();
     hf.set_heights(3, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0});
     hf.size = {10, 2, 10};
     hf.set_heights(3, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0}); // rebuilt with the new size
@@ -402,7 +402,7 @@ TEST_F(PhysicsComponentsTest, HeightfieldAndMeshColliders) {
 
     Object& m = world.create_object("ramp");
     m.transform().set_position({20, 0, 0});
-    auto& mesh = m.add<MeshCollider>();
+    auto& mesh = m.add<CollisionMesh>();
     mesh.set_mesh({{-1, 0, -1}, {1, 0, -1}, {1, 2, 1}, {-1, 2, 1}}, {0, 2, 1, 0, 3, 2, 0, 1, 9});
     ASSERT_TRUE(phys.raycast({20, 10, 0}, {0, -1, 0}, 20, &hit));
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
@@ -413,10 +413,10 @@ TEST_F(PhysicsComponentsTest, HeightfieldAndMeshColliders) {
 TEST_F(PhysicsComponentsTest, ComponentsLoadFromSceneFields) {
     ComponentRegistry reg;
     register_physics_components(reg);
-    for (const char* name : {"RigidBody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider",
-                             "HeightfieldCollider", "RagdollJoint"})
+    for (const char* name : {"RigidBody", "CollisionBox", "CollisionSphere", "CollisionCapsule", "CollisionMesh",
+                             "CollisionHeightfield", "RagdollJoint"})
         ASSERT_NE(reg.find(name), nullptr) << name;
-    const ClassInfo* info = reg.find("CapsuleCollider");
+    const ClassInfo* info = reg.find("CollisionCapsule");
     Object& o = world.create_object("o");
     auto made = info->create();
     Component* c = o.add(std::move(made));
@@ -429,20 +429,20 @@ TEST_F(PhysicsComponentsTest, ComponentsLoadFromSceneFields) {
         ASSERT_NE(f, nullptr) << it.key();
         ASSERT_TRUE(f->load(*c, it.value(), ctx)) << it.key();
     }
-    auto* cap = static_cast<CapsuleCollider*>(c);
+    auto* cap = static_cast<CollisionCapsule*>(c);
     EXPECT_FLOAT_EQ(cap->radius, 0.3f);
     EXPECT_EQ(cap->direction, Axis::Z);
     EXPECT_TRUE(cap->trigger);
     EXPECT_FLOAT_EQ(cap->center.y, 1.0f);
     EXPECT_FLOAT_EQ(cap->material().dynamic_friction, 0.2f);
-    EXPECT_NE(reg.find("RigidBody")->find_field("is_kinematic"), nullptr);
+    EXPECT_NE(reg.find("RigidBody")->find_field("kinematic_mode"), nullptr);
 }
 
 TEST_F(PhysicsComponentsTest, WorldClosesWithLiveBodies) {
     auto w = std::make_unique<World>(testkit::quiet_config());
     Object& b = w->create_object("b");
     b.add<RigidBody>();
-    b.add<SphereCollider>();
+    b.add<CollisionSphere>();
     testkit::run_frames(*w, 3, 0.02f);
     w.reset(); // subsystem goes first; the components must not reach into it
     SUCCEED();

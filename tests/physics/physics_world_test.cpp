@@ -555,7 +555,7 @@ TEST(PhysicsWorldBodies, ExplosionDirectionAndFallOff) {
         w.create_shape(sphere_def({0, 0, 0}, 0.5f), p.body);
     }
     const float radius = 10, force = 100;
-    for (Probe& p : probes) w.add_explosion_force(p.body, force, Vec3(0.0f), radius, 0, ForceMode::Impulse);
+    for (Probe& p : probes) w.apply_explosion(p.body, force, Vec3(0.0f), radius, 0, ForceMode::Impulse);
     w.step(0.02f);
     for (Probe& p : probes) {
         SCOPED_TRACE(p.pos.x + p.pos.z);
@@ -573,7 +573,7 @@ TEST(PhysicsWorldBodies, ExplosionDirectionAndFallOff) {
     bd.position = {30, 0, 0};
     BodyId side = w.create_body(bd);
     w.create_shape(sphere_def({0, 0, 0}, 0.5f), side);
-    w.add_explosion_force(side, 50, {27, 0, 0}, 10, 3, ForceMode::VelocityChange);
+    w.apply_explosion(side, 50, {27, 0, 0}, 10, 3, ForceMode::VelocityChange);
     w.step(0.02f);
     const Vec3 v = w.velocity(side);
     EXPECT_GT(v.x, 0);

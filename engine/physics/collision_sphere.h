@@ -4,8 +4,8 @@
 
 namespace nt {
 
-class SphereCollider : public Collider {
-    NT_COMPONENT(SphereCollider)
+class CollisionSphere : public Collider {
+    NT_COMPONENT(CollisionSphere)
 public:
     float radius = 0.5f;
     void set_radius(float r);

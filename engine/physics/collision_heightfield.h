@@ -7,8 +7,8 @@
 
 namespace nt {
 
-class HeightfieldCollider : public Collider {
-    NT_COMPONENT(HeightfieldCollider)
+class CollisionHeightfield : public Collider {
+    NT_COMPONENT(CollisionHeightfield)
 public:
     int columns = 2;
     int rows = 2;

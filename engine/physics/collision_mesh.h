@@ -8,8 +8,8 @@
 
 namespace nt {
 
-class MeshCollider : public Collider {
-    NT_COMPONENT(MeshCollider)
+class CollisionMesh : public Collider {
+    NT_COMPONENT(CollisionMesh)
 public:
     std::vector<Vec3> vertices;
     std::vector<int> triangles;

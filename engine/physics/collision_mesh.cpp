@@ -1,16 +1,16 @@
-#include "engine/physics/mesh_collider.h"
+#include "engine/physics/collision_mesh.h"
 
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 
 namespace nt {
 
-NT_DESCRIBE(MeshCollider, Collider) {
-    b.field("vertices", &MeshCollider::vertices);
-    b.field("triangles", &MeshCollider::triangles);
+NT_DESCRIBE(CollisionMesh, Collider) {
+    b.field("vertices", &CollisionMesh::vertices);
+    b.field("triangles", &CollisionMesh::triangles);
 }
 
-void MeshCollider::set_mesh(std::vector<Vec3> v, std::vector<int> t) {
+void CollisionMesh::set_mesh(std::vector<Vec3> v, std::vector<int> t) {
     vertices = std::move(v);
     triangles = std::move(t);
     on_create();
@@ -18,7 +18,7 @@ void MeshCollider::set_mesh(std::vector<Vec3> v, std::vector<int> t) {
     refresh_now();
 }
 
-void MeshCollider::on_create() {
+void CollisionMesh::on_create() {
     // Index list as the physics world wants it; bad triangles are reported here and dropped.
     indices_.clear();
     indices_.reserve(triangles.size());
@@ -32,12 +32,12 @@ void MeshCollider::on_create() {
         indices_.push_back(static_cast<std::uint32_t>(c));
     }
     if (dropped > 0 || triangles.size() % 3 != 0)
-        world().log().write("MeshCollider on ", object().path(), ": dropped ", dropped,
+        world().log().write("CollisionMesh on ", object().path(), ": dropped ", dropped,
                             " triangles with a vertex index out of range");
     geometry_changed();
 }
 
-void MeshCollider::describe_shape(ShapeDef& def) const {
+void CollisionMesh::describe_shape(ShapeDef& def) const {
     def.type = ShapeType::Mesh;
     def.vertices = vertices;
     def.indices = indices_;

@@ -1,4 +1,4 @@
-#include "engine/physics/heightfield_collider.h"
+#include "engine/physics/collision_heightfield.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,14 @@
 
 namespace nt {
 
-NT_DESCRIBE(HeightfieldCollider, Collider) {
-    b.field("columns", &HeightfieldCollider::columns);
-    b.field("rows", &HeightfieldCollider::rows);
-    b.field("size", &HeightfieldCollider::size);
-    b.field("heights", &HeightfieldCollider::heights);
+NT_DESCRIBE(CollisionHeightfield, Collider) {
+    b.field("columns", &CollisionHeightfield::columns);
+    b.field("rows", &CollisionHeightfield::rows);
+    b.field("size", &CollisionHeightfield::size);
+    b.field("heights", &CollisionHeightfield::heights);
 }
 
-void HeightfieldCollider::set_heights(int c, int r, std::vector<float> h) {
+void CollisionHeightfield::set_heights(int c, int r, std::vector<float> h) {
     columns = c;
     rows = r;
     heights = std::move(h);
@@ -24,10 +24,10 @@ void HeightfieldCollider::set_heights(int c, int r, std::vector<float> h) {
     refresh_now();
 }
 
-void HeightfieldCollider::on_create() {
+void CollisionHeightfield::on_create() {
     const long long need = static_cast<long long>(std::max(columns, 0)) * std::max(rows, 0);
     if (columns < 2 || rows < 2 || static_cast<long long>(heights.size()) < need)
-        world().log().write("HeightfieldCollider on ", object().path(), ": ", heights.size(), " heights for a ",
+        world().log().write("CollisionHeightfield on ", object().path(), ": ", heights.size(), " heights for a ",
                             columns, " x ", rows, " grid; the terrain stays flat");
     scaled_.clear();
     if (columns >= 2 && rows >= 2) {
@@ -37,7 +37,7 @@ void HeightfieldCollider::on_create() {
     geometry_changed();
 }
 
-float HeightfieldCollider::height_at(float x, float z) const {
+float CollisionHeightfield::height_at(float x, float z) const {
     if (scaled_.empty()) return transform().position().y;
     const Vec3 local = transform().inverse_transform_point(Vec3(x, 0, z)) - center;
     const float cx = size.x / static_cast<float>(columns - 1), cz = size.z / static_cast<float>(rows - 1);
@@ -51,7 +51,7 @@ float HeightfieldCollider::height_at(float x, float z) const {
     return transform().transform_point(Vec3(local.x, a + (b - a) * tz, local.z) + center).y;
 }
 
-void HeightfieldCollider::describe_shape(ShapeDef& def) const {
+void CollisionHeightfield::describe_shape(ShapeDef& def) const {
     def.type = ShapeType::Heightfield;
     def.columns = scaled_.empty() ? 0 : columns;
     def.rows = scaled_.empty() ? 0 : rows;

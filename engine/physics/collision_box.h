@@ -4,8 +4,8 @@
 
 namespace nt {
 
-class BoxCollider : public Collider {
-    NT_COMPONENT(BoxCollider)
+class CollisionBox : public Collider {
+    NT_COMPONENT(CollisionBox)
 public:
     Vec3 size{1.0f};
     void set_size(const Vec3& s);

@@ -4,8 +4,8 @@
 
 namespace nt {
 
-class CapsuleCollider : public Collider {
-    NT_COMPONENT(CapsuleCollider)
+class CollisionCapsule : public Collider {
+    NT_COMPONENT(CollisionCapsule)
 public:
     float radius = 0.5f;
     float height = 2.0f;
