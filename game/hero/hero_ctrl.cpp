@@ -223,7 +223,7 @@ void HeroCtrl::read_stocks() {
 void HeroCtrl::set_up_body() {
     nt::World& w = world();
     a = object().get<nt::Animator>();
-    col = object().get<nt::CapsuleCollider>();
+    col = object().get<nt::CollisionCapsule>();
     rb = object().get<nt::RigidBody>();
     if (nt::Animator* an = animator()) {
         an->speed = animSpeed;
@@ -271,7 +271,7 @@ float HeroCtrl::vertical_velocity() const {
 }
 
 float HeroCtrl::capsule_centre_height() const {
-    const nt::CapsuleCollider* c = col.get();
+    const nt::CollisionCapsule* c = col.get();
     return c ? c->center.y : 1.0f;
 }
 

@@ -22,7 +22,7 @@ namespace nt {
 class Animator;
 class AudioSource;
 class Camera;
-class CapsuleCollider;
+class CollisionCapsule;
 class Collider;
 class Label;
 class Picture;
@@ -229,7 +229,7 @@ private:
     nt::CompRef<nt::Animator> a;
     nt::ObjRef hero;
     nt::CompRef<nt::RigidBody> rb;
-    nt::CompRef<nt::CapsuleCollider> col;
+    nt::CompRef<nt::CollisionCapsule> col;
     nt::ObjRef cam;
     nt::CompRef<nt::Camera> Kamera;
     nt::CompRef<nt::Picture> CrosHair;

@@ -1,0 +1,60 @@
+#pragma once
+// A small world for hero tests: physics, animation and the on-screen controls' input layer,
+// a flat ground, the "_Ninja" template, the HUD object and the main camera. Input is scripted
+// per frame through `script`, which runs in the input phase like a device would.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/data/component_registry.h"
+#include "engine/data/content.h"
+#include "engine/physics/physics.h"
+#include "game/hero/hero_ctrl.h"
+
+namespace game::testing {
+
+class HeroWorld;
+
+struct HeroWorldOptions {
+    nt::Vec3 hero_position{0.0f};
+    // Extra scene objects (JSON list entries) laid out next to the defaults.
+    nlohmann::json extra_objects = nlohmann::json::array();
+    // Called after the scene is made and before the first frame (store values, fields).
+    std::function<void(HeroWorld&)> before_start;
+    bool with_hud = true;
+    // Guiskript lists shortened to this many entries (negative: the full lists).
+    int short_lists = -1;
+};
+
+class HeroWorld {
+public:
+    explicit HeroWorld(HeroWorldOptions options = {});
+    ~HeroWorld();
+
+    nt::World world;
+    nt::ComponentRegistry registry;
+    std::unique_ptr<nt::Content> content;
+    HeroCtrl* hero = nullptr;
+    nt::Animator* animator = nullptr;
+    nt::RigidBody* body = nullptr;
+
+    // Runs in the input phase of every frame, with the number of the frame being run.
+    std::function<void(nt::InputState&, long long frame)> script;
+
+    // Runs n frames of 1/60 s.
+    void run(int frames);
+    // Runs frames until `done` holds or `limit` frames passed; returns the frames run.
+    int run_until(const std::function<bool()>& done, int limit);
+    nt::Object* find(const std::string& name) const { return world.find_by_name(name); }
+    float yaw() const;
+    nt::Vec3 position() const { return hero->transform().position(); }
+};
+
+// Ground-only scene pieces.
+nlohmann::json ground_box(const std::string& name, nt::Vec3 position, nt::Vec3 scale, int layer = 0);
+
+} // namespace game::testing
