@@ -114,7 +114,7 @@ def button(calls, normal="#ffffff", pressed="#c8c8c8", disabled=None):
 # --- palette --------------------------------------------------------------------------------
 
 INK = "#10131c"
-PANEL = "#161b28ee"
+PANEL = "#161b28"
 PANEL_EDGE = "#e9c46a"
 RED = "#c23b2e"
 RED_DARK = "#8f2a21"
@@ -144,8 +144,8 @@ def dialog(s, name, title, body, buttons, size=(620, 300), active=False):
         row.append(s.obj(bname, [rect((0.5, 0), (x, 34), (bw, 58), (0.5, 0)), picture(color, radius=14),
                                  button(calls)],
                          [s.obj("Text", [fill(), label(text, 22, CREAM, bold=True)])]))
-    window = s.obj("Window", [rect((0.5, 0.5), (0, 0), (w, h)), picture(PANEL, radius=22)], [
-        s.obj("Edge", [fill(-2), picture(PANEL_EDGE, "RoundedRect", radius=24, thickness=3)]),
+    window = s.obj("Window", [rect((0.5, 0.5), (0, 0), (w, h)), picture(PANEL_EDGE, radius=22)], [
+        s.obj("Inner", [fill(3), picture(PANEL, radius=20)]),
         s.obj("Title", [rect((0.5, 1), (0, -26), (w - 60, 44), (0.5, 1)), label(title, 32, GOLD, bold=True)]),
         s.obj("Body", [rect((0.5, 1), (0, -84), (w - 80, h - 190), (0.5, 1)), label(body, 20, CREAM, "TopCenter")]),
     ] + row)
@@ -250,13 +250,12 @@ def menu_backdrop(s):
         lantern(s, "LanternL", (-1.2, 0.2, 3.6)),
         lantern(s, "LanternR", (4.4, 0.2, 3.6)),
     ]
-    for i, (x, z, h, r) in enumerate([(-60, 120, 38, 60), (-15, 140, 52, 70), (35, 130, 44, 64), (80, 115, 34, 55),
-                                      (5, 160, 64, 90)]):
+    for i, (x, z, h, r) in enumerate([(-70, 150, 26, 60), (-25, 170, 36, 70), (30, 160, 30, 64), (85, 150, 22, 55),
+                                      (0, 190, 44, 90)]):
         scenery.append(s.obj("Mountain%d" % i, [model("Cone", (r, h, r), "#5d5a7a")], position=[x, h / 2 - 1, z]))
         scenery.append(s.obj("Snowcap%d" % i, [model("Cone", (r * 0.32, h * 0.32, r * 0.32), "#f2eef5")],
                              position=[x, h - 1 - h * 0.16 + 0.5, z]))
     objs.append(s.obj("Backdrop", None, scenery))
-    objs.append(character(s, "MenuNinja", "ninja", (2.3, 0.2, 0.6), 200, "sword_idle"))
     return objs
 
 
@@ -286,7 +285,7 @@ def board_entry(s, n, world_colour, menu_id, x, y, w, h):
         rect((0, 1), (x, y), (w, h), (0, 1)),
         picture(world_colour, radius=14),
         button([call(menu_id, "a%d" % n)], disabled="#7d8088e8"),
-        {"type": "WidgetEffect", "enabled": False, "kind": "Highlight", "period": 0.9, "strength": 0.09},
+        {"type": "WidgetEffect", "enabled": False, "kind": "Highlight", "period": 0.9, "strength": 0.12},
         {"type": "setStars", "level": n, "hvezdy": star_ids, "text": time_label["id"], "cislovka": number["id"],
          "zamek": lock["id"]},
     ]
@@ -354,7 +353,9 @@ def main_menu():
     stripe = s.obj("Stripe", [rect((0, 1), (62, -172), (240, 5), (0, 1)), picture(RED, "Rect")])
     side = s.obj("Shade", [rect((0, 0), (0, 0), (520, 0), (0, 0), anchor_max=(0, 1)),
                            picture("#0a0d1670", "Rect")])
-    main_panel = s.obj("MainPanel", None, [side, title, tagline, stripe, column] + small + [gold])
+    # The hero of the backdrop stands with the main panel and leaves with it.
+    ninja_3d = character(s, "MenuNinja", "ninja", (2.0, 0.2, -2.4), 205, "sword_idle")
+    main_panel = s.obj("MainPanel", None, [side, title, tagline, stripe, column] + small + [gold, ninja_3d])
     canvas_kids.append(main_panel)
 
     # 0: mission select
@@ -442,8 +443,8 @@ def main_menu():
                          [s.obj("Text", [fill(), label("DONE", 22, CREAM, bold=True)])])
     options_back["components"].append(button([call(menu_id, "Options", object=options_back["id"])]))
     options = s.obj("OptionsWindow", [fill(), picture("#05070cb0", "Rect")], [
-        s.obj("Window", [rect((0.5, 0.5), (0, 0), (620, 500)), picture(PANEL, radius=22)], [
-            s.obj("Edge", [fill(-2), picture(PANEL_EDGE, "RoundedRect", radius=24, thickness=3)]),
+        s.obj("Window", [rect((0.5, 0.5), (0, 0), (620, 500)), picture(PANEL_EDGE, radius=22)], [
+            s.obj("Inner", [fill(3), picture(PANEL, radius=20)]),
             s.obj("Title", [rect((0.5, 1), (0, -24), (560, 48), (0.5, 1)), label("OPTIONS", 34, GOLD, bold=True)]),
             settings, options_back]),
     ], active=False)
