@@ -1,4 +1,6 @@
 // The hero's display: finding the HUD at start-up, labels, panels and the mission end.
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
@@ -145,8 +147,8 @@ void HeroCtrl::KonecLevelu() {
     for (std::size_t i : {7u, 8u})
         if (nt::Object* o = i < objekty2.size() ? objekty2[i].get() : nullptr) o->set_active(false);
     // Slots 2 to 4 hold the three star images; more stars than slots show all three.
-    for (int i = 0; i < counter && i < 3; ++i)
-        if (nt::Object* o = objekty2[static_cast<std::size_t>(2 + i)].get()) o->set_active(true);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(counter, 0)) && i < 3 && 2 + i < objekty2.size(); ++i)
+        if (nt::Object* o = objekty2[2 + i].get()) o->set_active(true);
 }
 
 void HeroCtrl::pauseed() { world().clock().time_scale = 0.001f; }
