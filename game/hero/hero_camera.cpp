@@ -124,6 +124,7 @@ float HeroCamera::ClampAngle(float angle, float min, float max) {
 void HeroCamera::on_start() {
     hero = nt::ObjRef(&object());
     hCtrl = object().get<HeroCtrl>();
+    heroBody = object().get<nt::RigidBody>();
     xAngl = yaw_of(transform());
     yAngl = kStartPitch;
     desDist = finalDist = curDist = heroDistance;
@@ -251,7 +252,7 @@ void HeroCamera::place_behind(bool orbit) {
     const nt::Vec3 from = heroPos + nt::Vec3(0, heroHeight, 0);
     const nt::Vec3 to = orbit ? wanted : wanted - nt::kUp + nt::kForward;
     nt::CastFilter filter(static_cast<nt::LayerMask>(collisionLayers));
-    filter.ignore_body = object().get<nt::RigidBody>(); // the hero never hides himself
+    filter.ignore_body = heroBody.get(); // the hero never hides himself
     nt::RaycastHit hit;
     const float ease = dt * zoomDampening;
     if (nt::physics(w).linecast(from, to, &hit, filter)) {

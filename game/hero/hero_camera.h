@@ -16,6 +16,7 @@
 namespace nt {
 class Camera;
 class Object;
+class RigidBody;
 } // namespace nt
 
 namespace game {
@@ -86,6 +87,7 @@ private:
     nt::ObjRef hero;
     nt::CompRef<HeroCtrl> hCtrl;
     nt::CompRef<nt::Camera> camera;
+    nt::CompRef<nt::RigidBody> heroBody;
     float xAngl = 0, yAngl = 22;
     float desDist = 5, finalDist = 5, curDist = 5;
     bool fastRot = false;
