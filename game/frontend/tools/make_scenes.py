@@ -30,8 +30,8 @@ def has_template(name):
 
 
 class Ids:
-    def __init__(self):
-        self.next = 1
+    def __init__(self, first=1):
+        self.next = first
 
     def take(self):
         i = self.next
@@ -42,9 +42,9 @@ class Ids:
 class Scene:
     """Builds objects with scene-local ids."""
 
-    def __init__(self, name):
+    def __init__(self, name, first_id=1):
         self.name = name
-        self.ids = Ids()
+        self.ids = Ids(first_id)
         self.objects = []
 
     def obj(self, name, components=None, children=None, **kw):
@@ -63,7 +63,7 @@ class Scene:
         with open(path, "w") as f:
             json.dump({"name": self.name, "objects": self.objects}, f, indent=1)
             f.write("\n")
-        print("wrote", os.path.relpath(path, ROOT), "with", self.ids.next - 1, "objects")
+        print("wrote", os.path.relpath(path, ROOT))
 
 
 # --- widget helpers -------------------------------------------------------------------------
@@ -517,6 +517,24 @@ WORLD_PROPS = {
 BEACON_COLOURS = ["#ff6b5b", "#ffb347", "#ffe066", "#7bd88f", "#5bc0eb", "#9b7bff", "#ff7bd5"]
 
 
+def solid(o):
+    """Gives the drawn shapes of a prop tree matching colliders, so the hero stands on them."""
+    comps = o.get("components", [])
+    for c in list(comps):
+        if c.get("type") != "Model":
+            continue
+        x, y, z = c["size"]
+        if c["shape"] == "Box":
+            comps.append({"type": "CollisionBox", "size": [x, y, z]})
+        elif c["shape"] == "Cylinder":
+            comps.append({"type": "CollisionCapsule", "radius": x / 2, "height": max(y, x)})
+        elif c["shape"] == "Sphere":
+            comps.append({"type": "CollisionSphere", "radius": min(x, y, z) / 2})
+    for k in o.get("children", []):
+        solid(k)
+    return o
+
+
 def world_props(s, kind):
     props = []
     if kind == "forest":
@@ -567,44 +585,83 @@ def world_props(s, kind):
     return props
 
 
-def hero_spawn(s):
-    if has_template("_Ninja"):
-        hero = s.obj("_Ninja", template="_Ninja", position=[0, 0.05, 0])
-        return s.obj("HeroSpawn", None, [hero])
-    hero = character(s, "_Ninja", "ninja", (0, 0.05, 0), 0, "idle")
-    hero["tag"] = "Player"
-    return s.obj("HeroSpawn", None, [hero])
+# The hero with its camera rig, the display and the on-screen controls of a mission are the
+# hero's own, laid out in its playground scene; the world scenes take them from there (their
+# ids stay below GYM_ID_LIMIT, so the world scenes number their own objects from there).
+GYM_ID_LIMIT = 1000
+GYM_PARTS = ("_Ninja", "CameraRig", "gui", "VirtualControls")
 
 
-def camera_rig(s):
-    camera = s.obj("Main Camera", [{"type": "Camera", "field_of_view": 60, "near_clip": 0.2, "far_clip": 400},
-                                   {"type": "BloomEffect", "enabled": False}, {"type": "AudioListener"}],
-                   tag="MainCamera", position=[0, 0, -4.5])
-    if has_template("CameraRig"):
-        return s.obj("CameraRig", template="CameraRig", position=[0, 1.6, 0])
-    return s.obj("CameraRig", None, [camera], position=[0, 2.0, -1.0], rotation=[12, 0, 0])
+def gym_parts():
+    path = os.path.join(SCENES, "gym.json")
+    if not os.path.isfile(path):
+        return {}
+    with open(path) as f:
+        gym = json.load(f)
+    parts = {o.get("name"): o for o in gym.get("objects", []) if o.get("name") in GYM_PARTS}
+
+    def ids(o, out):
+        if "id" in o:
+            out.append(o["id"])
+        for c in o.get("children", []):
+            ids(c, out)
+        return out
+    for name, o in parts.items():
+        if any(i >= GYM_ID_LIMIT for i in ids(o, [])):
+            sys.exit("gym.json: ids of %s reach %d; raise GYM_ID_LIMIT" % (name, GYM_ID_LIMIT))
+    return parts
 
 
-def gui_display(s, scene, title, objective_roots):
-    bar = s.obj("LoadingBar", [rect((0.5, 0), (0, 60), (640, 22), (0.5, 0)),
-                               {"type": "Slider", "interactable": False, "show_knob": False, "value": 0,
-                                "track_color": "#000000b0", "fill_color": GOLD}], [
+def hero(s, parts):
+    """The hero and its camera rig (a child of the hero or an object of its own)."""
+    if "_Ninja" in parts:
+        out = []
+        for name in ("_Ninja", "CameraRig"):
+            if name in parts:
+                o = json.loads(json.dumps(parts[name]))
+                o["position"] = [0, 0.05, 0] if name == "_Ninja" else [0, 0, 0]
+                o.pop("rotation", None)
+                out.append(o)
+        return out
+    # Stand-in until the hero is laid out: the figure and a camera behind it.
+    o = character(s, "_Ninja", "ninja", (0, 0.05, 0), 0, "idle")
+    o["tag"] = "Player"
+    o["children"] = [s.obj("CameraRig", None, [
+        s.obj("Main Camera", [{"type": "Camera", "field_of_view": 60, "far_clip": 300}, {"type": "AudioListener"}],
+              tag="MainCamera", position=[0, 2.6, -4.6], rotation=[15, 0, 0])])]
+    return [o]
+
+
+def loading_bar(s):
+    return s.obj("LoadingBar", [rect((0.5, 0), (0, 60), (640, 22), (0.5, 0)),
+                                {"type": "Slider", "interactable": False, "show_knob": False, "value": 0,
+                                 "track_color": "#000000b0", "fill_color": GOLD}], [
         s.obj("Text", [rect((0.5, 1), (0, 40), (640, 36), (0.5, 0)),
                        label("LOADING...", 24, CREAM, bold=True, shadow=True)])], active=False)
-    coin = s.obj("coinLabel", [rect((1, 1), (-28, -24), (160, 44), (1, 1)), label("0", 24, GOLD, "MiddleRight",
-                                                                                    bold=True, shadow=True)])
-    name = s.obj("WorldName", [rect((0, 1), (24, -20), (500, 40), (0, 1)),
-                               label(title, 26, CREAM, "MiddleLeft", bold=True, shadow=True)])
-    comps = [{"type": "Canvas"},
-             {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720], "match": 0.5},
-             {"type": "guiskript", "loadingBar": bar["id"], "coinLabel": coin["id"]}]
-    if has_template("gui"):
-        g = s.obj("gui", template="gui", tag="gui", children=[name, bar])
+
+
+def gui_display(s, parts, title):
+    bar = loading_bar(s)
+    name = s.obj("WorldName", [rect((0.5, 1), (0, -64), (500, 30), (0.5, 1)),
+                               label(title.upper(), 20, CREAM, bold=True, shadow=True)],
+                 active=title == "Training Ground")
+    if "gui" in parts:
+        g = json.loads(json.dumps(parts["gui"]))
+        for c in g.get("components", []):
+            if c.get("type") == "guiskript":
+                c["loadingBar"] = bar["id"]
+        g.setdefault("children", []).extend([name, bar])
         return g
-    return s.obj("gui", comps, [name, coin, bar], tag="gui")
+    coin = s.obj("coinLabel", [rect((1, 1), (-28, -24), (160, 44), (1, 1)),
+                               label("0", 24, GOLD, "MiddleRight", bold=True, shadow=True)])
+    return s.obj("gui", [{"type": "Canvas"},
+                         {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720],
+                          "match": 0.5},
+                         {"type": "guiskript", "loadingBar": bar["id"], "coinLabel": coin["id"]}],
+                 [name, coin, bar], tag="gui")
 
 
-def objective_root(s, mission, index, colour):
+def objective_root(s, mission, index, colour, title):
     angle = index * 0.9
     x, z = math.sin(angle) * (8 + index * 2.5), 10 + math.cos(angle) * 4 + index * 3
     beacon = s.obj("Marker", [model("Cylinder", (0.8, 8, 0.8), colour, emission=colour, shadows=False)],
@@ -615,28 +672,33 @@ def objective_root(s, mission, index, colour):
     banner = s.obj("Objective", [{"type": "Canvas", "sort_order": 1},
                                  {"type": "ScreenScaler", "mode": "ScaleWithScreen",
                                   "reference_resolution": [1280, 720], "match": 0.5}], [
-        s.obj("Banner", [rect((0.5, 1), (0, -20), (420, 56), (0.5, 1)), picture("#0d1018c0", radius=18)], [
-            s.obj("Text", [fill(), label("MISSION %d" % mission, 28, GOLD, bold=True, shadow=True)])])])
+        s.obj("Banner", [rect((0.5, 1), (0, -64), (420, 44), (0.5, 1)), picture("#0d1018b0", radius=16)], [
+            s.obj("Text", [fill(), label("%s - MISSION %d" % (title.upper(), mission), 22, GOLD, bold=True,
+                                         shadow=True)])])])
     return s.obj("Mission %d" % mission, None, [beacon, banner], active=False)
 
 
 def world_scene(scene, title, ground, texture, first=None, last=None):
-    s = Scene(scene)
+    parts = gym_parts()
+    s = Scene(scene, GYM_ID_LIMIT)
     s.objects.append(s.obj("Environment", [{"type": "Environment", "fog": "Linear", "fog_start": 60, "fog_end": 260}]))
     s.objects.append(s.obj("Sun", [{"type": "Light", "kind": "Directional", "color": "#fff1d8", "intensity": 1.2,
                                     "shadows": True}], rotation=[45, -30, 0]))
-    s.objects.append(s.obj("Ground", [model("Plane", (400, 1, 400), ground, texture=texture, texture_scale=0.2)]))
-    s.objects.append(s.obj("Props", None, world_props(s, WORLD_PROPS[scene])))
-    s.objects.append(s.obj("Spawn", None, [hero_spawn(s)], tag="Respawn"))
-    s.objects.append(camera_rig(s))
+    s.objects.append(s.obj("Ground", [model("Box", (1, 1, 1), ground, texture=texture, texture_scale=0.2),
+                                      {"type": "CollisionBox"}], position=[0, -1, 0], scale=[400, 2, 400]))
+    s.objects.append(s.obj("Props", None, [solid(p) for p in world_props(s, WORLD_PROPS[scene])]))
+    s.objects.append(s.obj("Spawn", None, tag="Respawn"))
+    s.objects += hero(s, parts)
     roots = []
     if first is not None:
         for i, n in enumerate(range(first, last + 1)):
-            roots.append(objective_root(s, n, i, BEACON_COLOURS[i % len(BEACON_COLOURS)]))
+            roots.append(objective_root(s, n, i, BEACON_COLOURS[i % len(BEACON_COLOURS)], title))
         s.objects.append(s.obj("Missions", None, roots))
         s.objects.append(s.obj("ukoly", [{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
     s.objects.append(s.obj("DevKeys", [{"type": "ReloadLvl"}]))
-    s.objects.append(gui_display(s, scene, title, roots))
+    s.objects.append(gui_display(s, parts, title))
+    if "VirtualControls" in parts:
+        s.objects.append(json.loads(json.dumps(parts["VirtualControls"])))
     s.write()
 
 
