@@ -101,7 +101,13 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
     }
     for (const json& o : options.extra_objects) objects.push_back(o);
     const nt::Vec3 p = options.hero_position;
-    objects.push_back({{"name", "_Ninja"}, {"template", "_Ninja"}, {"position", {p.x, p.y, p.z}}});
+    // The hero template without its camera component: these worlds test the hero alone.
+    json hero_spec = json::parse(nt::testkit::read_file(world.config().content_dir + "/templates/_Ninja.json"));
+    json& comps = hero_spec["components"];
+    for (auto it = comps.begin(); it != comps.end();)
+        it = (*it)["type"] == "HeroCamera" ? comps.erase(it) : it + 1;
+    hero_spec["position"] = {p.x, p.y, p.z};
+    objects.push_back(hero_spec);
     world.set_current_scene(1, "hero-test");
     content->instantiate(objects, "hero-test");
     nt::create_phone_controls(world);
