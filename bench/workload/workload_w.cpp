@@ -25,6 +25,7 @@ public:
 
     void on_start() override {
         body_ = object().get<RigidBody>();
+        physics_ = &physics(world());
         invoke_repeating("Tick", 0.5f, 0.5f);
     }
 
@@ -35,7 +36,7 @@ public:
     }
 
     void on_frame() override {
-        if (!counts) return;
+        if (!counts || !physics_) return;
         const Vec3 p = transform().position();
         const Vec3 f(std::sin(phase), 0.0f, -std::cos(phase));
         const Vec3 r(std::cos(phase), 0.0f, std::sin(phase));
@@ -51,14 +52,13 @@ public:
             {p + u, f, 0.6f},
             {p + 0.5f * u, f, 2.0f},
         };
-        PhysicsSystem& phys = physics(world());
         CastFilter filter;
         filter.ignore_body = body_;
         RaycastHit hit;
         for (int i = 0; i < 8; ++i) {
             const Probe& probe = probes[i];
             ++counts->rays;
-            if (phys.raycast(probe.from, probe.dir, probe.length, &hit, filter)) {
+            if (physics_->raycast(probe.from, probe.dir, probe.length, &hit, filter)) {
                 ++counts->hits;
                 ++counts->hits_by_probe[i];
             }
@@ -78,6 +78,7 @@ public:
 
 private:
     RigidBody* body_ = nullptr;
+    PhysicsSystem* physics_ = nullptr;
 };
 
 NT_DESCRIBE(CircleWalker, Component) {
