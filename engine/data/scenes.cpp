@@ -121,20 +121,21 @@ void SceneManager::end_frame(World&) {
         Request& r = pending[i];
         if (r.kind == Request::Replace && r.async && !r.async->done) {
             advance_async(*r.async);
+            if (r.async->failed) { async_checked_ = 0; continue; }
             const json* scene = content_.read(content_.file_for("scenes", r.name));
             const auto it = scene ? scene->find("objects") : json::const_iterator();
             const std::size_t total = scene && it != scene->end() && it->is_array() ? it->size() : 0;
-            if (!r.async->failed && async_checked_ < total) {
-                requests_.push_back(r); // not yet: keep reading next frame
-                continue;
+            if (async_checked_ >= total) {
+                async_checked_ = 0;
+                r.async->progress = 1;
+                r.async->done = true; // switches at the end of the next frame
             }
-            async_checked_ = 0;
-            if (r.async->failed) continue;
+            requests_.push_back(r);
+            continue;
         }
         switch (r.kind) {
         case Request::Replace:
             load_now(r.name);
-            if (r.async) { r.async->progress = 1; r.async->done = true; }
             break;
         case Request::Add:
             instantiate(r.name, true);

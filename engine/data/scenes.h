@@ -30,7 +30,9 @@ public:
     // scene does not exist.
     bool load(std::string_view name);
     bool load(int build_index);
-    // Replaces the running scene after reading it over the next frames.
+    // Replaces the running scene after reading it over the next frames. The load reports done
+    // (progress 1) at the end of the frame that finished reading; the scene switches at the
+    // end of the frame after, so the running scene sees it finish.
     std::shared_ptr<SceneLoad> load_async(std::string_view name);
     // Lays a scene over the running one, at the end of this frame.
     bool load_additive(std::string_view name);
@@ -47,7 +49,11 @@ public:
 
 private:
     struct Loaded { std::string name; int id; };
-    struct Request { enum Kind { Replace, Add, Remove } kind; std::string name; std::shared_ptr<SceneLoad> async; };
+    struct Request {
+        enum Kind { Replace, Add, Remove } kind;
+        std::string name;
+        std::shared_ptr<SceneLoad> async;
+    };
 
     bool instantiate(const std::string& name, bool additive);
     void advance_async(SceneLoad& load);

@@ -1,6 +1,7 @@
 #pragma once
 // Plain data of the physics API: layer masks, force modes, materials, bounds, rays, cast hits
 // and contacts. Nothing here depends on the physics library underneath.
+#include "engine/core/ray.h"
 #include "engine/core/bounds.h"
 #include <cstdint>
 #include <span>
@@ -57,11 +58,7 @@ float combine_values(float a, Combine ca, float b, Combine cb);
 
 // Bounds: engine/core/bounds.h
 
-struct Ray {
-    Vec3 origin{0.0f};
-    Vec3 direction{0.0f, 0.0f, 1.0f}; // unit length
-    Vec3 point(float distance) const { return origin + direction * distance; }
-};
+// Ray: engine/core/ray.h
 
 // What a screen ray needs of a camera, as plain data (no renderer types).
 struct CameraView {

@@ -1,14 +1,12 @@
 #pragma once
 // Camera matrices. A camera looks along its own +Z (forward) with +Y up and +X to the right
 // of the picture; view space follows the OpenGL convention (looking down -Z).
+#include "engine/core/ray.h"
 #include "engine/core/math.h"
 
 namespace nt {
 
-struct Ray {
-    Vec3 origin{0.0f};
-    Vec3 direction{0.0f, 0.0f, 1.0f};
-};
+// Ray: engine/core/ray.h
 
 struct CameraLens {
     float field_of_view = 60;     // vertical, degrees

@@ -204,6 +204,8 @@ TEST_F(DataFixture, AsyncLoadReportsProgressThenSwitches) {
     }
     EXPECT_GT(frames, 2);
     EXPECT_FLOAT_EQ(load->progress, 1.0f);
+    EXPECT_TRUE(world_.find_by_name("a")); // done is seen for one frame before the switch
+    world_.step(0.016f);
     EXPECT_TRUE(world_.find_by_name("o299"));
     EXPECT_FALSE(world_.find_by_name("a"));
 }
