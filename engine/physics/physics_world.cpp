@@ -180,6 +180,15 @@ struct PhysicsWorld::Impl {
             btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
             impl_->apply_materials();
         }
+        // Bullet integrates every body here, asleep or not; a sleeping body keeps its pose.
+        void predictUnconstraintMotion(btScalar dt) override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody* body = m_nonStaticRigidBodies[i];
+                if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+                body->applyDamping(dt);
+                body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+            }
+        }
 
     private:
         Impl* impl_;
@@ -421,6 +430,8 @@ struct PhysicsWorld::Impl {
             s.tag.motion = Motion::Static;
             o.setWorldTransform(shape_local(s));
             flags = btCollisionObject::CF_STATIC_OBJECT;
+            // as Bullet does for static bodies: pairs of a static and a sleeping body are skipped
+            o.forceActivationState(ISLAND_SLEEPING);
         }
         if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o.setCollisionFlags(flags);
@@ -1163,6 +1174,21 @@ void PhysicsWorld::set_shape_body(ShapeId id, BodyId body) {
     w.attach(*s);
 }
 
+// Wakes every dynamic body whose broadphase box touches the object's box.
+static void wake_bodies_touching(PhysicsWorld::Impl& w, btCollisionObject& o) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!other->isStaticOrKinematicObject()) other->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    w.broadphase->aabbTest(lo - margin, hi + margin, waker);
+}
+
 void PhysicsWorld::set_shape_pose(ShapeId id, const Vec3& p, const Quat& q) {
     Impl& w = *impl_;
     ShapeRec* s = w.shape(id);
@@ -1176,9 +1202,14 @@ void PhysicsWorld::set_shape_pose(ShapeId id, const Vec3& p, const Quat& q) {
         w.world->updateSingleAabb(b.rb.get());
         if (!b.kinematic) b.rb->activate();
     } else if (s->object && s->in_world) {
+        // Static shapes sit asleep, so bodies resting on them would not notice the move:
+        // wake what lies in the old and the new box.
+        const bool is_static = s->body == kNone;
+        if (is_static) wake_bodies_touching(w, *s->object);
         if (s->body != kNone) s->object->setWorldTransform(Impl::frame_of(*w.bodies[s->body]) * w.shape_local(*s));
         else s->object->setWorldTransform(w.shape_local(*s));
         w.world->updateSingleAabb(s->object.get());
+        if (is_static) wake_bodies_touching(w, *s->object);
     }
 }
 
@@ -1514,6 +1545,28 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Rays up to this long are answered from a box query of the broadphase.
+constexpr float kShortRay = 20.0f;
+
+// Feeds the colliders whose boxes touch the ray's box to the closest-ray test: primitives are
+// tested there exactly, the rest through the library's test of one object.
+struct ShortRay : btBroadphaseAabbCallback {
+    ClosestRay& cb;
+    btTransform from, to;
+    ShortRay(ClosestRay& c, const btVector3& a, const btVector3& b) : cb(c) {
+        from.setIdentity();
+        from.setOrigin(a);
+        to.setIdentity();
+        to.setOrigin(b);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        return true;
+    }
+};
+
 struct AllRays : btCollisionWorld::RayResultCallback {
     const PhysicsWorld::Impl& w;
     const QueryFilter& f;
@@ -1615,7 +1668,16 @@ std::optional<ShapeHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& di
     max_distance = std::min(max_distance, 1e6f);
     const btVector3 from = bt(origin), to = bt(origin + dir * max_distance);
     ClosestRay cb(*impl_, filter, from, to);
-    impl_->world->rayTest(from, to, cb);
+    if (max_distance <= kShortRay) {
+        // the tree's box query is several times cheaper than its ray walk for short rays
+        ShortRay visit(cb, from, to);
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        impl_->broadphase->aabbTest(lo, hi, visit);
+    } else {
+        impl_->world->rayTest(from, to, cb);
+    }
     if (cb.shape == kNone) return std::nullopt;
     ShapeHit h;
     fill_hit(*impl_, cb.shape, h);

@@ -190,6 +190,17 @@ TEST_F(PhysicsComponentsTest, DisabledComponentsStillHearContactsInactiveObjects
     EXPECT_EQ(vrec.enter, 1);
 }
 
+TEST_F(PhysicsComponentsTest, SleepingBodyFallsWhenTheStaticFloorUnderItMoves) {
+    Object& floor = ground(0);
+    Object& b = ball({0, 0.25f, 0});
+    testkit::run_frames(world, 300, 0.02f); // settles and falls asleep
+    const float rest = b.transform().position().y;
+    EXPECT_NEAR(rest, 0.25f, 0.05f);
+    floor.transform().set_position({0, -3.5f, 0});
+    testkit::run_frames(world, 100, 0.02f);
+    EXPECT_NEAR(b.transform().position().y, -2.75f, 0.1f);
+}
+
 TEST_F(PhysicsComponentsTest, MovingADynamicBodyTeleportsIt) {
     ground();
     Object& b = ball({0, 0.25f, 0});
