@@ -6,6 +6,8 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision_capsule.h"
+#include "engine/physics/collision_sphere.h"
 #include "engine/physics/ragdoll_joint.h"
 #include "engine/physics/rigid_body.h"
 
@@ -647,6 +649,65 @@ std::vector<Collider*> PhysicsSystem::overlap_sphere(const Vec3& center, float r
     }
     out.resize(std::min<int>(n, static_cast<int>(out.size())));
     return out;
+}
+
+Vec3 PhysicsSystem::wall_limited_motion(const RigidBody& body, const Vec3& delta) {
+    const float length = glm::length(delta);
+    if (length < 1e-6f) return delta;
+    const Object& o = body.object();
+    const CollisionCapsule* capsule = nullptr;
+    const CollisionSphere* sphere = nullptr;
+    for (const auto& c : o.components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (auto* cap = dynamic_cast<const CollisionCapsule*>(c.get()); cap && !cap->trigger) { capsule = cap; break; }
+        if (auto* sph = dynamic_cast<const CollisionSphere*>(c.get()); sph && !sph->trigger) { sphere = sph; break; }
+    }
+    if (!capsule && !sphere) return delta;
+
+    constexpr float kSkin = 0.02f;   // stop this far before a wall
+    constexpr float kLift = 0.08f;   // sweep a little above the floor the body stands on
+    constexpr float kSteep = 0.7f;   // surfaces with |normal.y| below this are walls
+    const Transform& t = o.transform();
+    const Vec3 scale = glm::abs(t.lossy_scale());
+    CastFilter filter(physics_.collision_mask(o.layer()));
+    filter.ignore_body = &body;
+
+    auto sweep = [&](const Vec3& offset, const Vec3& dir, float distance, RaycastHit* hit) {
+        const Vec3 lift = kUp * kLift;
+        if (capsule) {
+            const float r = capsule->radius * std::max(scale.x, scale.z);
+            const Vec3 axis = capsule->direction == Axis::X ? kRight : capsule->direction == Axis::Z ? kForward : kUp;
+            const float axis_scale = capsule->direction == Axis::X ? scale.x : capsule->direction == Axis::Z ? scale.z : scale.y;
+            const float half = std::max(0.0f, capsule->height * axis_scale * 0.5f - r);
+            const Vec3 c = t.transform_point(capsule->center) + offset + lift;
+            const Vec3 a = t.rotation() * axis * half;
+            return capsule_cast(c - a, c + a, r * 0.98f, dir, distance, hit, filter);
+        }
+        const float r = sphere->radius * std::max({scale.x, scale.y, scale.z});
+        return sphere_cast(t.transform_point(sphere->center) + offset + lift, r * 0.98f, dir, distance, hit, filter);
+    };
+
+    Vec3 moved(0.0f);
+    Vec3 remaining = delta;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float len = glm::length(remaining);
+        if (len < 1e-6f) break;
+        const Vec3 dir = remaining / len;
+        RaycastHit hit;
+        if (!sweep(moved, dir, len + kSkin, &hit) || std::fabs(hit.normal.y) >= kSteep) {
+            moved += remaining;
+            break;
+        }
+        const float allowed = std::max(0.0f, hit.distance - kSkin);
+        moved += dir * std::min(allowed, len);
+        // Slide what is left along the wall, in the horizontal plane.
+        Vec3 n(hit.normal.x, 0, hit.normal.z);
+        if (glm::length(n) < 1e-6f) break;
+        n = glm::normalize(n);
+        const Vec3 left = remaining - dir * std::min(allowed, len);
+        remaining = left - n * glm::dot(left, n);
+    }
+    return moved;
 }
 
 } // namespace nt

@@ -74,6 +74,13 @@ public:
     int overlap_sphere(const Vec3& center, float radius, std::span<Collider*> out, const CastFilter& filter = {});
     // The same into a list (allocates; for rare events such as explosions).
     std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, const CastFilter& filter = {});
+    // How much of `delta` a body may move by code before a wall stops it: sweeps the body's
+    // first solid capsule or sphere collider along `delta` against what its layer collides
+    // with, stops short of steep surfaces (walls) and slides the rest along them. Floors and
+    // slopes do not stop it; the solver keeps the body on them. A body without such a
+    // collider gets `delta` back.
+    Vec3 wall_limited_motion(const RigidBody& body, const Vec3& delta);
+
     static Ray screen_point_to_ray(const CameraView& camera, Vec2 screen_point) {
         return nt::screen_point_to_ray(camera, screen_point);
     }

@@ -63,13 +63,17 @@ void HeroCtrl::on_root_motion(nt::Animator& an) {
         b->set_velocity(nt::Vec3(horizontal.x, vy, horizontal.z));
     };
 
+    // Moving the body's position directly would carry the capsule through thin walls over a
+    // few frames; a wall in the way stops the move (and the rest slides along it).
+    auto moved = [&](const nt::Vec3& d) { return b ? nt::physics(world()).wall_limited_motion(*b, d) : d; };
+
     if (cur.is_tag(tag::Evade) || cur.is_tag(tag::Jump)) {
         set_horizontal_velocity(delta / dt * moveSpeed);
     } else if (v > 0.7f && vertical_velocity() > -0.1f) {
         set_horizontal_velocity(delta / dt * moveSpeed / 2.0f);
-        t.set_position_and_rotation(t.position() + delta * moveSpeed / 2.0f, glm::normalize(t.rotation() * turn));
+        t.set_position_and_rotation(t.position() + moved(delta * moveSpeed / 2.0f), glm::normalize(t.rotation() * turn));
     } else {
-        t.set_position_and_rotation(t.position() + delta * moveSpeed, glm::normalize(t.rotation() * turn));
+        t.set_position_and_rotation(t.position() + moved(delta * moveSpeed), glm::normalize(t.rotation() * turn));
     }
 }
 

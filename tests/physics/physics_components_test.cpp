@@ -201,6 +201,33 @@ TEST_F(PhysicsComponentsTest, SleepingBodyFallsWhenTheStaticFloorUnderItMoves) {
     EXPECT_NEAR(b.transform().position().y, -2.75f, 0.1f);
 }
 
+TEST_F(PhysicsComponentsTest, WallLimitedMotionStopsAtWallsNotFloors) {
+    ground(0);
+    Object& wall = world.create_object("wall");
+    wall.transform().set_position({0, 1, 2});
+    wall.add<CollisionBox>().size = {10, 2, 0.4f}; // face at z = 1.8
+    Object& hero = world.create_object("hero");
+    hero.transform().set_position({0, 1, 0});
+    auto& rb = hero.add<RigidBody>();
+    rb.set_freeze_rotation(true);
+    auto& cap = hero.add<CollisionCapsule>();
+    cap.radius = 0.3f;
+    cap.height = 1.8f;
+    testkit::run_frames(world, 20, 0.02f);
+    const struct { Vec3 delta; Vec3 expect; } cases[] = {
+        {{0, 0, 0.5f}, {0, 0, 0.5f}},          // free: all of it
+        {{0, 0, 3.0f}, {0, 0, 1.48f}},         // into the wall: stops before its face
+        {{1, 0, 3.0f}, {1, 0, 1.48f}},         // slides along it
+        {{2, 0, 0}, {2, 0, 0}},                // along the floor: the floor does not stop it
+    };
+    for (const auto& c : cases) {
+        const Vec3 got = phys.wall_limited_motion(rb, c.delta);
+        EXPECT_NEAR(got.x, c.expect.x, 0.05f) << c.delta.z;
+        EXPECT_NEAR(got.y, c.expect.y, 0.05f) << c.delta.z;
+        EXPECT_NEAR(got.z, c.expect.z, 0.05f) << c.delta.z;
+    }
+}
+
 TEST_F(PhysicsComponentsTest, MovingADynamicBodyTeleportsIt) {
     ground();
     Object& b = ball({0, 0.25f, 0});

@@ -45,11 +45,11 @@ json run_gym(const std::string& replay, int frames, const TempDir& dir) {
 }
 
 std::string walk_and_orbit(int orbit_axis) {
-    return "# aim a little left, walk past the wall's end, stop behind it\n"
+    return "# aim 14 degrees left, walk past the high wall's west end, stop just behind it\n"
            "5 axis HorizontalFreeLook -0.25\n"
-           "8 axis HorizontalFreeLook 0\n"
+           "19 axis HorizontalFreeLook 0\n"
            "20 axis Vertical 1\n"
-           "375 axis Vertical 0\n"
+           "369 axis Vertical 0\n"
            "# standing: the look pad swings the camera 48 degrees round him\n"
            "420 axis HorizontalFreeLook " + std::to_string(orbit_axis) + "\n"
            "432 axis HorizontalFreeLook 0\n";
@@ -57,8 +57,8 @@ std::string walk_and_orbit(int orbit_axis) {
 
 TEST(HeroScenario, CameraOrbitingIntoTheHighWallIsPulledInInFrontOfIt) {
     const struct { const char* name; int axis; bool pulled; } cases[] = {
-        {"towards the wall", 1, true},
-        {"away from the wall", -1, false},
+        {"towards the wall", -1, true},
+        {"away from the wall", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,12 +75,12 @@ TEST(HeroScenario, CameraOrbitingIntoTheHighWallIsPulledInInFrontOfIt) {
         const double hx = (*hero)["position"][0], hz = (*hero)["position"][2];
         ASSERT_GT(hz, 9.0);
         ASSERT_LT(hz, 10.6);
-        ASSERT_GT(hx, -1.9);
-        ASSERT_LT(hx, -1.2);
+        ASSERT_GT(hx, -7.9);
+        ASSERT_LT(hx, -6.8);
         EXPECT_EQ((*cam)["camState"], "Orbit");
         EXPECT_EQ((*ctrl)["canRotate"], false);
-        EXPECT_NEAR((*hero)["rotation"][1].get<double>(), 357, 1.5);
-        EXPECT_NEAR((*rig)["rotation"][1].get<double>(), c.pulled ? 45 : 309, 1.5);
+        EXPECT_NEAR((*hero)["rotation"][1].get<double>(), 346, 1.5);
+        EXPECT_NEAR((*rig)["rotation"][1].get<double>(), c.pulled ? 298 : 34, 1.5);
 
         const double dist = (*cam)["curDist"];
         const double rz = (*rig)["position"][2];
