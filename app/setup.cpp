@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/input/input_components.h"
 #include "engine/input/input_system.h"
+#include "engine/input/pointer_picking.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_components.h"
@@ -46,6 +47,7 @@ bool add_engine_subsystems(World& world, const Options& options, const Component
     }
     world.add_subsystem<InputSystem>(world);
     world.add_subsystem<UiSystem>(world);
+    world.add_subsystem<PointerPicking>(); // presses on scene objects, outside the widgets
     world.add_subsystem<PhysicsSystem>(world);
     world.add_subsystem<AnimSystem>(&registry);
     AudioConfig ac;
