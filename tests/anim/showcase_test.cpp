@@ -23,32 +23,12 @@
 #include "engine/render/model.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_system.h"
+#include "tests/testkit/display.h"
 #include "tests/testkit/testkit.h"
-
-extern char** environ;
 
 using namespace nt;
 
 namespace {
-
-int rerun_under_xvfb(const std::string& filter) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return -1;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string gtest_filter = "--gtest_filter=" + filter;
-    const std::string first_display = std::to_string(100 + ::getpid() % 800);
-    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1280x720x24", self, gtest_filter};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("NT_ANIM_XVFB_CHILD", "1", 1);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
-    unsetenv("NT_ANIM_XVFB_CHILD");
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
 
 const char* kShowcase = R"({"layers": [{"states": [
     {"name": "idle", "pose": "idle"}, {"name": "run", "pose": "run"}, {"name": "walk", "pose": "walk"}, {"name": "slash", "pose": "slash3"},
@@ -134,13 +114,7 @@ void take(const std::vector<Shot>& shots, const std::string& file, Vec3 eye, Vec
 } // namespace
 
 TEST(AnimShowcase, FiveCharactersInARow) {
-    if (!std::getenv("DISPLAY")) {
-        if (std::getenv("NT_ANIM_XVFB_CHILD")) GTEST_SKIP() << "no display even under xvfb-run";
-        int status = rerun_under_xvfb("AnimShowcase.FiveCharactersInARow");
-        if (status < 0) GTEST_SKIP() << "no DISPLAY and no xvfb-run";
-        ASSERT_EQ(status, 0) << "the showcase failed under xvfb-run";
-        return;
-    }
+    NT_NEEDS_DISPLAY();
     // the -z side is the characters' front once turned to the camera
     take({{"ninja", "slash", 0.45f}, {"ninja_elder", "idle", 0.3f}, {"barbarian", "axe", 0.42f},
           {"archer", "aim", 0.2f}, {"mummy", "shamble", 0.3f}},

@@ -27,32 +27,12 @@
 #include "engine/ui/screen_scaler.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget_rect.h"
+#include "tests/testkit/display.h"
 #include "tests/testkit/testkit.h"
 #include "tests/ui/ui_fixture.h"
 
-extern char** environ;
-
 namespace nt {
 namespace {
-
-int run_under_xvfb(const std::string& filter) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return -1;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string gtest_filter = "--gtest_filter=" + filter;
-    const std::string first_display = std::to_string(100 + ::getpid() % 800);
-    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1280x720x24", self, gtest_filter};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("NT_INPUT_XVFB_CHILD", "1", 1);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
-    unsetenv("NT_INPUT_XVFB_CHILD");
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
 
 Vec3 pixel(const std::vector<std::uint8_t>& rgba, int width, Vec2 at) {
     const auto x = static_cast<std::size_t>(at.x), y = static_cast<std::size_t>(at.y);
@@ -63,13 +43,7 @@ Vec3 pixel(const std::vector<std::uint8_t>& rgba, int width, Vec2 at) {
 Vec2 center_of(const Widget& w) { return (w.layout().screen_min() + w.layout().screen_max()) * 0.5f; }
 
 TEST(InputScreenshot, PhoneControlsOverTheScene) {
-    if (!std::getenv("DISPLAY")) {
-        if (std::getenv("NT_INPUT_XVFB_CHILD")) GTEST_SKIP() << "no display even under xvfb-run";
-        const int status = run_under_xvfb("InputScreenshot.PhoneControlsOverTheScene");
-        if (status < 0) GTEST_SKIP() << "no DISPLAY and no xvfb-run";
-        ASSERT_EQ(status, 0) << "the test failed under xvfb-run";
-        return;
-    }
+    NT_NEEDS_DISPLAY();
     WorldConfig wc = testkit::quiet_config();
     wc.headless = false;
     World world(wc);

@@ -27,46 +27,11 @@
 #include "engine/render/static_batch_root.h"
 #include "engine/render/water_surface.h"
 #include "engine/render/procedural_texture.h"
+#include "tests/testkit/display.h"
 #include "tests/testkit/testkit.h"
-
-extern char** environ;
 
 namespace nt {
 namespace {
-
-// Runs this test binary again under xvfb-run for the given filter; returns its exit status.
-int run_under_xvfb(const std::string& filter) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return -1;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string gtest_filter = "--gtest_filter=" + filter;
-    // Parallel runs start their search for a free display at different numbers.
-    const std::string first_display = std::to_string(100 + ::getpid() % 800);
-    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1280x720x24", self, gtest_filter};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("NT_RENDER_XVFB_CHILD", "1", 1);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
-    unsetenv("NT_RENDER_XVFB_CHILD");
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-// Without a display, hand the test to a child under Xvfb and report its result.
-#define NT_NEEDS_DISPLAY()                                                                                  \
-    do {                                                                                                    \
-        if (!std::getenv("DISPLAY")) {                                                                      \
-            if (std::getenv("NT_RENDER_XVFB_CHILD")) GTEST_SKIP() << "no display even under xvfb-run";     \
-            const auto* info = testing::UnitTest::GetInstance()->current_test_info();                       \
-            const int status = run_under_xvfb(std::string(info->test_suite_name()) + "." + info->name());  \
-            if (status < 0) GTEST_SKIP() << "no DISPLAY and no xvfb-run";                                  \
-            ASSERT_EQ(status, 0) << "the test failed under xvfb-run";                                       \
-            return;                                                                                         \
-        }                                                                                                   \
-    } while (0)
 
 struct Picture {
     std::vector<std::uint8_t> rgba;
