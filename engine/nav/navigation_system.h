@@ -1,0 +1,86 @@
+#pragma once
+// The navigation subsystem: owns the level's navigation mesh and the crowd of agents on it.
+// Each frame (animation phase, before the animators) it plans the paths asked for, steers
+// every agent around walls and around each other and moves their objects.
+//
+//   NavigationSystem& nav = nt::navigation(world);     // installs it on first use
+//   nav.build_from_scene();                              // from the static colliders
+//   NavPath path;
+//   if (nav.mesh().find_path(a, b, path) == NavStatus::Complete) ...
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/subsystem.h"
+#include "engine/nav/nav_mesh.h"
+
+namespace nt {
+
+class World;
+class NavigationAgent;
+
+struct NavigationSettings {
+    int max_agents = 256;          // agents on the mesh at once
+    float max_agent_radius = 2.0f; // neighbour search grid; larger agents are avoided less well
+};
+
+class NavigationSystem : public Subsystem {
+public:
+    explicit NavigationSystem(World& world, const NavigationSettings& settings = {});
+    ~NavigationSystem() override;
+
+    World& world() const { return world_; }
+    NavMesh& mesh() { return mesh_; }
+    const NavMesh& mesh() const { return mesh_; }
+
+    // Builds the mesh from the colliders of the active scene objects that have no dynamic
+    // body (and no agent), on the settings' layers. Agents are placed on the new mesh.
+    bool build_from_scene(const NavBuildSettings& settings = {});
+    bool build(const NavGeometry& geometry, const NavBuildSettings& settings);
+    // Drops the mesh; agents leave it until the next build.
+    void clear_mesh();
+    // The triangles build_from_scene would use.
+    void collect_scene_geometry(const NavBuildSettings& settings, NavGeometry& out) const;
+    const std::string& last_error() const { return last_error_; }
+
+    // Agents registered (enabled), and those on the mesh now.
+    int agent_count() const { return static_cast<int>(agents_.size()); }
+    int agents_on_mesh() const;
+
+    // Plans, steers and moves every agent by `dt` game seconds (the frame calls it).
+    void update_agents(float dt);
+    void animate(World& world, float dt) override { (void)world; update_agents(dt); }
+
+    // --- called by NavigationAgent ---
+    void add(NavigationAgent& agent);
+    void remove(NavigationAgent& agent);
+    bool request_destination(NavigationAgent& agent);
+    void drop_destination(NavigationAgent& agent);
+    bool warp(NavigationAgent& agent, const Vec3& point);
+
+    struct Crowd;
+
+private:
+    void reset_crowd();
+    void place(NavigationAgent& agent);
+    void unplace(NavigationAgent& agent);
+    void apply_params(NavigationAgent& agent);
+    void sync_from_object(NavigationAgent& agent);
+    void write_back(NavigationAgent& agent, float dt);
+
+    World& world_;
+    NavigationSettings settings_;
+    NavMesh mesh_;
+    std::unique_ptr<Crowd> crowd_;
+    std::uint32_t crowd_revision_ = 0;
+    std::vector<NavigationAgent*> agents_;
+    std::string last_error_;
+    bool crowd_full_logged_ = false;
+};
+
+// The world's navigation subsystem, added on first use (call it from start handlers, not
+// from creation handlers that run while a scene loads).
+NavigationSystem& navigation(World& world);
+
+} // namespace nt
