@@ -514,6 +514,11 @@ WORLD_PROPS = {
     "5_zimni hrad": "winter", "0_Combat tutorial": "dojo",
 }
 
+MUSIC = {
+    "1_les": "music_level_1", "2_stroghold": "music_level_2", "3_farma": "music_level_1", "4_skaly": "music_level_2",
+    "5_zimni hrad": "music_level_1", "0_Combat tutorial": "music_level_2",
+}
+
 BEACON_COLOURS = ["#ff6b5b", "#ffb347", "#ffe066", "#7bd88f", "#5bc0eb", "#9b7bff", "#ff7bd5"]
 
 
@@ -612,6 +617,33 @@ def gym_parts():
     return parts
 
 
+def camera_effects(cam):
+    """HeroCamera places the rig; the camera sits at the rig's origin and washes the picture out
+    under water (UnderWaterFX with its desaturation, probe sphere and kinematic body)."""
+    cam["position"] = [0, 0, 0]
+    cam["rotation"] = [0, 0, 0]
+    comps = [c for c in cam.get("components", [])
+             if c.get("type") not in ("DesaturationEffect", "UnderWaterFX", "CollisionSphere", "RigidBody")]
+    comps += [
+        {"type": "DesaturationEffect", "enabled": False, "amount": 0.55, "tint": "#9fd4ff"},
+        {"type": "CollisionSphere", "trigger": True, "radius": 0.2},
+        {"type": "RigidBody", "gravity_enabled": False, "kinematic_mode": True},
+        {"type": "UnderWaterFX", "gE": cam["id"], "sC": cam["id"]},
+    ]
+    cam["components"] = comps
+    return cam
+
+
+def main_camera_of(o):
+    if o.get("tag") == "MainCamera":
+        return o
+    for c in o.get("children", []):
+        found = main_camera_of(c)
+        if found:
+            return found
+    return None
+
+
 def hero(s, parts):
     """The hero and its camera rig (a child of the hero or an object of its own)."""
     if "_Ninja" in parts:
@@ -621,14 +653,19 @@ def hero(s, parts):
                 o = json.loads(json.dumps(parts[name]))
                 o["position"] = [0, 0.05, 0] if name == "_Ninja" else [0, 0, 0]
                 o.pop("rotation", None)
+                cam = main_camera_of(o)
+                if cam:
+                    if "id" not in cam:
+                        cam["id"] = s.ids.take()
+                    camera_effects(cam)
                 out.append(o)
         return out
     # Stand-in until the hero is laid out: the figure and a camera behind it.
     o = character(s, "_Ninja", "ninja", (0, 0.05, 0), 0, "idle")
     o["tag"] = "Player"
-    o["children"] = [s.obj("CameraRig", None, [
+    o["children"] = [s.obj("CameraRig", None, [camera_effects(
         s.obj("Main Camera", [{"type": "Camera", "field_of_view": 60, "far_clip": 300}, {"type": "AudioListener"}],
-              tag="MainCamera", position=[0, 2.6, -4.6], rotation=[15, 0, 0])])]
+              tag="MainCamera"))])]
     return [o]
 
 
@@ -640,25 +677,312 @@ def loading_bar(s):
                        label("LOADING...", 24, CREAM, bold=True, shadow=True)])], active=False)
 
 
-def gui_display(s, parts, title):
-    bar = loading_bar(s)
-    name = s.obj("WorldName", [rect((0.5, 1), (0, -64), (500, 30), (0.5, 1)),
-                               label(title.upper(), 20, CREAM, bold=True, shadow=True)],
-                 active=title == "Training Ground")
-    if "gui" in parts:
-        g = json.loads(json.dumps(parts["gui"]))
-        for c in g.get("components", []):
-            if c.get("type") == "guiskript":
-                c["loadingBar"] = bar["id"]
-        g.setdefault("children", []).extend([name, bar])
-        return g
-    coin = s.obj("coinLabel", [rect((1, 1), (-28, -24), (160, 44), (1, 1)),
-                               label("0", 24, GOLD, "MiddleRight", bold=True, shadow=True)])
-    return s.obj("gui", [{"type": "Canvas"},
-                         {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720],
-                          "match": 0.5},
-                         {"type": "guiskript", "loadingBar": bar["id"], "coinLabel": coin["id"]}],
-                 [name, coin, bar], tag="gui")
+# --- the mission display ------------------------------------------------------------------
+# One template, content/templates/MissionDisplay.json, shared by every mission scene: the HUD,
+# the pause menu with the options, the result, death, sign and hint panels, the map with the
+# mission board, and the loading bar, all driven by guiskript. The on-screen controls of the
+# scene are reached by path ("VirtualControls/Attack").
+
+DIM = "#05070cb8"
+PILL = "#0d1018b8"
+XP_BLUE = "#4cc3ff"
+
+
+def deco(c):
+    """A picture or label that lets the pointer through to the look pad below."""
+    c["blocks_pointer"] = False
+    return c
+
+
+def pill(s, name, anchor, pos, size, kids, pivot=None, active=None):
+    return s.obj(name, [rect(anchor, pos, size, pivot), deco(picture(PILL, radius=size[1] / 2))], kids, active=active)
+
+
+def icon(s, shape, pos, size=28, color=CREAM, rotation=0, thickness=4):
+    return s.obj("Icon", [rect((0, 0.5), pos, (size, size), (0, 0.5)),
+                          deco(picture(color, shape, thickness=thickness, rotation=rotation))])
+
+
+def panel_button(s, name, text, calls, anchor, pos, size, color=SLATE, shape=None, font=24):
+    kids = []
+    if shape:
+        kids.append(s.obj("Icon", [rect((0, 0.5), (20, 0), (28, 28), (0, 0.5)), picture(CREAM, shape)]))
+    kids.append(s.obj("Text", [fill(), label(text, font, CREAM, bold=True)]))
+    return s.obj(name, [rect(anchor, pos, size, anchor), picture(color, radius=16), button(calls)], kids)
+
+
+def window(s, size, kids, edge=PANEL_EDGE, inner=PANEL, pos=(0, 0)):
+    return s.obj("Window", [rect((0.5, 0.5), pos, size), picture(edge, radius=24)],
+                 [s.obj("Inner", [fill(3), picture(inner, radius=22)])] + kids)
+
+
+def title_label(s, text, y, w, size=40, color=GOLD):
+    return s.obj("Title", [rect((0.5, 1), (0, y), (w, 56), (0.5, 1)), label(text, size, color, bold=True, shadow=True)])
+
+
+def slider_row(s, name, text, y, comps, low, high):
+    return s.obj(name + "Row", [rect((0.5, 1), (0, y), (540, 74), (0.5, 1))], [
+        s.obj("Name", [rect((0, 1), (0, 0), (540, 30), (0, 1)), label(text, 21, CREAM, "MiddleLeft", bold=True)]),
+        s.obj(name, [rect((0, 0), (0, 14), (540, 22), (0, 0))] + comps),
+        s.obj("Low", [rect((0, 0), (0, -10), (200, 20), (0, 0)), label(low, 15, MUTED, "MiddleLeft")]),
+        s.obj("High", [rect((1, 0), (0, -10), (200, 20), (1, 0)), label(high, 15, MUTED, "MiddleRight")]),
+    ])
+
+
+def mission_display():
+    s = Scene("MissionDisplay")
+    gui_id = s.ids.take()
+    ids = {}
+
+    def keep(key, o):
+        ids[key] = o["id"]
+        return o
+
+    # --- the play view -------------------------------------------------------------------
+    health = keep("health", pill(s, "HealthBox", (0, 1), (20, -18), (150, 46), [
+        s.obj("Icon", [rect((0, 0.5), (8, 0), (32, 32), (0, 0.5)), deco(picture("#e04a3a", "Circle"))], [
+            s.obj("Plus", [fill(8), deco(picture(CREAM, "Cross", thickness=4, rotation=45))])]),
+        keep("zivoty", s.obj("Zivoty", [rect((0, 0.5), (50, 0), (92, 40), (0, 0.5)),
+                                        label("100", 26, CREAM, "MiddleLeft", bold=True, shadow=True)])),
+    ], pivot=(0, 1)))
+    xp_level = keep("xpLevel", s.obj("xpLevel", [rect((0, 0.5), (0, 0), (78, 30), (0, 0.5)), deco(
+        picture(GOLD, radius=12))], [s.obj("Text", [fill(), label("1 LVL", 17, INK, bold=True)])]))
+    # the level label is the text on the badge
+    xp_level_text = xp_level["children"][0]
+    xp_bar = keep("xpBar", s.obj("xpBar", [
+        rect((0, 0.5), (86, 0), (146, 14), (0, 0.5)),
+        {"type": "Slider", "interactable": False, "show_knob": False, "value": 0, "blocks_pointer": False,
+         "track_color": "#0d1018c8", "fill_color": XP_BLUE},
+        {"type": "WidgetEffect", "kind": "Flash", "play_on_enable": False, "period": 0.35, "strength": 0.25,
+         "duration": 2.1}]))
+    xp = keep("xp", s.obj("XpBox", [rect((0, 1), (24, -72), (236, 32), (0, 1))], [xp_level, xp_bar]))
+    arrows = keep("arrows", pill(s, "ArrowBox", (0, 1), (20, -114), (124, 40), [
+        icon(s, "Bow", (10, 0), 28),
+        keep("sipy", s.obj("SipyText", [rect((0, 0.5), (46, 0), (74, 36), (0, 0.5)),
+                                        label("(0)", 22, CREAM, "MiddleLeft", bold=True, shadow=True)])),
+    ], pivot=(0, 1)))
+    shurikens = keep("shurikens", pill(s, "ShurikenBox", (0, 1), (20, -160), (124, 40), [
+        icon(s, "Shuriken", (10, 0), 28),
+        keep("shurikenText", s.obj("TextShuricken", [rect((0, 0.5), (40, 0), (80, 36), (0, 0.5)),
+                                                     label(" (0)", 22, CREAM, "MiddleLeft", bold=True, shadow=True)])),
+    ], pivot=(0, 1)))
+    clock = keep("clock", pill(s, "ClockBox", (0.5, 1), (0, -18), (132, 46), [
+        keep("clockText", s.obj("ClockText", [fill(), label("0:00", 28, CREAM, bold=True, shadow=True)]))],
+        pivot=(0.5, 1)))
+    coins = keep("coins", pill(s, "CoinBox", (1, 1), (-86, -18), (150, 46), [
+        s.obj("Coin", [rect((0, 0.5), (8, 0), (32, 32), (0, 0.5)), deco(picture(GOLD, "Circle"))], [
+            s.obj("Inner", [fill(6), deco(picture("#d9a633", "Circle"))])]),
+        keep("coinText", s.obj("CoinText", [rect((0, 0.5), (50, 0), (92, 40), (0, 0.5)),
+                                            label("0", 26, CREAM, "MiddleLeft", bold=True, shadow=True)])),
+    ], pivot=(1, 1)))
+    pause_button = keep("pauseButton", s.obj("PauseButton", [
+        rect((1, 1), (-20, -15), (52, 52), (1, 1)), picture(PILL, "Circle"), button([call(gui_id, "pauseGame")])],
+        [s.obj("Icon", [fill(15), picture(CREAM, "Pause")])]))
+    shop_button = keep("shopButton", s.obj("shopButton", [
+        rect((1, 1), (-20, -84), (210, 56), (1, 1)), picture(RED, radius=16), button([call(gui_id, "openShop")])], [
+        s.obj("Icon", [rect((0, 0.5), (18, 0), (30, 30), (0, 0.5)), picture(CREAM, "Bow")]),
+        s.obj("Text", [rect((0, 0), (24, 0), (0, 0), (0, 0), anchor_max=(1, 1)), label("ARMOURY", 22, CREAM, bold=True)]),
+    ], active=False))
+    no_arrows = keep("nejsouSipy", s.obj("NejsouSipy", [rect((0.5, 0.5), (0, 110), (460, 46)),
+                                                         label("No arrows left!", 28, "#ff6b5b", bold=True, shadow=True)]))
+    tips = keep("tips", s.obj("Tips", [rect((0.5, 1), (0, -130), (680, 64), (0.5, 1)),
+                                       label("", 21, CREAM, bold=True, shadow=True)]))
+    cross = keep("crosHair", s.obj("CrosHair", [rect((0.5, 0.5), (0, 0), (34, 34)),
+                                                deco(picture("#ffffffd8", "Cross", thickness=3, rotation=45))],
+                                   tag="CrosHair"))
+    level_up = keep("levelUp", s.obj("LevelUpText", [
+        rect((0.5, 0.5), (0, 176), (560, 80)),
+        {"type": "WidgetEffect", "kind": "Highlight", "period": 0.7, "strength": 0.12}], [
+        s.obj("Glow", [fill(), deco(picture("#0d1018c0", radius=40))]),
+        s.obj("Text", [rect((0.5, 0.5), (0, 0), (540, 70)), label("LEVEL UP!", 46, GOLD, bold=True, shadow=True)]),
+    ], active=False))
+    hud = keep("hud", s.obj("Hud", [fill()], [health, xp, arrows, shurikens, clock, coins, pause_button, shop_button,
+                                             no_arrows, tips, cross, level_up]))
+
+    # --- hints and the sign panel ----------------------------------------------------------
+    jump_hint = keep("jumpHint", s.obj("JumpHint", [rect((0.5, 0.32), (0, 0), (520, 64)),
+                                                     deco(picture("#0d1018d0", radius=32))], [
+        s.obj("Text", [fill(), label("JUMP DOWN!", 32, GOLD, bold=True, shadow=True)])], active=False))
+    hint = keep("hint", s.obj("HintWindow", [rect((0.5, 1), (0, -128), (700, 80), (0.5, 1)),
+                                             deco(picture(PANEL_EDGE, radius=20))], [
+        s.obj("Inner", [fill(2), deco(picture("#161b28f0", radius=18))]),
+        s.obj("Tag", [rect((0, 0.5), (16, 0), (76, 40), (0, 0.5)), deco(picture(GOLD, radius=12))], [
+            s.obj("Text", [fill(), label("TIP", 20, INK, bold=True)])]),
+        s.obj("Text", [rect((0, 0.5), (108, 0), (570, 70), (0, 0.5)),
+                       label("Swipe the right half of the screen to look around. Esc or the pause button opens "
+                             "the menu.", 19, CREAM, "MiddleLeft")]),
+    ], active=False))
+    sign_id = s.ids.take()
+    sign = s.obj("SignPanel", [rect((0.5, 0.5), (0, 70), (640, 240)), picture("#7a5a34", radius=20)], [
+        s.obj("Inner", [fill(5), picture("#efe3c2", radius=16)]),
+        s.obj("Text", [rect((0.5, 0.5), (0, -6), (560, 180)), label("", 24, "#2b2118", "MiddleCenter", bold=True)]),
+        s.obj("Header", [rect((0.5, 1), (0, 22), (200, 44), (0.5, 1)), picture("#7a5a34", radius=14)], [
+            s.obj("Title", [fill(), label("SIGN", 22, "#efe3c2", bold=True)])]),
+        s.obj("Close", [rect((1, 1), (14, 14), (48, 48), (1, 1)), picture(RED, "Circle"),
+                        button([call(sign_id, "hide")])], [
+            s.obj("Icon", [fill(14), picture(CREAM, "Cross", thickness=4)])]),
+    ], active=False)
+    sign["id"] = sign_id
+    sign["components"].append({"type": "PanelSwitch"})
+
+    # --- mission complete ------------------------------------------------------------------
+    star_ids = []
+    star_objs = []
+    for i, (x, y, size) in enumerate([(-128, -8, 84), (0, 12, 108), (128, -8, 84)]):
+        star_objs.append(s.obj("Slot%d" % (i + 1), [rect((0.5, 1), (x, -96 + y), (size, size), (0.5, 1)),
+                                                    picture("#ffffff1c", "Star")]))
+    for i, (x, y, size) in enumerate([(-128, -8, 84), (0, 12, 108), (128, -8, 84)]):
+        o = s.obj("Star%d" % (i + 1), [rect((0.5, 1), (x, -96 + y), (size, size), (0.5, 1)),
+                                       picture(GOLD, "Star"),
+                                       {"type": "WidgetEffect", "kind": "Highlight", "period": 1.1, "strength": 0.08}],
+                  active=False)
+        star_ids.append(o["id"])
+        star_objs.append(o)
+    gold_text = keep("goldText", s.obj("GoldText", [rect((0, 0.5), (46, 0), (300, 40), (0, 0.5)),
+                                                     label("Gold earned: 0", 24, CREAM, "MiddleLeft", bold=True)]))
+    result_time = keep("resultTime", s.obj("Time", [rect((1, 0.5), (0, 0), (120, 40), (1, 0.5)),
+                                                     label("0:00", 24, CREAM, "MiddleRight", bold=True)]))
+    facts = s.obj("Facts", [rect((0.5, 1), (0, -236), (460, 56), (0.5, 1)), picture("#0d1018", radius=16)], [
+        s.obj("Coin", [rect((0, 0.5), (10, 0), (30, 30), (0, 0.5)), picture(GOLD, "Circle")], [
+            s.obj("Inner", [fill(6), picture("#d9a633", "Circle")])]),
+        gold_text,
+        s.obj("TimeName", [rect((1, 0.5), (-134, 0), (70, 40), (1, 0.5)), label("TIME", 18, MUTED, "MiddleRight", bold=True)]),
+        s.obj("TimeBox", [rect((1, 0.5), (-12, 0), (120, 40), (1, 0.5))], [result_time]),
+    ])
+    result_buttons = [
+        panel_button(s, "ResultMenu", "MENU", [call(gui_id, "toMainMenu")], (0.5, 0), (-212, 34), (150, 62)),
+        panel_button(s, "ResultRestart", "RETRY", [call(gui_id, "Restart")], (0.5, 0), (-46, 34), (150, 62)),
+        panel_button(s, "NextLevel", "NEXT", [call(gui_id, "NextLevel")], (0.5, 0), (150, 34), (210, 62), RED, "Next",
+                     26),
+    ]
+    complete = keep("complete", s.obj("MissionComplete", [fill(), picture("#05070cc8", "Rect")], [
+        window(s, (620, 420), [
+            s.obj("Ribbon", [rect((0.5, 1), (0, 26), (440, 64), (0.5, 1)), picture(RED, radius=18)], [
+                s.obj("Text", [fill(), label("MISSION COMPLETE", 32, CREAM, bold=True, shadow=True)])]),
+        ] + star_objs + [facts] + result_buttons),
+    ], active=False))
+
+    # --- death -------------------------------------------------------------------------------
+    death = keep("death", s.obj("DeathPanel", [fill(), picture("#1c0507cc", "Rect")], [
+        window(s, (560, 330), [
+            s.obj("Title", [rect((0.5, 1), (0, -30), (500, 64), (0.5, 1)),
+                            label("YOU DIED", 54, "#ff5a4a", bold=True, shadow=True)]),
+            s.obj("Stripe", [rect((0.5, 1), (0, -104), (200, 4), (0.5, 1)), picture(RED, "Rect")]),
+            s.obj("Body", [rect((0.5, 1), (0, -124), (480, 60), (0.5, 1)),
+                           label("The trail goes cold... but a ninja always rises again.", 20, CREAM, "TopCenter")]),
+            panel_button(s, "DeathMenu", "MENU", [call(gui_id, "toMainMenu")], (0.5, 0), (-118, 34), (190, 62)),
+            panel_button(s, "DeathRestart", "TRY AGAIN", [call(gui_id, "Restart")], (0.5, 0), (104, 34), (230, 62),
+                         RED),
+        ], edge=RED_DARK),
+    ], active=False))
+
+    # --- pause and options -------------------------------------------------------------------
+    def look_slider(volba):
+        return {"type": "Slider", "min_value": 0.2, "max_value": 3, "value": 1.3, "fill_color": GOLD,
+                "on_change": [call(gui_id, "Citlivost", int=volba)]}
+
+    options = keep("optionsWindow", s.obj("OptionsWindow", [fill(), picture("#05070c80", "Rect")], [
+        window(s, (640, 470), [
+            title_label(s, "OPTIONS", -22, 560, 36),
+            slider_row(s, "HorizontalFreeLook", "Look left and right", -92, [look_slider(1)], "slow", "fast"),
+            slider_row(s, "VerticalFreeLook", "Look up and down", -184, [look_slider(0)], "slow", "fast"),
+            slider_row(s, "sightOfview", "View distance", -276, [{
+                "type": "Slider", "min_value": 40, "max_value": 400, "value": 100, "fill_color": RED,
+                "on_change": [call(gui_id, "dohledKamery")]}], "near", "far"),
+            panel_button(s, "OptionsDone", "DONE", [call(gui_id, "OptionsMethod")], (0.5, 0), (0, 30), (220, 60), RED),
+        ]),
+    ], active=False))
+    pause_window = window(s, (470, 470), [
+        title_label(s, "PAUSED", -24, 420, 44),
+        keep("nazevLevelu", s.obj("MissionName", [rect((0.5, 1), (0, -80), (420, 28), (0.5, 1)),
+                                                  label("", 19, MUTED, bold=True)])),
+        keep("resume", panel_button(s, "ResumeButton", "RESUME", [call(gui_id, "pauseGame")], (0.5, 1), (0, -128),
+                                    (330, 66), RED, "Next", 28)),
+        keep("optionsButton", panel_button(s, "OptionsButton", "OPTIONS", [call(gui_id, "OptionsMethod")], (0.5, 1),
+                                           (0, -212), (330, 58), SLATE, "Look")),
+        panel_button(s, "PauseRestart", "RESTART", [call(gui_id, "Restart")], (0.5, 1), (0, -284), (330, 58)),
+        panel_button(s, "PauseMenu", "MAIN MENU", [call(gui_id, "toMainMenu")], (0.5, 1), (0, -356), (330, 58)),
+    ])
+    # the window is as high as its buttons
+    pause = keep("pause", s.obj("PausePanel", [fill(), picture(DIM, "Rect")], [pause_window, options], active=False))
+
+    # --- the map -----------------------------------------------------------------------------
+    board = s.obj("Board", [rect((0.5, 1), (0, 0), (1180, 640), (0.5, 1))], mission_board(s, gui_id))
+    mapa = keep("map", s.obj("Map", [fill(), picture("#070a12f2", "Rect")], [
+        s.obj("Heading", [rect((0.5, 1), (0, -22), (700, 56), (0.5, 1)),
+                          label("WORLD MAP", 40, CREAM, bold=True, shadow=True)]),
+        s.obj("Hint", [rect((0.5, 1), (0, -70), (700, 26), (0.5, 1)), label("Choose a mission to travel there", 18, MUTED)]),
+        s.obj("CloseMap", [rect((0, 1), (24, -24), (150, 54), (0, 1)), picture(SLATE, radius=14),
+                           button([call(gui_id, "mapa")])], [
+            s.obj("Icon", [rect((0, 0.5), (14, 0), (26, 26), (0, 0.5)), picture(CREAM, "Arrow", thickness=4, rotation=180)]),
+            s.obj("Text", [rect((0, 0), (22, 0), (0, 0), (0, 0), anchor_max=(1, 1)), label("BACK", 22, CREAM, bold=True)])]),
+        board,
+    ], active=False))
+
+    bar = keep("loading", loading_bar(s))
+
+    controls = "VirtualControls/"
+    controller = {
+        "type": "guiskript",
+        "tlacitka": [controls[:-1], ids["pauseButton"], controls + "Jump", ids["resume"], controls + "Kick",
+                     controls + "FreeLookTouchPad"],
+        "dalsiToasty": [ids["clock"], ids["coins"], ids["arrows"], ids["shurikens"], ids["health"], ids["xp"]],
+        "dalsiToasty2": [ids["pause"], ids["complete"], ids["death"], ids["jumpHint"], ids["hint"]] + star_ids,
+        "casLabel2": ids["clockText"],
+        "loadingBar": ids["loading"],
+        "VerticalFreeLook": find_id(options, "VerticalFreeLook"),
+        "HorizontalFreeLook": find_id(options, "HorizontalFreeLook"),
+        "sightOfview": find_id(options, "sightOfview"),
+        "Options": [ids["optionsButton"], ids["optionsWindow"]],
+        "CrosHair": ids["crosHair"],
+        "attack": controls + "Attack",
+        "xpBar": ids["xpBar"],
+        "xpLevel": xp_level_text["id"],
+        "levelUpText": ids["levelUp"],
+        "TlacitkoNaSwitch": controls + "PushButton",
+        "textVgui": sign_id,
+        "shopButton": ids["shopButton"],
+        "shopObj": [controls[:-1], ids["hud"]],
+        "mapaObj": ids["map"],
+        "coinLabel": ids["coinText"],
+        "nazevLevelu": ids["nazevLevelu"],
+        "casLabelKonec": ids["resultTime"],
+    }
+    variables = {"type": "VariableManager", "NejsouSipy": ids["nejsouSipy"], "SipyText": ids["sipy"],
+                 "Tips": ids["tips"], "GoldText": ids["goldText"], "Zivoty": ids["zivoty"],
+                 "TextShuricken": ids["shurikenText"]}
+    root = {"id": gui_id, "name": "gui", "tag": "gui", "components": [
+        {"type": "Canvas"},
+        {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720], "match": 0.5},
+        controller, variables,
+        {"type": "AudioSource", "clip": "level_up", "play_on_start": False}],
+        "children": [hud, jump_hint, hint, sign, complete, death, pause, mapa, bar]}
+    path = os.path.join(TEMPLATES, "MissionDisplay.json")
+    with open(path, "w") as f:
+        json.dump(root, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(path, ROOT))
+
+
+def find_id(o, name):
+    if o.get("name") == name and "id" in o:
+        return o["id"]
+    for c in o.get("children", []):
+        found = find_id(c, name)
+        if found is not None:
+            return found
+    return None
+
+
+def gui_display(s, title):
+    kids = []
+    if title == "Training Ground":
+        kids.append(s.obj("WorldName", [rect((0.5, 1), (0, -72), (500, 30), (0.5, 1)),
+                                        label(title.upper(), 20, CREAM, bold=True, shadow=True)]))
+    o = {"name": "gui", "template": "MissionDisplay"}
+    if kids:
+        o["children"] = kids
+    return o
 
 
 def objective_root(s, mission, index, colour, title):
@@ -669,10 +993,11 @@ def objective_root(s, mission, index, colour, title):
                        s.obj("Orb", [model("Sphere", (1.8, 1.8, 1.8), colour, emission=colour, shadows=False),
                                      {"type": "Light", "kind": "Point", "color": colour, "intensity": 2, "range": 12}],
                              position=[0, 4.8, 0])])
-    banner = s.obj("Objective", [{"type": "Canvas", "sort_order": 1},
+    # under the mission display, so that its panels cover the banner
+    banner = s.obj("Objective", [{"type": "Canvas", "sort_order": -5},
                                  {"type": "ScreenScaler", "mode": "ScaleWithScreen",
                                   "reference_resolution": [1280, 720], "match": 0.5}], [
-        s.obj("Banner", [rect((0.5, 1), (0, -64), (420, 44), (0.5, 1)), picture("#0d1018b0", radius=16)], [
+        s.obj("Banner", [rect((0.5, 1), (0, -74), (420, 40), (0.5, 1)), deco(picture("#0d1018b0", radius=16))], [
             s.obj("Text", [fill(), label("%s - MISSION %d" % (title.upper(), mission), 22, GOLD, bold=True,
                                          shadow=True)])])])
     return s.obj("Mission %d" % mission, None, [beacon, banner], active=False)
@@ -696,9 +1021,16 @@ def world_scene(scene, title, ground, texture, first=None, last=None):
         s.objects.append(s.obj("Missions", None, roots))
         s.objects.append(s.obj("ukoly", [{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
     s.objects.append(s.obj("DevKeys", [{"type": "ReloadLvl"}]))
-    s.objects.append(gui_display(s, parts, title))
+    s.objects.append(s.obj("Music", [{"type": "AudioSource", "clip": MUSIC[scene], "loop": True, "is_music": True,
+                                      "volume": 0.4}]))
+    s.objects.append(gui_display(s, title))
     if "VirtualControls" in parts:
-        s.objects.append(json.loads(json.dumps(parts["VirtualControls"])))
+        controls = json.loads(json.dumps(parts["VirtualControls"]))
+        # The operate button shows only where there is something to operate (the hero shows it).
+        for c in controls.get("children", []):
+            if c.get("name") == "PushButton":
+                c["active"] = False
+        s.objects.append(controls)
     s.write()
 
 
@@ -734,6 +1066,7 @@ def build_list():
 
 def main():
     main_menu()
+    mission_display()
     for first, last, scene, title, _colour, ground, texture in WORLDS:
         world_scene(scene, title, ground, texture, first, last)
     world_scene("0_Combat tutorial", "Training Ground", "#6b7a4a", "Ground")
