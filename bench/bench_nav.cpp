@@ -1,0 +1,107 @@
+// Crowd cost: 40 agents chasing a target that walks a loop on a 100 x 100 level with walls.
+// Each frame every agent is given the target's position again (as a chase does) and the
+// crowd plans, steers and moves them. Reports us_per_frame for that update; also the build
+// time of the level's navigation mesh.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/nav/navigation_agent.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/physics/physics.h"
+
+using namespace nt;
+
+namespace {
+
+void box(World& w, const Vec3& c, const Vec3& size) {
+    Object& o = w.create_object("box");
+    o.transform().set_position(c);
+    o.add<CollisionBox>().size = size;
+}
+
+// A 100 x 100 floor with rows of wall segments (gaps between them) and a few pillars.
+void build_level(World& w) {
+    box(w, Vec3(0, -0.5f, 0), Vec3(100, 1, 100));
+    for (int row = -3; row <= 3; ++row)
+        for (int seg = -4; seg <= 4; ++seg) {
+            if ((seg + row) % 3 == 0) continue;  // gaps
+            box(w, Vec3(seg * 11.0f, 1.5f, row * 13.0f + 6), Vec3(8, 3, 1));
+        }
+    for (int i = 0; i < 12; ++i)
+        box(w, Vec3(-40 + i * 7.3f, 1.5f, -44 + (i % 4) * 2.5f), Vec3(1.5f, 3, 1.5f));
+}
+
+struct Chase {
+    std::unique_ptr<World> world;
+    NavigationSystem* nav = nullptr;
+    std::vector<NavigationAgent*> agents;
+    Object* target = nullptr;
+    float t = 0;
+
+    explicit Chase(int n) {
+        WorldConfig c;
+        c.headless = true;
+        c.log_to_stderr = false;
+        world = std::make_unique<World>(c);
+        build_level(*world);
+        nav = &navigation(*world);
+        nav->build_from_scene();
+        target = &world->create_object("hero");
+        for (int i = 0; i < n; ++i) {
+            Object& o = world->create_object("enemy");
+            o.transform().set_position(Vec3(-45 + (i % 10) * 10.0f, 0, -40 + (i / 10) * 25.0f));
+            auto& a = o.add<NavigationAgent>();
+            a.stopping_distance = 1.5f;
+            agents.push_back(&a);
+        }
+        world->step(1.0f / 60);  // start handlers: the agents join the crowd
+        for (int i = 0; i < 120; ++i) frame();  // past the first plans
+    }
+
+    void frame() {
+        t += 1.0f / 60;
+        target->transform().set_position(Vec3(30 * std::cos(t * 0.2f), 0, 30 * std::sin(t * 0.2f)));
+        const Vec3 p = target->transform().position();
+        for (NavigationAgent* a : agents) a->set_destination(p);
+        nav->update_agents(1.0f / 60);
+    }
+};
+
+void BM_CrowdChase(benchmark::State& state) {
+    Chase chase(static_cast<int>(state.range(0)));
+    double total_us = 0, worst_us = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        chase.frame();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        total_us += us;
+        worst_us = std::max(worst_us, us);
+    }
+    state.counters["us_per_frame"] = total_us / static_cast<double>(state.iterations());
+    state.counters["worst_us"] = worst_us;
+    state.counters["agents_on_mesh"] = chase.nav->agents_on_mesh();
+}
+BENCHMARK(BM_CrowdChase)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildLevelMesh(benchmark::State& state) {
+    WorldConfig c;
+    c.headless = true;
+    c.log_to_stderr = false;
+    World w(c);
+    build_level(w);
+    NavigationSystem& nav = navigation(w);
+    for (auto _ : state) benchmark::DoNotOptimize(nav.build_from_scene());
+    state.counters["polygons"] = nav.mesh().polygon_count();
+    state.counters["tiles"] = nav.mesh().tile_count();
+}
+BENCHMARK(BM_BuildLevelMesh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
