@@ -1,0 +1,85 @@
+#include "engine/npc/attack_state.h"
+
+#include "engine/core/describe.h"
+#include "engine/core/world.h"
+#include "engine/nav/navigation_agent.h"
+#include "engine/npc/character_state_machine.h"
+
+namespace nt {
+
+NT_DESCRIBE(AttackState, CharacterState) {
+    b.field("attack_damage", &AttackState::attack_damage);
+    b.field("attack_range", &AttackState::attack_range);
+    b.field("cooldown", &AttackState::cooldown);
+    b.field("hit_time", &AttackState::hit_time);
+    b.field("duration", &AttackState::duration);
+    b.field("animation_trigger", &AttackState::animation_trigger);
+    b.field("receiver", &AttackState::receiver);
+    b.field("receiver_method", &AttackState::receiver_method);
+    b.field("turn_speed", &AttackState::turn_speed);
+    b.field("hold_agent", &AttackState::hold_agent);
+    b.state("swinging", &AttackState::swinging_);
+    b.state("attacks_started", &AttackState::started_);
+}
+
+void AttackState::prepare() {
+    CharacterState::prepare();
+    method_id_ = receiver_method.empty() ? 0 : hash_name(receiver_method);
+    attack_trigger_id_ = animation_trigger.empty() ? 0 : hash_name(animation_trigger);
+}
+
+void AttackState::enter(CharacterStateMachine& m) {
+    CharacterState::enter(m);
+    swinging_ = false;
+    struck_ = false;
+    if (NavigationAgent* a = m.agent(); a && hold_agent) {
+        a->reset_path();
+        a->stop();
+    }
+    // The first attack may start at once, unless the last one was too recent.
+    next_attack_ = std::max(next_attack_, m.world().clock().time);
+}
+
+void AttackState::run(CharacterStateMachine& m, float dt) {
+    const double now = m.world().clock().time;
+    Object* t = m.target_object();
+    if (t) m.face(t->transform().position(), turn_speed, dt);
+    if (swinging_) {
+        const double into = now - swing_start_;
+        if (!struck_ && hit_time >= 0 && into >= hit_time) strike(m);
+        if (into >= duration) swinging_ = false;
+        return;
+    }
+    if (now < next_attack_) return;
+    if (attack_range > 0 && (!t || m.target_distance() > attack_range)) return;
+    swinging_ = true;
+    struck_ = false;
+    swing_start_ = now;
+    next_attack_ = now + std::max(cooldown, duration);
+    ++started_;
+    if (attack_trigger_id_) m.set_animator_trigger(attack_trigger_id_);
+    if (hit_time == 0) strike(m);
+}
+
+void AttackState::strike(CharacterStateMachine& m) {
+    if (!swinging_ || struck_) return;
+    struck_ = true;
+    AttackRecord r;
+    r.attacker = &m.object();
+    r.target = m.target_object();
+    r.damage = attack_damage;
+    r.range = attack_range;
+    r.state = this;
+    r.method = method_id_;
+    if (!m.deliver_attack(r, receiver.get()))
+        m.world().log().write("AttackState '", name(), "' on ", m.object().path(), ": nothing received '",
+                              receiver_method, "'");
+}
+
+void AttackState::leave(CharacterStateMachine& m) {
+    CharacterState::leave(m);
+    swinging_ = false;
+    if (NavigationAgent* a = m.agent(); a && hold_agent) a->resume();
+}
+
+} // namespace nt

@@ -1,0 +1,34 @@
+#include "engine/npc/character_state.h"
+
+#include "engine/core/describe.h"
+#include "engine/npc/character_state_machine.h"
+
+namespace nt {
+
+NT_DESCRIBE(CharacterState, Component) {
+    b.field("state_name", &CharacterState::state_name);
+    b.field("animator_trigger", &CharacterState::animator_trigger);
+    b.field("animator_bool", &CharacterState::animator_bool);
+}
+
+bool CharacterState::active() const { return machine_ && machine_->current_state() == this; }
+
+void CharacterState::prepare() {
+    resolved_name_ = state_name.empty() ? class_info().name : state_name;
+    name_id_ = hash_name(resolved_name_);
+    trigger_id_ = animator_trigger.empty() ? 0 : hash_name(animator_trigger);
+    bool_id_ = animator_bool.empty() ? 0 : hash_name(animator_bool);
+}
+
+void CharacterState::enter(CharacterStateMachine& m) {
+    if (trigger_id_) m.set_animator_trigger(trigger_id_);
+    if (bool_id_) m.set_animator_bool(bool_id_, true);
+}
+
+void CharacterState::run(CharacterStateMachine&, float) {}
+
+void CharacterState::leave(CharacterStateMachine& m) {
+    if (bool_id_) m.set_animator_bool(bool_id_, false);
+}
+
+} // namespace nt

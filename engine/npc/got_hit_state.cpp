@@ -1,0 +1,58 @@
+#include "engine/npc/got_hit_state.h"
+
+#include "engine/core/describe.h"
+#include "engine/core/world.h"
+#include "engine/nav/navigation_agent.h"
+#include "engine/npc/character_state_machine.h"
+
+namespace nt {
+
+NT_DESCRIBE(GotHitState, CharacterState) {
+    b.field("duration", &GotHitState::duration);
+    b.field("cooldown", &GotHitState::cooldown);
+    b.field("next_state", &GotHitState::next_state);
+    b.field("ignore_in_states", &GotHitState::ignore_in_states);
+}
+
+GotHitState::GotHitState() { animator_trigger = "GotHit"; }
+
+void GotHitState::prepare() {
+    CharacterState::prepare();
+    ignore_ids_.clear();
+    for (const std::string& s : ignore_in_states) ignore_ids_.push_back(hash_name(s));
+    next_id_ = next_state.empty() ? 0 : hash_name(next_state);
+}
+
+bool GotHitState::accepts_hit(const CharacterStateMachine& m) const {
+    if (m.dead()) return false;
+    const NameId now = m.current_state_id();
+    for (NameId id : ignore_ids_)
+        if (id == now) return false;
+    return true;
+}
+
+void GotHitState::enter(CharacterStateMachine& m) {
+    CharacterState::enter(m);
+    last_entered_ = m.world().clock().time;
+    elapsed_ = 0;
+    playing_ = true;
+    CharacterState* before = m.previous_state();
+    return_to_ = before && before != this ? before->name_id() : 0;
+    if (NavigationAgent* a = m.agent()) a->stop();
+}
+
+void GotHitState::run(CharacterStateMachine& m, float dt) {
+    elapsed_ += dt;
+    if (elapsed_ < duration) return;
+    playing_ = false;
+    const NameId next = next_id_ ? next_id_ : return_to_;
+    if (next) m.change_state(next);
+}
+
+void GotHitState::leave(CharacterStateMachine& m) {
+    CharacterState::leave(m);
+    playing_ = false;
+    if (NavigationAgent* a = m.agent()) a->resume();
+}
+
+} // namespace nt
