@@ -192,7 +192,11 @@ void guiskript::on_create() {
     }
     nt::set_listener_volume(w, setting(w, keys::Sound));
 
-    // 2. sensitivity and view distance; the sliders' change actions store what they show
+    // 2. sensitivity and view distance; the sliders' change actions store what they show. The
+    // hero and the camera read the sensitivities from the store, so a store the menu has not
+    // seeded yet gets the first-run values.
+    for (std::string_view key : {keys::VerticalFreeLook, keys::HorizontalFreeLook, keys::dohled})
+        if (!store.has(key)) store.set_float(key, setting(w, key));
     const float vertical = setting(w, keys::VerticalFreeLook);
     const float horizontal = setting(w, keys::HorizontalFreeLook);
     if (nt::Slider* s = VerticalFreeLook.get()) s->set_value(vertical);
@@ -377,7 +381,7 @@ void guiskript::TahnoutPakou() {
         if (nt::Component* group = component_named(root_of(*target), "skriptNaPaky"))
             group->call(nt::hash_name("pridat"));
         if (nt::AudioSource* sound = target->get<nt::AudioSource>()) sound->play();
-        clips->play();
+        if (!clips->play() && clips->clip_count() > 0) clips->play(clips->first_clip_name());
         target->set_name("SwitchDone");
         return;
     }
