@@ -2,12 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/anim_system.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/label.h"
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "game/hero/climb_ledge_check_animation_status.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/progress/pref_keys.h"
 #include "game/shared/game_names.h"
@@ -166,6 +168,23 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     b.state("ShortDamage", &HeroCtrl::ShortDamage);
     b.state("cacheDist", &HeroCtrl::cacheDist);
     b.state("rootB", &HeroCtrl::rootB);
+    b.state("groundTime", &HeroCtrl::groundTime);
+    b.state("WallLowSwim", &HeroCtrl::WallLowSwim);
+    b.state("Push", &HeroCtrl::Push);
+    b.state("PushObject", &HeroCtrl::PushObject);
+    b.state("wallHigh", &HeroCtrl::wallHigh);
+    b.state("wallMedium", &HeroCtrl::wallMedium);
+    b.state("wallLow", &HeroCtrl::wallLow);
+    b.state("nasobekRadius", &HeroCtrl::nasobekRadius);
+    b.state("nasobekWall", &HeroCtrl::nasobekWall);
+    b.state("time2", &HeroCtrl::time2);
+    b.state("time", &HeroCtrl::time);
+    b.state("jumpOffNext", &HeroCtrl::jumpOffNext);
+    b.state("isDoubleTap", &HeroCtrl::isDoubleTap);
+    b.state("is2Fwd", &HeroCtrl::is2Fwd);
+    b.state("is2Back", &HeroCtrl::is2Back);
+    b.state("is2Left", &HeroCtrl::is2Left);
+    b.state("is2Right", &HeroCtrl::is2Right);
 
     b.method("utok", &HeroCtrl::utok);
     b.method("hvezdaSestrelena", &HeroCtrl::hvezdaSestrelena);
@@ -177,6 +196,10 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     b.method("nejsouSipy", &HeroCtrl::nejsouSipy);
     b.method("EndRagdoll2", &HeroCtrl::EndRagdoll2);
     b.method("BloodOff", &HeroCtrl::BloodOff);
+    b.method("ProtiSkluz", &HeroCtrl::ProtiSkluz);
+    b.method("WallGround", &HeroCtrl::WallGround);
+    b.method("WallRun", &HeroCtrl::WallRun);
+    b.method("noSwim", &HeroCtrl::noSwim);
 }
 
 float HeroCtrl::melee_damage_rule(int diff, int dmg) {
@@ -186,6 +209,16 @@ float HeroCtrl::melee_damage_rule(int diff, int dmg) {
 }
 
 // ---------------------------------------------------------------- start-up
+
+// The animator makes a state's behaviours when it takes its controller, so the ledge-vault
+// behaviour must be known by then: the hero templates list HeroCtrl before the Animator. An
+// animator that was bound before the registration takes its controller again.
+void HeroCtrl::on_create() {
+    nt::AnimSystem* anims = world().subsystem<nt::AnimSystem>();
+    if (!anims || !register_hero_behaviours(*anims)) return;
+    nt::Animator* an = object().get<nt::Animator>();
+    if (an && an->has_controller()) an->set_controller(an->controller_asset());
+}
 
 void HeroCtrl::on_start() {
     nt::World& w = world();
@@ -240,6 +273,9 @@ void HeroCtrl::set_up_body() {
         body->set_freeze_rotation(true);
     }
     nt::physics(w).ignore_layer_collision(layers::Carried, layers::Climbable);
+    // What the hero carries moves with him: his own body must not collide with it, or the
+    // wall sweep of his root motion would stop at the object he pushes.
+    nt::physics(w).ignore_layer_collision(object().layer(), layers::Carried);
 }
 
 void HeroCtrl::collect_bones() {

@@ -6,7 +6,10 @@
 //
 // Sources: hero_ctrl.cpp (fields, start-up, operations others call), hero_ctrl_input.cpp
 // (sampling), hero_ctrl_ground.cpp (grounding, dispatch, ground handler, fall detection),
-// hero_ctrl_motion.cpp (yaw and root motion), hero_ctrl_ragdoll.cpp (knock-down and get-up).
+// hero_ctrl_walls.cpp (anti-slide, wall probes and vaults, wall runs, leaving the water),
+// hero_ctrl_evade.cpp (double-tap evasion), hero_ctrl_push.cpp (pushing objects, control
+// visibility, the push volume), hero_ctrl_motion.cpp (yaw and root motion),
+// hero_ctrl_ragdoll.cpp (knock-down and get-up).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ class Collider;
 class Label;
 class Picture;
 class RigidBody;
+struct RaycastHit;
+enum class Key : std::uint8_t;
 } // namespace nt
 
 namespace game {
@@ -143,11 +148,14 @@ public:
     bool doDance1 = false, doDance2 = false, doDance3 = false, doPushButton = false;
 
     // --- handlers ---
+    void on_create() override;
     void on_start() override;
     void on_frame() override;
     void on_physics_step() override;
     bool takes_root_motion() const override { return true; }
     void on_root_motion(nt::Animator& animator) override;
+    void on_trigger_enter(nt::Collider& other) override;
+    void on_trigger_exit(nt::Collider& other) override;
 
     // --- operations other components call ---
     void utok(float dmg);
@@ -167,6 +175,21 @@ public:
     void StartRagdoll();
     void EndRagdoll(int s);
 
+    // Ground moves shared by the ground, combat and swim handlers.
+    void ProtiSkluz();
+    void WallGround();
+    void WallRun();
+    void noSwim();
+    nt::Routine WallRunCoolDown(float sec);
+    // Double-tap evasion: a watcher started by the combat handler, and one routine per key.
+    nt::Routine DoubleTap(float tapSpeed, float coolDown);
+    nt::Routine DoubleForward(float dTapSpeed, float coolDown);
+    nt::Routine DoubleBack(float dTapSpeed, float coolDown);
+    nt::Routine DoubleLeft(float dTapSpeed, float coolDown);
+    nt::Routine DoubleRight(float dTapSpeed, float coolDown);
+    // Shows (volba) or hides three named on-screen controls; empty names are skipped.
+    void ButtonVisible(std::string VisibleName1, std::string VisibleName2, std::string VisibleName3, bool volba);
+
     // Weapon buttons and the shuriken throw.
     void switchWeapons();
     nt::Routine switchWeaponsSwordBow(float sec, int volba);
@@ -184,6 +207,15 @@ public:
     int stars_collected() const { return counter; }
     float melee_damage() const { return ShortDamage; }
     int arrows_total() const { return celkemSipy; }
+    bool wall_high() const { return wallHigh; }
+    bool wall_medium() const { return wallMedium; }
+    bool wall_low() const { return wallLow; }
+    float probe_radius_factor() const { return nasobekRadius; }
+    bool push_in_reach() const { return Push; }
+    nt::Object* push_object() const { return PushObject.get(); }
+    bool double_tap_watching() const { return isDoubleTap; }
+    float landing_timer() const { return groundTime; }
+    float balance_grace() const { return time2; }
 
     // Melee damage from the store's difficulty and weapon damage.
     static float melee_damage_rule(int diff, int dmg);
@@ -205,6 +237,26 @@ private:
 
     // per-state handlers
     void _Base();
+    // pieces of the ground handler that the combat handler shares
+    bool base_request();
+    bool draw_weapon();
+    void push_button();
+    void toggle_push();
+    void push_sound(bool moving);
+    void stop_push_sound();
+    void torso_layer_blend();
+    void jump_on_ground(bool ledge_rule);
+    void ground_attack_and_gait();
+    void sprint_and_sneak();
+    void balance_check();
+    void landing_gate_ground();
+    void landing_gate_air();
+    void clear_finished_parameters();
+    bool double_tap_wanted() const;
+    void start_double_tap();
+    nt::Routine tap_direction(nt::Key key, bool HeroCtrl::*flag, nt::NameId evade, float dTapSpeed, float coolDown);
+    bool moving_stick() const;
+    bool probe(const nt::Vec3& origin, const nt::Vec3& dir, float length, int mask, nt::RaycastHit* out = nullptr);
     void _Climb();
     void _Swim();
     void _Fly();
@@ -253,6 +305,20 @@ private:
     bool WallLowSwim = false;
     bool Swim = false;
     float mX = 0;
+    float distY = 0;
+    // ground moves
+    bool Push = false;          // inside a pushable object's volume
+    nt::ObjRef PushObject;      // that object
+    bool wallHigh = false, wallMedium = false, wallLow = false;
+    float nasobekRadius = 1.6f; // length factor of the high and low probes (x capsule radius)
+    float nasobekWall = 1.8f;   // height of the high probe
+    float time2 = 1;            // balance grace
+    float time = 1;             // anti-slide timer
+    bool jumpOffNext = false;
+    bool isDoubleTap = false;
+    bool is2Fwd = false, is2Back = false, is2Left = false, is2Right = false;
+    int pushOverlaps = 0;       // the hero's colliders inside the push volume
+    bool pushClipReported = false;
     nt::RoutineHandle BowlastCoroutine;
 };
 

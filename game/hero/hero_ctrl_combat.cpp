@@ -68,3 +68,13 @@ void HeroCtrl::ThrowShuriken() {
 }
 
 } // namespace game
+
+namespace game {
+
+// The draw request of the ground handler: bare hands and no weapon draw nothing and end the
+// frame; a selected weapon is drawn by the weapon moves, which join here.
+bool HeroCtrl::draw_weapon() {
+    return weaponState != WeaponState::None && weaponState != WeaponState::Unarmed;
+}
+
+} // namespace game

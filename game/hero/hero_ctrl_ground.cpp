@@ -20,6 +20,11 @@ constexpr float kRunPushDown = -30.0f;
 constexpr float kFallSpeed = -1.0f;
 constexpr float kHardFallGain = 4.5f;
 constexpr float kMeasuredRagTime = 0.45f;
+constexpr int kBalanceLayer = 23;
+constexpr float kLandGround = 0.4f;  // ground time that opens the landing gate again
+constexpr float kLandAirOpen = 0.2f; // air time after which a landing plays
+constexpr float kLandAirEnd = 0.3f;
+constexpr float kComboNext = 0.7f;
 
 } // namespace
 
@@ -121,26 +126,231 @@ bool HeroCtrl::detect_fall() {
     return false;
 }
 
-// ---------------------------------------------------------------- base-state handlers
+// ---------------------------------------------------------------- the ground handler
 
-// Standing, walking and turning come from the animator's root motion; the rest of the ground
-// moves (jumps, walls, balance, pushing, dances) join this handler with their own work.
+// On foot without a weapon drawn: requests first (draw, dances, push button, throw, fly,
+// climb), then the ground moves or the air moves, then the parameters of finished states.
 void HeroCtrl::_Base() {
-    canEvade = false;
     nt::Animator& an = *animator();
+    // 1.
+    ProtiSkluz();
+    canEvade = false;
+    // 2. and 3.
+    if (!base_request()) return;
+    // 4.
+    torso_layer_blend();
+    // 5. (never here: canEvade was just cleared; the combat handler starts the watcher)
+    start_double_tap();
+    // 6.
     st = an.current_state(0);
     if (grounded) {
+        // 7.
+        jump_on_ground(true);
         if (nt::RigidBody* b = body(); b && !b->kinematic()) {
             const nt::Vec3 vel = b->velocity();
             b->set_velocity(nt::Vec3(0, vel.y, 0));
         }
+        ground_attack_and_gait();
+        sprint_and_sneak();
+        WallGround();
+        balance_check();
+        landing_gate_ground();
+    } else {
+        // 8.
+        landing_gate_air();
+        WallRun();
+        if (jumpOffNext) {
+            an.set_bool(param::Jump, true);
+            jumpOffNext = false;
+        }
     }
+    // 9.
+    clear_finished_parameters();
+    // 10.
     Swim = false;
 }
 
+// Steps 2 and 3 of the ground handler; false ends the frame.
+bool HeroCtrl::base_request() {
+    nt::Animator& an = *animator();
+    if ((doCombat || doCombatBow) && canDrawHolster) {
+        if (an.current_state(0).is_tag(tag::Evade)) return false;
+        return draw_weapon();
+    }
+    if (doDance1 || doDance2 || doDance3) {
+        an.set_bool(param::Dance, true);
+        an.set_int(param::RandomM, doDance1 ? 1 : doDance2 ? 2 : 3);
+    } else if (doPushButton) {
+        push_button();
+    } else if (doThrow) {
+        if (pocetShurikenu < 1) doThrow = false;
+        else an.set_bool(param::Throw, true);
+    } else if (doFly) {
+        if (!canFly) return false;
+        // Flying starts with the fly handler; without it the request is ignored.
+    } else if (doClimb) {
+        if (!canClimb) return false;
+        // The climb search joins here with the climb handler.
+    }
+    return true;
+}
+
+// The push button: the push toggle inside a pushable object's volume, else the hand-on-switch
+// action (the mission controller operates the switch or sign in reach, once it can).
+void HeroCtrl::push_button() {
+    if (Push) {
+        toggle_push();
+        return;
+    }
+    animator()->set_bool(param::Push, true);
+}
+
+void HeroCtrl::torso_layer_blend() {
+    if (!layerBlendTimer.Running()) return;
+    const float p = layerBlendTimer.GetProgress();
+    TorsoGunLayerWeight(running ? p : 1 - p);
+    if (layerBlendTimer.Done()) layerBlendTimer.Stop();
+}
+
+// A jump from the ground. The ground handler's rule skips it without canJump and keeps the
+// launch of a ledge vault; the combat handler's rule always launches.
+void HeroCtrl::jump_on_ground(bool ledge_rule) {
+    if (!doJumpDown || (ledge_rule && !canJump) || st.is_tag(tag::Jump) || st.is_tag(tag::Land)) return;
+    animator()->set_bool(param::Jump, true);
+    if (ledge_rule && st.is_tag(tag::LedgeJump)) return;
+    if (nt::RigidBody* b = body()) b->set_velocity(transform().up() * jumpHeight);
+}
+
+void HeroCtrl::ground_attack_and_gait() {
+    nt::Animator& an = *animator();
+    if (weaponState != WeaponState::None) {
+        // The punch and kick hit rays join here with the combat moves.
+        if (doAtk1 && !st.is_name(state::Punch1)) {
+            an.set_bool(param::Attack1, true);
+            an.set_bool(param::Walking, false);
+            an.set_bool(param::Sprinting, false);
+            an.set_bool(param::Sneaking, false);
+        } else if (doAtk2 && !st.is_name(state::Kick1)) {
+            an.set_bool(param::Attack2, true);
+            an.set_bool(param::Walking, false);
+            an.set_bool(param::Sprinting, false);
+            an.set_bool(param::Sneaking, false);
+        }
+    }
+    if (doWalk && !st.is_name(state::WalkTreeW)) {
+        an.set_bool(param::Walking, true);
+        an.set_bool(param::Sneaking, false);
+        an.set_bool(param::Sprinting, false);
+    } else if (!doWalk && st.is_name(state::WalkTreeW)) {
+        an.set_bool(param::Walking, false);
+    }
+}
+
+// Left Shift toggles the sprint and V the sneak, as with a weapon drawn; not while pushing.
+void HeroCtrl::sprint_and_sneak() {
+    if (doWalk) return;
+    nt::Animator& an = *animator();
+    if (doSprint) {
+        if (st.is_tag(tag::SprintTree)) {
+            an.set_bool(param::Sprinting, false);
+        } else {
+            an.set_bool(param::Sprinting, true);
+            an.set_bool(param::Walking, false);
+            an.set_bool(param::Sneaking, false);
+        }
+    } else if (doSneak) {
+        if (st.is_tag(tag::SneakTree)) {
+            an.set_bool(param::Sneaking, false);
+        } else {
+            an.set_bool(param::Sneaking, true);
+            an.set_bool(param::Walking, false);
+            an.set_bool(param::Sprinting, false);
+        }
+    }
+}
+
+// On a balance beam at once; off it one second after leaving it.
+void HeroCtrl::balance_check() {
+    nt::Animator& an = *animator();
+    const nt::Object* on = groundHit.object.get();
+    if (on && on->layer() == kBalanceLayer) {
+        an.set_bool(param::Balancing, true);
+        balancing = true;
+        time2 = 1;
+        return;
+    }
+    time2 -= world().clock().delta;
+    if (time2 <= 0) {
+        time2 = 1;
+        an.set_bool(param::Balancing, false);
+        balancing = false;
+    }
+}
+
+// "CanLand" is set again once 0.4 s of ground time have passed while it is clear.
+void HeroCtrl::landing_gate_ground() {
+    nt::Animator& an = *animator();
+    if (an.get_bool(param::CanLand)) {
+        groundTime = 0;
+        return;
+    }
+    groundTime += world().clock().delta;
+    if (groundTime >= kLandGround) an.set_bool(param::CanLand, true);
+}
+
+// In the air "CanLand" is clear for the first 0.2 s: a short hop lands without the landing.
+void HeroCtrl::landing_gate_air() {
+    if (groundTime > kLandAirEnd) return;
+    groundTime += world().clock().delta;
+    animator()->set_bool(param::CanLand, groundTime >= kLandAirOpen);
+}
+
+// Parameters of states that have started or ended, read only outside transitions.
+void HeroCtrl::clear_finished_parameters() {
+    nt::Animator& an = *animator();
+    if (an.in_transition(0)) return;
+    if (st.is_tag(tag::Jump) || st.is_tag(tag::LedgeJump)) {
+        an.set_bool(param::Jump, false);
+    } else if (st.is_tag(tag::Dance)) {
+        an.set_bool(param::Dance, false);
+    } else if (st.is_tag(tag::Action)) {
+        an.set_bool(param::Pull, false);
+        an.set_bool(param::Push, false);
+        an.set_bool(param::Throw, false);
+    } else if (st.is_tag(tag::StandUp)) {
+        an.set_int(param::RandomM, 3);
+        an.set_bool(param::StandUp, false);
+    }
+    if ((st.is_name(state::Punch1) && st.normalized_time > kComboNext && !doAtk1) || st.is_name(state::Punch2))
+        an.set_bool(param::Attack1, false);
+    if ((st.is_name(state::Kick1) && st.normalized_time > kComboNext && !doAtk2) || st.is_name(state::Kick2))
+        an.set_bool(param::Attack2, false);
+    if (st.is_tag(tag::Evade)) {
+        an.set_bool(param::Evade_F, false);
+        an.set_bool(param::Evade_B, false);
+        an.set_bool(param::Evade_L, false);
+        an.set_bool(param::Evade_R, false);
+    }
+    if (st.is_tag(tag::WallRun) && grounded) {
+        an.set_bool(param::WallRunL, false);
+        an.set_bool(param::WallRunR, false);
+        an.set_bool(param::WallRunUp, false);
+    }
+}
+
+// The weapon handler: evasion is allowed and the double-tap watcher runs here; the rest of
+// the combat moves join this handler with the weapons.
 void HeroCtrl::_Combat() {
     canEvade = true;
+    start_double_tap();
     st = animator()->current_state(0);
+    nt::Animator& an = *animator();
+    if (!an.in_transition(0) && st.is_tag(tag::Evade)) {
+        an.set_bool(param::Evade_F, false);
+        an.set_bool(param::Evade_B, false);
+        an.set_bool(param::Evade_L, false);
+        an.set_bool(param::Evade_R, false);
+    }
 }
 
 void HeroCtrl::_Climb() { st = animator()->current_state(0); }

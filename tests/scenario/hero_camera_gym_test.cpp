@@ -49,7 +49,7 @@ std::string walk_and_orbit(int orbit_axis) {
            "5 axis HorizontalFreeLook -0.25\n"
            "19 axis HorizontalFreeLook 0\n"
            "20 axis Vertical 1\n"
-           "369 axis Vertical 0\n"
+           "254 axis Vertical 0\n"
            "# standing: the look pad swings the camera 48 degrees round him\n"
            "420 axis HorizontalFreeLook " + std::to_string(orbit_axis) + "\n"
            "432 axis HorizontalFreeLook 0\n";

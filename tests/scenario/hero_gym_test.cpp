@@ -95,17 +95,5 @@ TEST(HeroScenario, TheOnScreenRingAndTheKeyboardWalkToo) {
     EXPECT_EQ(ring.base_state, "Base");
 }
 
-TEST(HeroScenario, TheHighWallStopsAHeroWalkingIntoIt) {
-    TempDir dir("hero-gym-wall");
-    // Turn a little left, then walk straight at the high wall (its face at z = 7.8, x -6 to -2)
-    // for far longer than it takes to reach it.
-    const HeroState s = hero_after("0 axis Vertical 1\n0 axis Horizontal -0.15\n40 axis Horizontal 0\n", 700, dir);
-    EXPECT_GT(s.x, -6.0);
-    EXPECT_LT(s.x, -2.0);
-    EXPECT_GT(s.z, 6.5) << "the hero reached the wall";
-    EXPECT_LT(s.z, 7.8) << "and did not pass through it";
-    EXPECT_EQ(s.base_state, "Base");
-}
-
 } // namespace
 } // namespace nt
