@@ -892,7 +892,7 @@ def mission_display():
             panel_button(s, "OptionsDone", "DONE", [call(gui_id, "OptionsMethod")], (0.5, 0), (0, 30), (220, 60), RED),
         ]),
     ], active=False))
-    pause_window = window(s, (470, 470), [
+    pause_window = window(s, (470, 448), [
         title_label(s, "PAUSED", -24, 420, 44),
         keep("nazevLevelu", s.obj("MissionName", [rect((0.5, 1), (0, -80), (420, 28), (0.5, 1)),
                                                   label("", 19, MUTED, bold=True)])),
@@ -903,7 +903,6 @@ def mission_display():
         panel_button(s, "PauseRestart", "RESTART", [call(gui_id, "Restart")], (0.5, 1), (0, -284), (330, 58)),
         panel_button(s, "PauseMenu", "MAIN MENU", [call(gui_id, "toMainMenu")], (0.5, 1), (0, -356), (330, 58)),
     ])
-    # the window is as high as its buttons
     pause = keep("pause", s.obj("PausePanel", [fill(), picture(DIM, "Rect")], [pause_window, options], active=False))
 
     # --- the map -----------------------------------------------------------------------------
@@ -942,7 +941,7 @@ def mission_display():
         "TlacitkoNaSwitch": controls + "PushButton",
         "textVgui": sign_id,
         "shopButton": ids["shopButton"],
-        "shopObj": [controls[:-1], ids["hud"]],
+        "shopObj": [controls[:-1], "MissionBanners"],
         "mapaObj": ids["map"],
         "coinLabel": ids["coinText"],
         "nazevLevelu": ids["nazevLevelu"],
@@ -974,15 +973,8 @@ def find_id(o, name):
     return None
 
 
-def gui_display(s, title):
-    kids = []
-    if title == "Training Ground":
-        kids.append(s.obj("WorldName", [rect((0.5, 1), (0, -72), (500, 30), (0.5, 1)),
-                                        label(title.upper(), 20, CREAM, bold=True, shadow=True)]))
-    o = {"name": "gui", "template": "MissionDisplay"}
-    if kids:
-        o["children"] = kids
-    return o
+def gui_display():
+    return {"name": "gui", "template": "MissionDisplay"}
 
 
 def objective_root(s, mission, index, colour, title):
@@ -993,14 +985,20 @@ def objective_root(s, mission, index, colour, title):
                        s.obj("Orb", [model("Sphere", (1.8, 1.8, 1.8), colour, emission=colour, shadows=False),
                                      {"type": "Light", "kind": "Point", "color": colour, "intensity": 2, "range": 12}],
                              position=[0, 4.8, 0])])
-    # under the mission display, so that its panels cover the banner
-    banner = s.obj("Objective", [{"type": "Canvas", "sort_order": -5},
-                                 {"type": "ScreenScaler", "mode": "ScaleWithScreen",
-                                  "reference_resolution": [1280, 720], "match": 0.5}], [
-        s.obj("Banner", [rect((0.5, 1), (0, -74), (420, 40), (0.5, 1)), deco(picture("#0d1018b0", radius=16))], [
-            s.obj("Text", [fill(), label("%s - MISSION %d" % (title.upper(), mission), 22, GOLD, bold=True,
-                                         shadow=True)])])])
-    return s.obj("Mission %d" % mission, None, [beacon, banner], active=False)
+    return s.obj("Mission %d" % mission, None, [beacon], active=False)
+
+
+def banner(s, name, text, active):
+    return s.obj(name, [rect((0.5, 1), (0, -74), (440, 40), (0.5, 1)), deco(picture("#0d1018b0", radius=16))], [
+        s.obj("Text", [fill(), label(text, 22, GOLD, bold=True, shadow=True)])], active=active)
+
+
+def mission_banners(s, kids):
+    """The mission's name at the top of the screen: a canvas under the mission display (whose
+    panels cover it) that the display hides while the armoury is laid over the mission."""
+    return s.obj("MissionBanners", [{"type": "Canvas", "sort_order": -5},
+                                    {"type": "ScreenScaler", "mode": "ScaleWithScreen",
+                                     "reference_resolution": [1280, 720], "match": 0.5}], kids)
 
 
 def world_scene(scene, title, ground, texture, first=None, last=None):
@@ -1020,10 +1018,17 @@ def world_scene(scene, title, ground, texture, first=None, last=None):
             roots.append(objective_root(s, n, i, BEACON_COLOURS[i % len(BEACON_COLOURS)], title))
         s.objects.append(s.obj("Missions", None, roots))
         s.objects.append(s.obj("ukoly", [{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
+        banners = [banner(s, "Banner %d" % n, "%s - MISSION %d" % (title.upper(), n), False)
+                   for n in range(first, last + 1)]
+        s.objects.append(mission_banners(s, banners))
+        # the banner of the mission being played is switched on like its objective root
+        s.objects.append(s.obj("BannerSwitch", [{"type": "ukoly", "obj": [b["id"] for b in banners]}]))
+    else:
+        s.objects.append(mission_banners(s, [banner(s, "WorldName", title.upper(), True)]))
     s.objects.append(s.obj("DevKeys", [{"type": "ReloadLvl"}]))
     s.objects.append(s.obj("Music", [{"type": "AudioSource", "clip": MUSIC[scene], "loop": True, "is_music": True,
                                       "volume": 0.4}]))
-    s.objects.append(gui_display(s, title))
+    s.objects.append(gui_display())
     if "VirtualControls" in parts:
         controls = json.loads(json.dumps(parts["VirtualControls"]))
         # The operate button shows only where there is something to operate (the hero shows it).
