@@ -68,6 +68,20 @@ nt::Component* component_named(nt::Object& o, std::string_view class_name) {
     return nullptr;
 }
 
+// A bool field of a component, read through its class table; false when there is none.
+bool flag_of(nt::Object* o, std::string_view field) {
+    if (!o) return false;
+    for (const auto& c : o->components()) {
+        if (c->destroyed()) continue;
+        if (const nt::FieldInfo* f = c->class_info().find_field(field); f && f->kind == nt::FieldKind::Bool) {
+            nlohmann::json value;
+            f->dump(*c, value);
+            return value.is_boolean() && value.get<bool>();
+        }
+    }
+    return false;
+}
+
 nt::Object& root_of(nt::Object& o) {
     nt::Object* r = &o;
     while (nt::Transform* p = r->transform().parent()) r = &p->object();
@@ -252,6 +266,8 @@ void guiskript::back_key() {
     if (!world().input().key_pressed(nt::Key::Escape)) return;
     if (showing(dalsiToasty2, 1) || showing(dalsiToasty2, 2) || showing(dalsiToasty2, 4)) return;
     if (shopOtevreny) return; // the armoury has its own back action
+    // A dead hero's death panel is on its way (it shows 2 s after the death).
+    if (flag_of(world().find_with_tag(tags::Player), "dead")) return;
     // The phone's back button closes the innermost window first.
     if (mapaObj && mapaObj->active_in_hierarchy()) {
         mapa();

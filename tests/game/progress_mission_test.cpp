@@ -294,6 +294,29 @@ TEST(ProgressMissionPause, EscapeDoesNothingOverTheHintTheDeathOrTheResultPanel)
     }
 }
 
+// The hero's death flag, as the controller sees it.
+class DeadFlag : public nt::Component {
+    NT_COMPONENT(DeadFlag)
+public:
+    bool dead = false;
+};
+NT_DESCRIBE(DeadFlag, nt::Component) { b.field("dead", &DeadFlag::dead); }
+
+TEST(ProgressMissionPause, EscapeWaitsForTheDeathPanelOfADeadHero) {
+    MissionWorld g;
+    g.open("1_les");
+    nt::Object* hero = g.world().find_with_tag("Player");
+    ASSERT_NE(hero, nullptr);
+    auto& flag = hero->add<DeadFlag>();
+    flag.dead = true;
+    g.escape();
+    EXPECT_FALSE(g.gui().gamepaused);
+    EXPECT_EQ(g.time_scale(), 1.0f);
+    flag.dead = false;
+    g.escape();
+    EXPECT_TRUE(g.paused_view());
+}
+
 TEST(ProgressMissionPause, BackKeyClosesTheInnermostWindowFirst) {
     MissionWorld g;
     g.open("1_les");
@@ -486,15 +509,18 @@ TEST(ProgressMissionSwitch, ReadingASignShowsItsText) {
 
 // ------------------------------------------------------------------ armoury
 
-// The real content with a small armoury scene beside it.
-class ContentWithShop {
+// A copy of the real content whose armoury scene is a small stand-in, or missing.
+class ContentCopy {
 public:
-    ContentWithShop() : dir_("mission-shop-content") {
+    explicit ContentCopy(bool with_shop) : dir_(with_shop ? "mission-shop-content" : "mission-noshop-content") {
         std::filesystem::copy(std::string(NT_SOURCE_DIR) + "/content", dir_.path(),
                               std::filesystem::copy_options::recursive);
-        nt::testkit::write_file(dir_.path() + "/scenes/shop.json", R"({"objects": [
-            {"name": "ShopCanvas", "components": [{"type": "Canvas", "sort_order": 5}], "children": [
-                {"name": "ShopBack", "components": [{"type": "Picture"}, {"type": "Button"}]}]}]})");
+        const std::string shop = dir_.path() + "/scenes/shop.json";
+        std::filesystem::remove(shop);
+        if (with_shop)
+            nt::testkit::write_file(shop, R"({"objects": [
+                {"name": "ShopCanvas", "components": [{"type": "Canvas", "sort_order": 5}], "children": [
+                    {"name": "ShopBack", "components": [{"type": "Picture"}, {"type": "Button"}]}]}]})");
     }
     const std::string& path() const { return dir_.path(); }
 
@@ -503,7 +529,8 @@ private:
 };
 
 TEST(ProgressMissionShop, WithoutAnArmourySceneTheMissionGoesOn) {
-    MissionWorld g;
+    ContentCopy content(false);
+    MissionWorld g(content.path());
     g.open("1_les");
     g.gui().shopButton->set_active(true);
     g.click("shopButton");
@@ -516,7 +543,7 @@ TEST(ProgressMissionShop, WithoutAnArmourySceneTheMissionGoesOn) {
 }
 
 TEST(ProgressMissionShop, TheArmouryIsLaidOverTheMissionAndClosedAgain) {
-    ContentWithShop content;
+    ContentCopy content(true);
     MissionWorld g(content.path());
     g.open("1_les");
     guiskript& c = g.gui();
@@ -532,7 +559,7 @@ TEST(ProgressMissionShop, TheArmouryIsLaidOverTheMissionAndClosedAgain) {
     EXPECT_FALSE(hero->active_self());
     EXPECT_FALSE(c.object().get<nt::Canvas>()->enabled());
     EXPECT_FALSE(g.shown("VirtualControls/Jump"));
-    EXPECT_FALSE(g.at("gui/Hud")->active_self());
+    EXPECT_FALSE(g.shown("MissionBanners/Banner 1"));
     EXPECT_FALSE(g.at("gui/Hud/PauseButton")->active_self());
     g.escape(); // the armoury's own back action closes it, not the pause menu
     EXPECT_FALSE(c.gamepaused);
@@ -545,6 +572,7 @@ TEST(ProgressMissionShop, TheArmouryIsLaidOverTheMissionAndClosedAgain) {
     EXPECT_EQ(reloads.reloads, 1);
     EXPECT_TRUE(g.shown("gui/Hud/PauseButton"));
     EXPECT_TRUE(g.shown("VirtualControls/Jump"));
+    EXPECT_TRUE(g.shown("MissionBanners/Banner 1"));
     EXPECT_EQ(g.text("gui/Hud/CoinBox/CoinText"), "77");
     EXPECT_EQ(g.world().scene_name(), "1_les");
 }
