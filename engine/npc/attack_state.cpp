@@ -71,9 +71,11 @@ void AttackState::strike(CharacterStateMachine& m) {
     r.range = attack_range;
     r.state = this;
     r.method = method_id_;
-    if (!m.deliver_attack(r, receiver.get()))
+    if (!m.deliver_attack(r, receiver.get()) && !warned_) {
+        warned_ = true;
         m.world().log().write("AttackState '", name(), "' on ", m.object().path(), ": nothing received '",
                               receiver_method, "'");
+    }
 }
 
 void AttackState::leave(CharacterStateMachine& m) {

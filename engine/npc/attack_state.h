@@ -43,6 +43,7 @@ private:
     double next_attack_ = 0;
     bool swinging_ = false;
     bool struck_ = false;
+    bool warned_ = false; // a missing receiver is logged once
     int started_ = 0;
 };
 
