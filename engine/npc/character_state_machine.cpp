@@ -138,6 +138,19 @@ bool CharacterStateMachine::switch_to(CharacterState* next) {
     return true;
 }
 
+CharacterState* CharacterStateMachine::initial() {
+    if (!initial_state.empty())
+        if (CharacterState* s = find_state(hash_name(initial_state))) return s;
+    return states().empty() ? nullptr : states().front();
+}
+
+bool CharacterStateMachine::return_from(const CharacterState& state, NameId preferred) {
+    CharacterState* next = preferred ? find_state(preferred) : nullptr;
+    if (!next || next == &state) next = initial();
+    if (!next || next == &state) return false;
+    return switch_to(next);
+}
+
 // --- health ---
 
 bool CharacterStateMachine::take_hit(float damage) {
@@ -149,7 +162,7 @@ bool CharacterStateMachine::take_hit(float damage) {
         }
     if (!hit_state) return false;
     apply_damage(damage);
-    if (!dead_ && active_and_enabled() && hit_state->ready(world().clock().time)) switch_to(hit_state);
+    if (!dead_ && active_and_enabled() && started() && hit_state->ready(world().clock().time)) switch_to(hit_state);
     return true;
 }
 

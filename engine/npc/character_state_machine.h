@@ -65,6 +65,11 @@ public:
     // Adds a state (or trigger) component to this object and takes it into the machine.
     template <class S> S& add_state(std::string name);
     template <class T> T& add_trigger(std::string from, std::string to);
+    // The state it starts in: initial_state, else the first.
+    CharacterState* initial();
+    // Leaves `state` for `preferred` (a state id; 0 or unknown: the initial state), for
+    // states that end by themselves. False when there is nowhere else to go.
+    bool return_from(const CharacterState& state, NameId preferred);
     // Collects states and triggers again (after adding or removing some by hand).
     void refresh_states() { collected_ = false; }
 

@@ -38,8 +38,7 @@ void DefendState::run(CharacterStateMachine& m, float dt) {
     if (Object* t = m.target_object()) m.face(t->transform().position(), turn_speed, dt);
     elapsed_ += dt;
     if (duration <= 0 || elapsed_ < duration) return;
-    const NameId next = next_id_ ? next_id_ : return_to_;
-    if (next) m.change_state(next);
+    m.return_from(*this, next_id_ ? next_id_ : return_to_);
 }
 
 void DefendState::leave(CharacterStateMachine& m) {

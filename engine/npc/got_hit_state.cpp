@@ -45,8 +45,7 @@ void GotHitState::run(CharacterStateMachine& m, float dt) {
     elapsed_ += dt;
     if (elapsed_ < duration) return;
     playing_ = false;
-    const NameId next = next_id_ ? next_id_ : return_to_;
-    if (next) m.change_state(next);
+    m.return_from(*this, next_id_ ? next_id_ : return_to_);
 }
 
 void GotHitState::leave(CharacterStateMachine& m) {

@@ -214,6 +214,34 @@ TEST(NpcCombat, HitsNeedAnAcceptingGotHitState) {
     EXPECT_FLOAT_EQ(m.health, 40);
 }
 
+// A hit before the machine runs hurts but starts nothing; a stagger with no state before it
+// ends in the initial state.
+TEST(NpcCombat, HitBeforeStartAndStaggerWithoutAStateBefore) {
+    Arena A;
+    A.build();
+    auto& m = A.enemy(Vec3(0.0f));
+    m.initial_state = "Idle";
+    m.add_state<GotHitState>("GotHit").duration = 0.2f;
+    m.add_state<IdleState>("Idle");
+    EXPECT_TRUE(m.take_hit(10));
+    EXPECT_FLOAT_EQ(m.health, 90);
+    A.run(1);
+    EXPECT_TRUE(m.in_state("Idle"_id));
+
+    Arena B;
+    B.build();
+    auto& n = B.enemy(Vec3(0.0f));
+    n.add_state<GotHitState>("GotHit").duration = 0.2f;  // first: the state it starts in
+    n.add_state<IdleState>("Idle");
+    n.initial_state = "GotHit";
+    B.run(30);
+    EXPECT_TRUE(n.in_state("GotHit"_id));  // nowhere else to go: it stays, and says nothing
+    n.initial_state = "Idle";
+    ASSERT_TRUE(n.change_state("GotHit"));
+    B.run(30);
+    EXPECT_TRUE(n.in_state("Idle"_id));
+}
+
 TEST(NpcCombat, DefendScalesDamageAndTellsTheObject) {
     Arena A;
     A.build();

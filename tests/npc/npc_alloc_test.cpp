@@ -1,0 +1,85 @@
+// Steady frames of fighting characters (chase, attack, hits, triggers, agents) do not touch
+// the heap, counted through the global allocation functions.
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "tests/npc/npc_world.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+void* counted(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+#ifndef __SANITIZE_ADDRESS__
+#define NT_COUNT_ALLOCATIONS 1
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace nt {
+namespace {
+
+using namespace npctest;
+
+TEST(NpcAllocation, SteadyFightingFramesAllocateNothing) {
+#ifndef NT_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+#endif
+    Arena A;
+    A.build();
+    std::vector<CharacterStateMachine*> enemies;
+    for (int i = 0; i < 12; ++i) {
+        auto& m = A.enemy(Vec3(-12 + (i % 4) * 8.0f, 0, -12 + (i / 4) * 8.0f));
+        m.health = 1e9f;
+        m.add_state<IdleState>("Idle");
+        m.add_state<ChaseState>("Chase");
+        auto& attack = m.add_state<AttackState>("Attack");
+        attack.receiver_method = "MeleeAttack";
+        attack.attack_range = 2.5f;
+        m.add_state<GotHitState>("GotHit").cooldown = 0.7f;
+        m.add_trigger<TargetDistanceTrigger>("Idle", "Chase").distance = 30;
+        m.add_trigger<TargetDistanceTrigger>("Chase", "Attack").distance = 2;
+        auto& back = m.add_trigger<TargetDistanceTrigger>("Attack", "Chase");
+        back.distance = 2.5f;
+        back.invert = true;
+        m.add_trigger<TargetVisibleTrigger>("Idle", "Chase").view_angle = 360;
+        m.object().add<AttackLog>().melee.reserve(4096);
+        m.object().get<AttackLog>()->times.reserve(4096);
+        m.agent()->stopping_distance = 1.5f;
+        enemies.push_back(&m);
+    }
+    float t = 0;
+    auto frame = [&](int i) {
+        t += 1.0f / 60;
+        A.hero->transform().set_position(Vec3(6 * std::cos(0.3f * t), 0, 6 * std::sin(0.3f * t)));
+        if (i % 90 == 0)
+            for (auto* m : enemies) m->take_hit(1);
+        A.w.step(1.0f / 60);
+    };
+    for (int i = 0; i < 600; ++i) frame(i);
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 300; ++i) frame(i);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    int attacks = 0;
+    for (auto* m : enemies) attacks += static_cast<int>(m->object().get<AttackLog>()->melee.size());
+    EXPECT_GT(attacks, 5);  // crowded round the hero, some of them get to strike
+}
+
+} // namespace
+} // namespace nt
