@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/content.h"
+#include "engine/data/state_dump.h"
 #include "engine/nav/navigation_mesh.h"
 #include "engine/physics/physics.h"
 #include "tests/npc/npc_world.h"
@@ -78,6 +79,12 @@ TEST(NpcScene, EnemyFromSceneDataPatrolsThenChases) {
     EXPECT_TRUE(chasing);
     EXPECT_EQ(m->target_object(), w.find_by_name("hero"));
     (void)roots;
+
+    // The dump shows the working state by name.
+    const std::string dump = make_state_dump(w).dump();
+    EXPECT_NE(dump.find("\"current_state\":\"Chase\""), std::string::npos);
+    EXPECT_NE(dump.find("\"path_status\":\"Complete\""), std::string::npos);
+    EXPECT_NE(dump.find("\"remaining_distance\""), std::string::npos);
 }
 
 } // namespace
