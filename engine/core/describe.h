@@ -114,11 +114,21 @@ template <class T> struct Traits<CompRef<T>> {
 template <class T> struct Traits<std::vector<T>> {
     static constexpr FieldKind kind = FieldKind::List;
     static constexpr FieldKind element = Traits<T>::kind;
+    // A reference that does not resolve leaves its entry empty (positions matter to the
+    // lists' users) and is reported through ctx.error; other bad entries refuse the list.
     static bool load(std::vector<T>& v, const nlohmann::json& j, FieldLoadContext& ctx) {
         if (!j.is_array()) return false;
         std::vector<T> out(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i)
-            if (!Traits<T>::load(out[i], j[i], ctx)) return false;
+        std::string missing;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.error.clear();
+            if (Traits<T>::load(out[i], j[i], ctx)) continue;
+            constexpr bool is_reference = Traits<T>::kind == FieldKind::Object || Traits<T>::kind == FieldKind::Component;
+            if (!is_reference) return false;
+            out[i] = T{};
+            if (missing.empty()) missing = "entry " + std::to_string(i) + ": " + ctx.error + " (left empty)";
+        }
+        ctx.error = missing;
         v = std::move(out);
         return true;
     }

@@ -190,6 +190,8 @@ std::vector<Object*> Content::instantiate(const json& objects, const std::string
             ctx.error.clear();
             if (!f->load(c, it.value(), ctx))
                 report(p.source, where, ctx.error.empty() ? "value of the wrong type; skipped" : ctx.error + "; skipped");
+            else if (!ctx.error.empty())
+                report(p.source, where, ctx.error);
         }
     }
     world_.end_batch();

@@ -116,7 +116,8 @@ TEST_F(DataFixture, LoadsEveryFieldKindBeforeCreation) {
 TEST_F(DataFixture, BadContentIsReportedOnceAndSkipped) {
     scene("bad", R"([{"id": 1, "name": "ok", "components": [
                         {"type": "Nope"},
-                        {"type": "Crate", "count": "many", "weight": 4, "buddy": 99, "mood": "Sad", "colour": 1}]},
+                        {"type": "Crate", "count": "many", "weight": 4, "buddy": 99, "mood": "Sad", "colour": 1,
+                         "list": [1, 77, 1]}]},
                      {"name": "layered", "layer": 40}])");
     SceneManager scenes(content_);
     ASSERT_TRUE(scenes.load_now("bad"));
@@ -127,13 +128,19 @@ TEST_F(DataFixture, BadContentIsReportedOnceAndSkipped) {
         {"scenes/bad.json: ok: Crate.mood: unknown enumeration name; skipped"},
         {"scenes/bad.json: ok: Crate.colour: no such field; skipped"},
         {"scenes/bad.json: layered: layer must be a whole number 0 to 31"},
+        {"scenes/bad.json: ok: Crate.list: entry 1: missing reference 77 (left empty)"},
     };
     for (const auto& e : expected) EXPECT_TRUE(world_.log().contains(e.text)) << e.text;
-    EXPECT_EQ(content_.problems(), 6);
+    EXPECT_EQ(content_.problems(), 7);
     auto* c = world_.find_by_name("ok")->get<Crate>();
     ASSERT_TRUE(c);
     EXPECT_EQ(c->count, 3);            // default kept
     EXPECT_FLOAT_EQ(c->weight, 4.0f);  // the good field of the same component loaded
+    // A reference list keeps its positions: the missing entry is left empty.
+    ASSERT_EQ(c->list.size(), 3u);
+    EXPECT_EQ(c->list[0].get(), &c->object());
+    EXPECT_FALSE(c->list[1]);
+    EXPECT_EQ(c->list[2].get(), &c->object());
 }
 
 TEST_F(DataFixture, UnparsableSceneFileIsReportedNotFatal) {
