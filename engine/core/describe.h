@@ -111,6 +111,10 @@ template <class T> struct Traits<CompRef<T>> {
     }
 };
 
+template <class T> struct is_reference : std::false_type {};
+template <> struct is_reference<ObjRef> : std::true_type {};
+template <class U> struct is_reference<CompRef<U>> : std::true_type {};
+
 template <class T> struct Traits<std::vector<T>> {
     static constexpr FieldKind kind = FieldKind::List;
     static constexpr FieldKind element = Traits<T>::kind;
@@ -123,8 +127,7 @@ template <class T> struct Traits<std::vector<T>> {
         for (std::size_t i = 0; i < j.size(); ++i) {
             ctx.error.clear();
             if (Traits<T>::load(out[i], j[i], ctx)) continue;
-            constexpr bool is_reference = Traits<T>::kind == FieldKind::Object || Traits<T>::kind == FieldKind::Component;
-            if (!is_reference) return false;
+            if (!is_reference<T>::value) return false;
             out[i] = T{};
             if (missing.empty()) missing = "entry " + std::to_string(i) + ": " + ctx.error + " (left empty)";
         }
