@@ -8,6 +8,9 @@
 #include "engine/input/input_components.h"
 #include "engine/input/input_system.h"
 #include "engine/input/pointer_picking.h"
+#include "engine/nav/navigation_mesh.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/npc/npc.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_components.h"
@@ -24,6 +27,8 @@ namespace nt::app {
 void register_all_components(ComponentRegistry& registry) {
     register_physics_components(registry);
     register_anim_components(registry);
+    register_nav_components(registry);
+    register_npc_components(registry);
     register_render_components(registry);
     register_ui_components(registry);
     register_input_components(registry);
@@ -49,6 +54,7 @@ bool add_engine_subsystems(World& world, const Options& options, const Component
     world.add_subsystem<UiSystem>(world);
     world.add_subsystem<PointerPicking>(); // presses on scene objects, outside the widgets
     world.add_subsystem<PhysicsSystem>(world);
+    world.add_subsystem<NavigationSystem>(world); // crowd agents, before animation
     world.add_subsystem<AnimSystem>(&registry);
     AudioConfig ac;
     ac.open_device = !options.headless;
