@@ -244,6 +244,7 @@ private:
     void toggle_push();
     void push_sound(bool moving);
     void stop_push_sound();
+    void show_switch_button(bool on);
     void torso_layer_blend();
     void jump_on_ground(bool ledge_rule);
     void ground_attack_and_gait();

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
+#include "game/progress/guiskript.h"
 
 namespace game {
 
@@ -196,13 +197,14 @@ bool HeroCtrl::base_request() {
 }
 
 // The push button: the push toggle inside a pushable object's volume, else the hand-on-switch
-// action (the mission controller operates the switch or sign in reach, once it can).
+// action, and the mission controller operates the switch or reads the sign in reach.
 void HeroCtrl::push_button() {
     if (Push) {
         toggle_push();
         return;
     }
     animator()->set_bool(param::Push, true);
+    if (guiskript* g = guisSkriptt.get()) g->TahnoutPakou();
 }
 
 void HeroCtrl::torso_layer_blend() {

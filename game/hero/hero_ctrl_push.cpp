@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
+#include "game/progress/guiskript.h"
 #include "game/shared/game_names.h"
 
 namespace game {
@@ -39,8 +40,15 @@ void HeroCtrl::on_trigger_exit(nt::Collider& other) {
     if (!other.object().has_tag(tags::Push)) return;
     if (pushOverlaps > 0) --pushOverlaps;
     if (PushObjectBool || pushOverlaps > 0) return;
-    // (the mission controller's switch button hides here once it has one)
+    show_switch_button(false);
     Push = false;
+}
+
+// The mission controller's on-screen switch button, shown while the hero faces a pushable object.
+void HeroCtrl::show_switch_button(bool on) {
+    guiskript* g = guisSkriptt.get();
+    nt::Object* button = g ? g->TlacitkoNaSwitch.get() : nullptr;
+    if (button && button->active_self() != on) button->set_active(on);
 }
 
 // Attaches the pushable object in front of the hero, or lets it go.

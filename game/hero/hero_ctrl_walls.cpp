@@ -71,13 +71,14 @@ void HeroCtrl::WallGround() {
     const bool sees_push = probe(pos + up * kPushRayHeight, fwd, radius * 2, -1, &hit) && hit.object &&
                            hit.object->has_tag(tags::Push);
     if (sees_push && Push) {
-        // (the mission controller's switch button shows here once it has one)
+        show_switch_button(true);
         if (PushObjectBool) {
             nasobekRadius = kPushProbeFactor;
             an.set_int(param::HandLow, wallHigh || wallLow ? 2 : 1);
             push_sound(moving);
         }
     } else if (Push && !PushObjectBool) {
+        show_switch_button(false);
         nasobekRadius = kProbeFactor;
         stop_push_sound();
     }

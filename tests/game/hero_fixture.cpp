@@ -1,6 +1,8 @@
 #include "tests/game/hero_fixture.h"
 
 #include "engine/anim/anim_system.h"
+#include "engine/audio/audio_components.h"
+#include "engine/audio/audio_system.h"
 #include "engine/input/input_components.h"
 #include "engine/input/input_system.h"
 #include "engine/input/virtual_controls.h"
@@ -44,16 +46,26 @@ json ground_box(const std::string& name, nt::Vec3 position, nt::Vec3 scale, int 
             {"components", json::array({{{"type", "CollisionBox"}}})}};
 }
 
+json wall_ahead(const std::string& name, float face, float height) {
+    return ground_box(name, {0, height / 2, face + 0.2f}, {4, height, 0.4f});
+}
+
 HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config()) {
     nt::register_physics_components(registry);
     nt::register_anim_components(registry);
     nt::register_ui_components(registry);
     nt::register_input_components(registry);
+    nt::register_audio_components(registry);
     register_game_components(registry);
     world.add_subsystem<ScriptInput>(*this);
     world.add_subsystem<nt::InputSystem>(world);
     world.add_subsystem<nt::PhysicsSystem>(world);
     world.add_subsystem<nt::AnimSystem>(nullptr);
+    if (options.with_audio) {
+        nt::AudioConfig audio;
+        audio.open_device = false;
+        world.add_subsystem<nt::AudioSystem>(world, audio);
+    }
     content = std::make_unique<nt::Content>(world, registry, world.config().content_dir);
 
     json objects = json::array();

@@ -28,6 +28,8 @@ struct HeroWorldOptions {
     bool with_hud = true;
     // Guiskript lists shortened to this many entries (negative: the full lists).
     int short_lists = -1;
+    // Adds the audio subsystem (no device), so the hero's sounds can be heard in the dump.
+    bool with_audio = false;
 };
 
 class HeroWorld {
@@ -56,5 +58,7 @@ public:
 
 // Ground-only scene pieces.
 nlohmann::json ground_box(const std::string& name, nt::Vec3 position, nt::Vec3 scale, int layer = 0);
+// A wall across the hero's way: `height` high, 4 wide, 0.4 thick, its near face at z = `face`.
+nlohmann::json wall_ahead(const std::string& name, float face, float height);
 
 } // namespace game::testing
