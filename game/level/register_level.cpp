@@ -3,6 +3,7 @@
 #include "engine/data/component_registry.h"
 #include "game/level/ambient.h"
 #include "game/level/animation_culling.h"
+#include "game/level/interface_fit.h"
 #include "game/level/screen_fit.h"
 #include "game/level/screenshots.h"
 #include "game/level/static_batching.h"
@@ -21,6 +22,10 @@ void register_level_components(nt::ComponentRegistry& registry) {
     registry.add<screenshots>();
     registry.add<takeScreenShot>();
     registry.add<StaticBatching>();
+    registry.add<AnchorMultiResolution>();
+    registry.add<CanvasSkript>();
+    registry.add<SetScaleSprite>();
+    registry.add<AnimationButtonOptimal>();
 }
 
 } // namespace game

@@ -22,6 +22,7 @@
 #include "engine/ui/screen_scaler.h"
 #include "game/level/ambient.h"
 #include "game/level/animation_culling.h"
+#include "game/level/interface_fit.h"
 #include "game/level/screen_fit.h"
 #include "game/level/screenshots.h"
 #include "game/level/static_batching.h"
@@ -113,6 +114,65 @@ TEST(LevelAspect, WithoutMainCameraTheScalerIsLeftAlone) {
     canvas.add<RatioAspect>();
     EXPECT_EQ(scaler.reference_resolution, nt::Vec2(800, 600));
     EXPECT_TRUE(g.world->log().contains("no main camera"));
+}
+
+TEST(LevelInterface, AnchorPinsToTheOrthographicCameraCorners) {
+    // 1280 x 720 window, ortho size 3: pixelFactor 3 / 360, half-width 16/3, half-height 3.
+    struct Case { ScreenAnchor anchor; float x, y; };
+    const float f = 3.0f / 360.0f, w = 1280 * 0.5f * f, h = 3;
+    const float ix = 20 * f, iy = 10 * f;
+    for (const Case& c : {Case{ScreenAnchor::TopLeft, ix - w, h - iy}, Case{ScreenAnchor::Center, ix, iy},
+                          Case{ScreenAnchor::BottomRight, w - ix, iy - h}, Case{ScreenAnchor::CenterRight, w - ix, iy},
+                          Case{ScreenAnchor::TopCenter, ix, h - iy}}) {
+        LevelWorld g;
+        auto& cam = g.main_camera();
+        cam.orthographic = true;
+        cam.orthographic_size = 3;
+        cam.transform().set_position({10, 5, -10});
+        nt::Object& o = g.world->create_object("Pinned");
+        o.transform().set_position({0, 0, 7});
+        auto& pin = o.add<AnchorMultiResolution>();
+        pin.anchor = c.anchor;
+        pin.pixelInsetX = 20;
+        pin.pixelInsetY = 10;
+        pin.xTransform = 1;
+        g.step();
+        const nt::Vec3 p = o.transform().position();
+        EXPECT_NEAR(p.x, 10 + c.x + 1, 1e-4f) << static_cast<int>(c.anchor);
+        EXPECT_NEAR(p.y, 5 + c.y, 1e-4f) << static_cast<int>(c.anchor);
+        EXPECT_EQ(p.z, 0);
+        EXPECT_EQ(pin.mainCamera.get(), &cam.object());
+    }
+}
+
+TEST(LevelInterface, AnchorWithoutOrthographicCameraStaysPut) {
+    LevelWorld g;
+    g.main_camera(); // perspective
+    nt::Object& o = g.world->create_object("Pinned");
+    o.transform().set_position({1, 2, 3});
+    o.add<AnchorMultiResolution>();
+    g.step();
+    EXPECT_TRUE(g.world->log().contains("Camera is not set to orthographic!"));
+    EXPECT_EQ(o.transform().position(), nt::Vec3(1, 2, 3));
+}
+
+TEST(LevelInterface, ButtonAnimatesHalfASecondEachTimeItIsEnabled) {
+    LevelWorld g;
+    nt::Object& o = g.world->create_object("Button");
+    auto& anim = o.add<nt::Animator>();
+    anim.set_enabled(false);
+    o.add<AnimationButtonOptimal>();
+    g.step();
+    EXPECT_TRUE(anim.enabled());
+    g.step(33);
+    EXPECT_FALSE(anim.enabled());
+    o.set_active(false);
+    g.step();
+    o.set_active(true);
+    g.step();
+    EXPECT_TRUE(anim.enabled());
+    g.step(33);
+    EXPECT_FALSE(anim.enabled());
 }
 
 struct CullingScene {
