@@ -15,6 +15,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/data/component_registry.h"
+#include "engine/data/content.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/model.h"
@@ -26,6 +28,12 @@
 #include "game/level/screen_fit.h"
 #include "game/level/screenshots.h"
 #include "game/level/static_batching.h"
+#include "game/register_game.h"
+#include "engine/render/render_components.h"
+#include "engine/audio/audio_components.h"
+#include "engine/anim/anim_system.h"
+#include "engine/ui/ui_components.h"
+#include <nlohmann/json.hpp>
 #include "tests/testkit/display.h"
 #include "tests/testkit/testkit.h"
 
@@ -421,6 +429,37 @@ TEST_F(LevelScreenshotWindow, MemoryStoreWritesNothing) {
     g.tap(nt::Key::G);
     EXPECT_TRUE(g.world->log().contains("the store is kept in memory"));
     EXPECT_EQ(g.world->store().get_int("number"), 0);
+}
+
+TEST(LevelSceneData, RecommendedSceneEntriesLoad) {
+    LevelWorld g;
+    nt::ComponentRegistry registry;
+    nt::register_render_components(registry);
+    nt::register_audio_components(registry);
+    nt::register_anim_components(registry);
+    nt::register_ui_components(registry);
+    register_game_components(registry);
+    nt::Content content(*g.world, registry, std::string(NT_SOURCE_DIR) + "/content");
+    const auto objects = nlohmann::json::parse(R"([
+      {"name": "Torch", "components": [
+        {"type": "Light", "kind": "Point", "intensity": 2, "range": 12},
+        {"type": "LightTilt", "Tempo": 4, "Fluctuation": 0.25, "RandomIntensity": 0.15,
+         "EnableMovement": true, "MovFluct": 0.03, "PositionRandom": 0.02, "RangeFluct": 0.5}]},
+      {"name": "Pin", "components": [{"type": "AnchorMultiResolution", "anchor": "BottomRight", "pixelInsetX": 40}]},
+      {"name": "Dev", "components": [{"type": "screenshots"}, {"type": "takeScreenShot", "reset": false}]},
+      {"name": "Birds", "components": [{"type": "AudioSource", "play_on_start": false},
+                                       {"type": "nahodnejZvuk", "Klipy": ["music_level_1"]}]}
+    ])");
+    const auto roots = content.instantiate(objects, "level-test");
+    ASSERT_EQ(roots.size(), 4u);
+    EXPECT_EQ(content.problems(), 0);
+    auto* tilt = roots[0]->get<LightTilt>();
+    ASSERT_NE(tilt, nullptr);
+    EXPECT_EQ(tilt->Tempo, 4);
+    EXPECT_TRUE(tilt->EnableMovement);
+    EXPECT_EQ(roots[1]->get<AnchorMultiResolution>()->anchor, ScreenAnchor::BottomRight);
+    ASSERT_NE(roots[2]->get<takeScreenShot>(), nullptr);
+    EXPECT_EQ(roots[3]->get<nahodnejZvuk>()->Klipy.size(), 1u);
 }
 
 } // namespace
