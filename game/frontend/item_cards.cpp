@@ -190,7 +190,7 @@ void ItemCards::show_selection(const SelectorManager& carousel) {
     case Mark::Owned: text(note, "Yours. Equip it to carry it into your missions."); break;
     case Mark::ForSale: text(note, "Buy it to add it to your collection."); break;
     case Mark::LowLevel:
-        text(note, "Earn experience in missions to reach level " + std::to_string(rec ? rec->AvailableAtLvl : 0) + ".");
+        text(note, "Gain experience to reach level " + std::to_string(rec ? rec->AvailableAtLvl : 0) + ".");
         break;
     case Mark::Ammunition: text(note, "Each purchase adds 5 to your stock."); break;
     }

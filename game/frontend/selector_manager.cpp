@@ -25,6 +25,7 @@ namespace game {
 namespace {
 constexpr float kDragThreshold = 8; // pixels before a press counts as a drag
 constexpr int kAmmunitionPack = 5;
+constexpr float kNeighbourScale = 0.72f;
 
 // Slab test of a ray against a box; the distance or a negative number.
 float ray_box(const nt::Ray& ray, const nt::Bounds& b) {
@@ -129,7 +130,13 @@ void SelectorManager::start_up() {
     }
     if (layout) {
         cam = layout->MenuCamera;
-        if (nt::Camera* c = cam.get()) InitialPosCam = c->transform().position();
+        if (nt::Camera* c = cam.get()) {
+            InitialPosCam = c->transform().position();
+            // The item in front stands where the ring (or the line) starts.
+            const nt::Vec3 front = layout->circular ? layout->slot_position(0) : nt::Vec3(0.0f);
+            front_ = transform().transform_point(front);
+            front_distance_ = glm::length(InitialPosCam - front_);
+        }
         layout->set_enabled(false);
     }
     CheckLockItem();
@@ -170,11 +177,16 @@ void SelectorManager::find_texts() {
 }
 
 void SelectorManager::CheckLockItem() {
+    // Owned items get their own look back. Of the others, those the player's level does not
+    // reach yet show the lock look; those on sale show what the gold buys.
+    const GameManagerSelector* gm = GlobalVariables.get();
+    const int level = gm ? gm->Level : 0;
     for (int i = 0; i < count(); ++i) {
         ItemsManager* item = item_record(i);
         if (!item) continue;
-        if (item->Locked && item->materialSelected >= 0 && category() != kAmmunitionCategory) item->show_lock_look(LockMaterial);
-        else if (!item->Locked && item->shows_lock_look() && !item->Materials.empty()) item->show_look(0);
+        const bool out_of_reach = item->Locked && level < item->AvailableAtLvl && category() != kAmmunitionCategory;
+        if (out_of_reach) item->show_lock_look(LockMaterial);
+        else if (!out_of_reach && item->shows_lock_look() && !item->Materials.empty()) item->show_look(0);
     }
 }
 
@@ -337,7 +349,7 @@ void SelectorManager::Purchase() {
     }
     gm->ulozitPole();
     if (vyber != kAmmunitionCategory) c->Locked = false;
-    c->SetNewMaterial(true);
+    if (c->shows_lock_look()) c->SetNewMaterial(true);
     gm->Purchase(c->value);
     UpdateValues();
 }
@@ -512,12 +524,17 @@ void SelectorManager::TurnTableItem(float dt) {
         if (!item) continue;
         const float rest = layout ? layout->slot_yaw(i) : 0.0f;
         nt::Transform& t = item->transform();
+        const float ease = 1.0f - std::exp(-6.0f * dt);
         if (i == IndexSelected && RotateItem) {
             t.set_local_rotation(nt::euler_degrees(RotationVector * (RotationItem * dt)) * t.local_rotation());
         } else {
             const nt::Quat home = nt::euler_degrees({0, rest, 0});
-            t.set_local_rotation(glm::slerp(t.local_rotation(), home, 1.0f - std::exp(-6.0f * dt)));
+            t.set_local_rotation(glm::slerp(t.local_rotation(), home, ease));
         }
+        // The selection stands out: the others step back to a smaller size.
+        const float size = i == IndexSelected ? 1.0f : kNeighbourScale;
+        const float now = t.local_scale().x;
+        t.set_local_scale(nt::Vec3(now + (size - now) * ease));
     }
 }
 
@@ -537,12 +554,17 @@ void SelectorManager::CameraFix(float dt) {
             if (!b.empty()) extent = b.size();
         }
         if (extent.y > 0) {
-            const float size = std::max(extent.y, std::max(extent.x, extent.z) * 0.8f);
-            want = glm::clamp((size - 1.1f) * 1.6f, -1.4f, 1.6f);
+            // Keep the item at about half the view's height.
+            const float size = std::max(extent.y, std::max(extent.x, extent.z) * 0.9f);
+            const float half_fov = glm::radians(c->field_of_view * 0.5f);
+            const float distance = size / (0.55f * 2.0f * std::tan(half_fov));
+            want = glm::clamp(distance - front_distance_, -1.4f, 1.6f);
         }
     }
     cam_back_ += (want - cam_back_) * (1.0f - std::exp(-4.0f * dt));
-    c->transform().set_position(InitialPosCam - c->transform().forward() * cam_back_);
+    // Along the line from the front slot, so the item keeps its place on the screen.
+    const nt::Vec3 away = front_distance_ > 0 ? (InitialPosCam - front_) / front_distance_ : -c->transform().forward();
+    c->transform().set_position(InitialPosCam + away * cam_back_);
 }
 
 } // namespace game

@@ -107,6 +107,8 @@ private:
     nt::Vec3 base_position_{0.0f};
     nt::Quat base_rotation_{1, 0, 0, 0};
     float cam_back_ = 0;
+    nt::Vec3 front_{0.0f};     // the front slot in the world
+    float front_distance_ = 0; // camera to the front slot when the carousel starts
 };
 
 } // namespace game

@@ -83,9 +83,9 @@ void sword(Parts& p, const WeaponShape& s) {
 
     // grip with its wrapping and the pommel
     p.add(Shape::Cylinder, {0.036f, grip, 0.032f}, {0, 0, 0}, s.grip, Vec3(0.0f), {0, 0, 0, 1}, 0.15f);
-    for (int i = 0; i < 3; ++i) {
-        const float y = -grip * 0.3f + grip * 0.3f * static_cast<float>(i);
-        p.add(Shape::Box, {0.04f, 0.02f, 0.036f}, {0, y, 0}, darker(s.trim, 0.7f), {0, 0, 45}, {0, 0, 0, 1}, 0.3f);
+    for (int i = 0; i < 4; ++i) {
+        const float y = -grip * 0.36f + grip * 0.24f * static_cast<float>(i);
+        p.add(Shape::Cylinder, {0.04f, 0.016f, 0.036f}, {0, y, 0}, darker(s.trim, 0.7f), Vec3(0.0f), {0, 0, 0, 1}, 0.3f);
     }
     p.metal(Shape::Cylinder, {0.044f, 0.022f, 0.04f}, {0, -grip * 0.5f - 0.008f, 0}, s.trim);
 
@@ -143,9 +143,10 @@ void axe(Parts& p, const WeaponShape& s) {
     auto blade = [&](float side) {
         const float reach = style == 3 ? 0.2f : 0.14f;
         p.metal(Shape::Box, {0.08f, 0.09f, 0.05f}, {side * 0.03f, top, 0}, darker(s.metal, 0.8f));
-        p.metal(Shape::Box, {reach, h * 0.75f, 0.02f}, {side * (0.04f + reach * 0.5f), top, 0}, s.metal,
-                Vec3(0.0f), scaled(glow, 0.3f));
-        p.metal(Shape::Box, {0.035f, h, 0.016f}, {side * (0.04f + reach), top, 0}, s.metal);
+        // a fan from the eye to the edge: a flattened cone lying on its side
+        p.metal(Shape::Cone, {h, reach, 0.02f}, {side * (0.04f + reach * 0.5f), top, 0}, s.metal,
+                {0, 0, side * 90.0f}, scaled(glow, 0.3f));
+        p.metal(Shape::Box, {0.03f, h, 0.016f}, {side * (0.03f + reach), top, 0}, s.metal);
         p.metal(Shape::Box, {0.012f, h * 1.02f, 0.01f}, {side * (0.058f + reach), top, 0}, edge, Vec3(0.0f),
                 scaled(glow, 1.6f));
         if (style == 1) // bearded: the edge runs down towards the handle
@@ -352,7 +353,7 @@ nt::Object* WeaponLook::build_shape(nt::Object& parent, const WeaponShape& shape
         m.emission = part.emission;
         m.smoothness = part.smooth;
         m.texture = part.texture;
-        m.texture_scale = 12;
+        m.texture_scale = 3;
     }
     w.end_batch();
     return &pivot;

@@ -2,6 +2,9 @@
 // leaving, the category bar and the item cards.
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "engine/render/camera.h"
 #include "engine/services/services.h"
 #include "engine/ui/slider.h"
 #include "game/frontend/armoury_catalogue.h"
@@ -425,6 +428,92 @@ TEST(FrontendArmouryShop, CardsMarkOwnedEquippedAndLevelLockedItems) {
     g.step();
     EXPECT_EQ(card_text(cards->cards[2].get(), "Name"), c->Items[2]->name());
     EXPECT_EQ(text(g, "Status"), "FOR SALE");
+}
+
+// Moves the mouse (pointer 0) frame by frame, as the device layer does.
+class PointerScript : public nt::Subsystem {
+public:
+    struct Step {
+        nt::Vec2 at;
+        bool down;
+    };
+    std::deque<Step> steps;
+    void poll_input(nt::World& world) override {
+        if (steps.empty()) return;
+        const Step s = steps.front();
+        steps.pop_front();
+        auto& pointers = world.input().pointers();
+        if (pointers.empty()) pointers.push_back({});
+        nt::Pointer& p = pointers.front();
+        if (s.down && !p.down) {
+            p.pressed = true;
+            p.start = s.at;
+        }
+        if (!s.down && p.down) p.released = true;
+        p.down = s.down;
+        p.position = s.at;
+        world.input().set_mouse_position(s.at);
+    }
+    void tap(nt::Vec2 at) {
+        steps.push_back({at, true});
+        steps.push_back({at, false});
+    }
+    void drag(nt::Vec2 from, nt::Vec2 to, int frames) {
+        for (int i = 0; i <= frames; ++i) steps.push_back({from + (to - from) * (static_cast<float>(i) / frames), true});
+        steps.push_back({to, false});
+    }
+};
+
+nt::Vec2 on_screen(SelectorManager& c, int i) {
+    const nt::Vec3 p = c.cam->world_to_screen(c.Items[static_cast<std::size_t>(i)]->transform().position());
+    return {p.x, p.y};
+}
+
+TEST(FrontendArmouryShop, TappingAnItemSelectsItAndDraggingTurnsTheRing) {
+    GameWorld g;
+    auto& pointer = g.world().add_subsystem<PointerScript>();
+    open_shop(g, kSwords, 500, 1000);
+    SelectorManager* c = carousel(g, kSwords);
+    g.wait(1.5f);
+    // The selected item stands in front of the camera, left of the information panel.
+    const nt::Vec2 front = on_screen(*c, 0);
+    EXPECT_NEAR(front.x, 440, 60);
+    EXPECT_NEAR(front.y, 360, 80);
+    EXPECT_EQ(c->item_at(front), 0);
+    // The next item stands to its right; a tap on it selects it.
+    const nt::Vec2 right = on_screen(*c, 1);
+    EXPECT_GT(right.x, front.x + 100);
+    ASSERT_EQ(c->item_at(right), 1);
+    pointer.tap(right);
+    g.step(3);
+    EXPECT_EQ(c->IndexSelected, 1);
+    EXPECT_EQ(text(g, "TextItemSelected"), c->Items[1]->name());
+    // Dragging to the left brings later items to the front.
+    g.wait(1.5f);
+    pointer.drag({600, 300}, {300, 300}, 10);
+    g.step(14);
+    EXPECT_GT(c->IndexSelected, 1);
+    const int after_drag = c->IndexSelected;
+    g.wait(1.5f);
+    EXPECT_EQ(c->item_at(on_screen(*c, after_drag)), after_drag);
+    EXPECT_NEAR(on_screen(*c, after_drag).x, 440, 60);
+    // A press on a widget does not reach the ring.
+    pointer.tap({1075, 440}); // the buy button
+    g.step(3);
+    EXPECT_EQ(c->IndexSelected, after_drag);
+}
+
+TEST(FrontendArmouryShop, ArrowKeysStepThroughTheItems) {
+    GameWorld g;
+    open_shop(g, kSwords);
+    SelectorManager* c = carousel(g, kSwords);
+    g.press_key(nt::Key::Right);
+    EXPECT_EQ(c->IndexSelected, 1);
+    g.press_key(nt::Key::Up);
+    EXPECT_EQ(c->IndexSelected, 2);
+    g.press_key(nt::Key::Left);
+    g.press_key(nt::Key::Down);
+    EXPECT_EQ(c->IndexSelected, 0);
 }
 
 } // namespace

@@ -434,7 +434,7 @@ def carousel(s, digit, family, items_cat, camera_id, gm_id):
     kids = []
     for i, e in enumerate(items_cat):
         comps = [{"type": "WeaponLook", "item": e["name"], "upright": True},
-                 {"type": "ItemsManager", "Materials": ["#ffffff", "#ffe6a0", "#b8c8ff"],
+                 {"type": "ItemsManager", "Materials": ["#ffffff"],
                   "value": e["price"], "AvailableAtLvl": e["level"],
                   "ItemData": e["damage"] if family != "ammunition" else 0,
                   "Locked": True if family == "ammunition" or i > 0 else False,
@@ -445,7 +445,7 @@ def carousel(s, digit, family, items_cat, camera_id, gm_id):
     comps = [
         {"type": "SelectorEditor", "circular": True, "radius": round(radius, 3), "MenuCamera": camera_id},
         {"type": "SelectorManager", "GlobalVariables": gm_id, "FirstItem": 0, "Onclick": "ChangeMaterial",
-         "SelectionSpeed": 7, "DragSpeed": 0.12, "RotationItem": 30, "LockMaterial": "#2c3346"},
+         "SelectionSpeed": 7, "DragSpeed": 0.12, "RotationItem": 20, "LockMaterial": "#8a94b4"},
     ]
     # The ring stands so that its front slot is the pedestal.
     return s.obj(name, comps, kids, position=[ox, oy, oz + radius], active=False)
@@ -462,7 +462,7 @@ def shop(cat):
     # information panel. Not tagged MainCamera: a mission beneath keeps its own.
     cam = s.obj("ShopCamera", [{"type": "Camera", "field_of_view": 42, "near_clip": 0.1, "far_clip": 60,
                                 "clear": "Color", "background": "#140e0a", "depth": 10}],
-                position=[ox - 0.57, oy + 0.05, oz + 2.7], rotation=[0, 180, 0])
+                position=[ox - 0.57, oy - 0.04, oz + 2.7], rotation=[0, 180, 0])
     s.objects.append(cam)
     s.objects.append(s.obj("KeyLight", [{"type": "Light", "kind": "Point", "color": "#fff0dc", "intensity": 3.4,
                                          "range": 7}], position=[ox + 0.6, oy + 1.6, oz + 1.8]))
@@ -523,8 +523,7 @@ def shop(cat):
             s.obj("Icon", [fill(22), picture(CREAM, "Next", rotation=rot)])])
     kids.append(arrow("PressedPrev", 150, 180, False))
     kids.append(arrow("PressedNext", 810, 0, True))
-    kids.append(s.obj("Counter", [rect((0, 0), (440, 158), (200, 28), (0.5, 0.5)),
-                                  label("1 / 1", 18, MUTED, bold=True, shadow=True)]))
+    counter = s.obj("Counter", [rect((1, 1), (-24, -22), (120, 30), (1, 1)), label("1 / 1", 16, MUTED, "MiddleRight", bold=True)])
 
     # the information panel
     badge_text = s.obj("Status", [fill(), label("", 15, CREAM, bold=True)])
@@ -542,7 +541,7 @@ def shop(cat):
     note = s.obj("Note", [rect((0, 1), (24, -270), (312, 60), (0, 1)), label("", 16, MUTED, "TopLeft")])
     panel = s.obj("InfoPanel", [rect((1, 1), (-24, -106), (360, 452), (1, 1)), picture("#c9a23a", radius=20)], [
         s.obj("Inner", [fill(2), picture("#10141ff0", radius=18)]),
-        badge,
+        badge, counter,
         s.obj("TextItemSelected", [rect((0, 1), (24, -62), (316, 76), (0, 1)),
                                    label("", 30, GOLD, "TopLeft", bold=True)]),
         caption,
@@ -606,7 +605,7 @@ def shop(cat):
         "cards": [c["id"] for c in cards],
         "status": badge_text["id"], "statusBadge": badge["id"],
         "statBar": bar_fill["id"], "statCaption": caption["id"],
-        "counter": next(k for k in kids if k["name"] == "Counter")["id"],
+        "counter": counter["id"],
         "buyLabel": buy_label["id"], "equipLabel": select_label["id"],
         "buyFace": buy["id"], "equipFace": select["id"],
         "tabs": [t["id"] for t in tabs],
