@@ -209,6 +209,16 @@ void ItemCards::show_selection(const SelectorManager& carousel) {
 void ItemCards::on_frame() {
     SelectorManager* c = live_carousel();
     const int live = c ? c->category() : -1;
+    // Redraw only when something the cards show has changed.
+    auto& store = world().store();
+    const ItemsManager* rec = c ? c->item_record(c->IndexSelected) : nullptr;
+    const std::string* zbran = store.find_text(keys::zbran);
+    const Shown now{c, c ? c->IndexSelected : -1, store.get_int(keys::gold), store.get_int(keys::luk),
+                    store.get_int(keys::indexZbrane), zbran ? nt::hash_name(*zbran) : 0, rec ? rec->ItemData : 0,
+                    rec ? rec->Locked : false, c && c->GlobalVariables ? c->GlobalVariables->Level : 0};
+    if (shown_ && now == last_) return;
+    shown_ = true;
+    last_ = now;
     for (std::size_t t = 0; t < tabs.size(); ++t) {
         nt::Object* tab = tabs[t].get();
         if (!tab) continue;

@@ -44,8 +44,19 @@ public:
     SelectorManager* live_carousel() const;
 
 private:
+    struct Shown {
+        const SelectorManager* carousel = nullptr;
+        int index = -1, gold = 0, luk = 0, melee = 0;
+        nt::NameId zbran = 0;
+        int data = 0;
+        bool locked = false;
+        int level = 0;
+        bool operator==(const Shown&) const = default;
+    };
     void show_card(nt::Object& card, const SelectorManager& carousel, int item, bool selected);
     void show_selection(const SelectorManager& carousel);
+    Shown last_;
+    bool shown_ = false;
 };
 
 // A 3D object kept at the screen position of a widget (a preview standing in a card).
