@@ -503,6 +503,37 @@ TEST(FrontendArmouryShop, TappingAnItemSelectsItAndDraggingTurnsTheRing) {
     EXPECT_EQ(c->IndexSelected, after_drag);
 }
 
+TEST(FrontendArmouryShop, LineLayoutSlidesTheSelectedItemToTheStart) {
+    GameWorld g;
+    g.store().set_int(keys::vyber, 3);
+    nt::World& w = g.world();
+    w.begin_batch();
+    nt::Object& line = w.create_object("3 Line");
+    line.transform().set_position({10, 0, 0});
+    for (int i = 0; i < 4; ++i) w.create_object("Item" + std::to_string(i), &line.transform()).add<ItemsManager>();
+    auto& layout = line.add<SelectorEditor>();
+    layout.circular = false;
+    layout.radius = 3;              // items 1.5 apart
+    layout.linear = {1, 0, 0};
+    auto& c = line.add<SelectorManager>();
+    c.FirstItem = 3;
+    w.end_batch();
+    g.step();
+    EXPECT_EQ(c.IndexSelected, 2);
+    EXPECT_FLOAT_EQ(line.transform().child(2).local_position().x, 3.0f);
+    // Item 2 stands where item 0 stood.
+    EXPECT_NEAR(line.transform().position().x, 10.0f - 3.0f, 1e-4f);
+    EXPECT_FALSE(layout.enabled());
+    c.Pressed(true);
+    g.wait(3);
+    EXPECT_EQ(c.IndexSelected, 3);
+    EXPECT_NEAR(line.transform().position().x, 10.0f - 4.5f, 0.01f);
+    c.Pressed(true); // wraps to the first item and slides back
+    g.wait(3);
+    EXPECT_NEAR(line.transform().position().x, 10.0f, 0.01f);
+    EXPECT_TRUE(logged(g, "TextGUI not found"));
+}
+
 TEST(FrontendArmouryShop, ArrowKeysStepThroughTheItems) {
     GameWorld g;
     open_shop(g, kSwords);
