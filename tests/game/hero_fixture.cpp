@@ -118,6 +118,16 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
     json& comps = hero_spec["components"];
     for (auto it = comps.begin(); it != comps.end();)
         it = (*it)["type"] == "HeroCamera" ? comps.erase(it) : it + 1;
+    if (options.animator_first) {
+        json ctrl;
+        for (auto it = comps.begin(); it != comps.end(); ++it)
+            if ((*it)["type"] == "HeroCtrl") {
+                ctrl = *it;
+                comps.erase(it);
+                break;
+            }
+        comps.push_back(ctrl);
+    }
     hero_spec["position"] = {p.x, p.y, p.z};
     objects.push_back(hero_spec);
     world.set_current_scene(1, "hero-test");

@@ -30,6 +30,8 @@ struct HeroWorldOptions {
     int short_lists = -1;
     // Adds the audio subsystem (no device), so the hero's sounds can be heard in the dump.
     bool with_audio = false;
+    // Lists the Animator before HeroCtrl (the templates list HeroCtrl first).
+    bool animator_first = false;
 };
 
 class HeroWorld {

@@ -116,6 +116,19 @@ TEST(HeroWalls, TheVaultStateHoldsTheWeaponSwapAndClearsItsRequestWhenItEnds) {
     EXPECT_FALSE(w.world.log().contains("unknown behaviour"));
 }
 
+TEST(HeroWalls, AnAnimatorBoundBeforeTheHeroTakesTheVaultBehaviourToo) {
+    HeroWorldOptions o;
+    o.animator_first = true;
+    HeroWorld w(o);
+    w.run(2);
+    ASSERT_TRUE(w.animator->play("LedgeJump"));
+    w.run(2);
+    EXPECT_FALSE(w.hero->canDrawHolster);
+    ASSERT_TRUE(w.animator->play("Locomotion"));
+    w.run(1);
+    EXPECT_TRUE(w.hero->canDrawHolster);
+}
+
 TEST(HeroWalls, LeavingTheWaterAtAWallTakesTheHeroBackToTheGround) {
     const struct {
         const char* name;

@@ -67,6 +67,11 @@ TEST(HeroScenario, RunningIntoTheMediumWallVaultsOverIt) {
     const GymRun before("vault-before", run, 215);
     EXPECT_LT(before.pos("_Ninja", 2), 7.5);
     EXPECT_EQ(before.state(), "Locomotion");
+    // The main camera carries the underwater tint, off while it is out of the water.
+    ASSERT_TRUE(before.object("CameraRig/Main Camera"));
+    EXPECT_EQ(before.object("CameraRig/Main Camera")->value("layer", -1), 4);
+    EXPECT_EQ(before.component("CameraRig/Main Camera", "DesaturationEffect").value("enabled", true), false);
+    EXPECT_TRUE(before.component("CameraRig/Main Camera", "UnderWaterFX").contains("gE"));
 
     const GymRun mid("vault-mid", run, 240);
     EXPECT_EQ(mid.state(), "LedgeJump");
