@@ -70,6 +70,9 @@ void HeroCtrl::toggle_push() {
         PushObjectBool = true;
         // The volume's overlaps are counted afresh once the object stands free again.
         pushOverlaps = 0;
+        // The jump button is not read while pushing: a press of this very frame must not
+        // stay behind and make the hero hop with the object.
+        doJumpDown = false;
         ButtonVisible("Attack", "Kick", "", false);
         return;
     }

@@ -2,6 +2,8 @@
 // blend, the hidden attack buttons, the pushing loop, and the pose against an obstacle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/input/virtual_controls.h"
 #include "game/hero/hero_anim_ids.h"
@@ -138,6 +140,25 @@ TEST(HeroPush, TheObjectsHeightPicksThePushPose) {
         w.run(30);
         EXPECT_GT(w.position().z - z, 0.2f) << "still pushing";
     }
+}
+
+TEST(HeroPush, AJumpPressedWithThePushButtonDoesNotStayBehind) {
+    HeroWorld w(beside_a_box());
+    w.run(3);
+    w.script = [](nt::InputState& in, long long) {
+        in.tap_button("PushButton");
+        in.tap_button("Jump");
+    };
+    w.run(1);
+    ASSERT_TRUE(w.hero->PushObjectBool);
+    stick(w, 1);
+    float top = 0;
+    for (int f = 0; f < 60; ++f) {
+        w.run(1);
+        top = std::max(top, w.position().y);
+    }
+    EXPECT_FALSE(w.hero->doJumpDown);
+    EXPECT_LT(top, 0.05f) << "no hops while pushing";
 }
 
 TEST(HeroPush, TheObjectGoneLetsTheHeroGo) {
