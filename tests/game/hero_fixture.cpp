@@ -114,8 +114,8 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
     for (const json& o : options.extra_objects) objects.push_back(o);
     const nt::Vec3 p = options.hero_position;
     // The hero template without its camera component: these worlds test the hero alone.
-    json hero_spec = json::parse(nt::testkit::read_file(world.config().content_dir + "/templates/_Ninja.json"));
-    json& comps = hero_spec["components"];
+    json hero_json = json::parse(nt::testkit::read_file(world.config().content_dir + "/templates/_Ninja.json"));
+    json& comps = hero_json["components"];
     for (auto it = comps.begin(); it != comps.end();)
         it = (*it)["type"] == "HeroCamera" ? comps.erase(it) : it + 1;
     if (options.animator_first) {
@@ -128,8 +128,8 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
             }
         comps.push_back(ctrl);
     }
-    hero_spec["position"] = {p.x, p.y, p.z};
-    objects.push_back(hero_spec);
+    hero_json["position"] = {p.x, p.y, p.z};
+    objects.push_back(hero_json);
     world.set_current_scene(1, "hero-test");
     content->instantiate(objects, "hero-test");
     nt::create_phone_controls(world);
