@@ -1,6 +1,5 @@
 // Steady-state crowd updates and mesh queries do not touch the heap: counted through the
 // global allocation functions and the navigation library's own allocator hook.
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -8,34 +7,17 @@
 #include <gtest/gtest.h>
 #include <recastnavigation/DetourAlloc.h>
 
+#include "tests/testkit/allocations.h"
 #include "tests/nav/nav_level.h"
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* counted(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
 void* detour_alloc(std::size_t n, dtAllocHint) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    nt::testkit::note_allocation();
     return std::malloc(n);
 }
 void detour_free(void* p) { std::free(p); }
 } // namespace
 
-#ifndef __SANITIZE_ADDRESS__
-#define NT_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace nt {
 namespace {
@@ -43,9 +25,8 @@ namespace {
 using namespace navtest;
 
 TEST(NavAllocation, SteadyChaseFramesAndQueriesAllocateNothing) {
-#ifndef NT_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-#endif
+    if (!testkit::counts_allocations())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     dtAllocSetCustom(detour_alloc, detour_free);
     {
         World w(testkit::quiet_config());
@@ -76,11 +57,9 @@ TEST(NavAllocation, SteadyChaseFramesAndQueriesAllocateNothing) {
             found += nav.mesh().raycast(Vec3(-10, 0, -10), target.transform().position(), &hit);
         };
         for (int i = 0; i < 900; ++i) frame();
-        g_allocations = 0;
-        g_counting = true;
+        testkit::start_counting_allocations();
         for (int i = 0; i < 240; ++i) frame();
-        g_counting = false;
-        EXPECT_EQ(g_allocations.load(), 0);
+        EXPECT_EQ(testkit::stop_counting_allocations(), 0);
         EXPECT_GT(found, 0);
         EXPECT_EQ(nav.agents_on_mesh(), 20);
         // They caught up with the target.

@@ -1,34 +1,15 @@
 // Steady frames of fighting characters (chase, attack, hits, triggers, agents) do not touch
 // the heap, counted through the global allocation functions.
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include <gtest/gtest.h>
 
+#include "tests/testkit/allocations.h"
 #include "tests/npc/npc_world.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-void* counted(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-} // namespace
 
-#ifndef __SANITIZE_ADDRESS__
-#define NT_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace nt {
 namespace {
@@ -36,9 +17,8 @@ namespace {
 using namespace npctest;
 
 TEST(NpcAllocation, SteadyFightingFramesAllocateNothing) {
-#ifndef NT_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-#endif
+    if (!testkit::counts_allocations())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     Arena A;
     A.build();
     std::vector<CharacterStateMachine*> enemies;
@@ -71,11 +51,9 @@ TEST(NpcAllocation, SteadyFightingFramesAllocateNothing) {
         A.w.step(1.0f / 60);
     };
     for (int i = 0; i < 600; ++i) frame(i);
-    g_allocations = 0;
-    g_counting = true;
+        testkit::start_counting_allocations();
     for (int i = 0; i < 300; ++i) frame(i);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(testkit::stop_counting_allocations(), 0);
     int attacks = 0;
     for (auto* m : enemies) attacks += static_cast<int>(m->object().get<AttackLog>()->melee.size());
     EXPECT_GT(attacks, 5);  // crowded round the hero, some of them get to strike

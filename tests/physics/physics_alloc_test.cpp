@@ -1,6 +1,5 @@
 // Steady-state physics steps and casts do not touch the heap: counted through the global
 // allocation functions and the physics library's own allocator hook.
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -10,35 +9,17 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "tests/testkit/allocations.h"
 #include "tests/testkit/testkit.h"
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* counted(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
 void* bullet_alloc(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    nt::testkit::note_allocation();
     return std::malloc(n);
 }
 void bullet_free(void* p) { std::free(p); }
 } // namespace
 
-// The sanitizers bring their own allocator; the count is taken in plain builds only.
-#ifndef __SANITIZE_ADDRESS__
-#define NT_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace nt {
 namespace {
@@ -60,9 +41,8 @@ namespace {
 NT_DESCRIBE(Counter, Component) {}
 
 TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
-#ifndef NT_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-#endif
+    if (!testkit::counts_allocations())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     btAlignedAllocSetCustom(bullet_alloc, bullet_free);
     {
         World world(testkit::quiet_config());
@@ -121,11 +101,9 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
         // The solver's pools grow to the largest island seen (amortised); once the pile has
         // settled under the movers nothing may allocate.
         for (int i = 0; i < 1000; ++i) frame();
-        g_allocations = 0;
-        g_counting = true;
+        testkit::start_counting_allocations();
         for (int i = 0; i < 200; ++i) frame();
-        g_counting = false;
-        EXPECT_EQ(g_allocations.load(), 0);
+        EXPECT_EQ(testkit::stop_counting_allocations(), 0);
         EXPECT_GT(hits, 0);
         int events = 0;
         for (Counter* c : world.find_all_components<Counter>()) events += c->events;
