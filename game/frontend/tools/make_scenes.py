@@ -181,11 +181,17 @@ def cherry_tree(s, name, pos, scale=1.0):
     return s.obj(name, None, [trunk] + crowns, position=list(pos))
 
 
+# A flame's light wavers a little (game/level LightTilt).
+FLICKER = {"type": "LightTilt", "Tempo": 4, "Fluctuation": 0.25, "RandomIntensity": 0.15, "EnableMovement": True,
+           "MovFluct": 0.03, "PositionRandom": 0.02, "RangeFluct": 0.5}
+
+
 def lantern(s, name, pos):
     return s.obj(name, None, [
         s.obj("Post", [model("Box", (0.25, 1.2, 0.25), "#8d8a84", texture="Stone")], position=[0, 0.6, 0]),
         s.obj("Light", [model("Box", (0.5, 0.45, 0.5), "#ffd79a", emission="#ffb347"),
-                        {"type": "Light", "kind": "Point", "color": "#ffb060", "intensity": 1.6, "range": 6}],
+                        {"type": "Light", "kind": "Point", "color": "#ffb060", "intensity": 1.6, "range": 6},
+                        FLICKER],
               position=[0, 1.42, 0]),
         s.obj("Roof", [model("Cone", (0.9, 0.4, 0.9), "#3b3b40")], position=[0, 1.85, 0]),
     ], position=list(pos))
@@ -983,7 +989,8 @@ def objective_root(s, mission, index, colour, title):
     beacon = s.obj("Marker", [model("Cylinder", (0.8, 8, 0.8), colour, emission=colour, shadows=False)],
                    position=[x, 4, z], children=[
                        s.obj("Orb", [model("Sphere", (1.8, 1.8, 1.8), colour, emission=colour, shadows=False),
-                                     {"type": "Light", "kind": "Point", "color": colour, "intensity": 2, "range": 12}],
+                                     {"type": "Light", "kind": "Point", "color": colour, "intensity": 2, "range": 12},
+                                     FLICKER],
                              position=[0, 4.8, 0])])
     return s.obj("Mission %d" % mission, None, [beacon], active=False)
 
