@@ -656,6 +656,12 @@ def hero(s, parts):
         out = []
         for name in ("_Ninja", "CameraRig"):
             if name in parts:
+                if name == "_Ninja":
+                    # The hero chosen in the menu ("postava") is spawned here, named "_Ninja".
+                    out.append({"name": "HeroSpawn", "position": [0, 0.05, 0],
+                                "components": [{"type": "vyberPostavu", "Instancovat": True,
+                                                "postavySablony": ["_Ninja", "_Ninja_Elder"]}]})
+                    continue
                 o = json.loads(json.dumps(parts[name]))
                 o["position"] = [0, 0.05, 0] if name == "_Ninja" else [0, 0, 0]
                 o.pop("rotation", None)
