@@ -31,16 +31,22 @@ struct Content::Pending {
 
 Content::Content(World& world, const ComponentRegistry& registry, std::string content_dir)
     : world_(world), registry_(registry), dir_(std::move(content_dir)) {
+    // The world may outlive this loader or die first; the hooks check a shared token.
+    std::weak_ptr<Content*> token = self_;
     auto& hooks = world_.content_hooks();
-    hooks.spawn_template = [this](World&, std::string_view name) { return spawn_template(name); };
-    hooks.clone_object = [this](World&, const Object& o) { return clone(o); };
+    hooks.spawn_template = [token](World& w, std::string_view name) -> Object* {
+        if (auto self = token.lock(); self && *self) return (*self)->spawn_template(name);
+        w.log().write("Cannot spawn ", name, ": the content loader is gone");
+        return nullptr;
+    };
+    hooks.clone_object = [token](World& w, const Object& o) -> Object* {
+        if (auto self = token.lock(); self && *self) return (*self)->clone(o);
+        w.log().write("Cannot copy ", o.path(), ": the content loader is gone");
+        return nullptr;
+    };
 }
 
-Content::~Content() {
-    auto& hooks = world_.content_hooks();
-    hooks.spawn_template = nullptr;
-    hooks.clone_object = nullptr;
-}
+Content::~Content() { *self_ = nullptr; } // never touches the world, which may be gone
 
 void Content::report(const std::string& source, const std::string& where, const std::string& problem) {
     ++problems_;

@@ -60,6 +60,7 @@ private:
     std::string dir_;
     std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> cache_;
     int problems_ = 0;
+    std::shared_ptr<Content*> self_ = std::make_shared<Content*>(this);
 };
 
 } // namespace nt

@@ -257,3 +257,25 @@ TEST_F(DataFixture, DumpHoldsStoreObjectsAndFields) {
 
 } // namespace
 } // namespace nt
+
+namespace nt {
+namespace {
+
+TEST(DataContentLifetime, LoaderAndWorldMayGoInEitherOrder) {
+    ComponentRegistry registry;
+    {
+        auto world = std::make_unique<World>(testkit::quiet_config());
+        auto content = std::make_unique<Content>(*world, registry, testkit::quiet_config().content_dir);
+        world.reset(); // the world first: the loader must not touch it on its way out
+        content.reset();
+    }
+    World world(testkit::quiet_config());
+    {
+        Content content(world, registry, testkit::quiet_config().content_dir);
+    }
+    EXPECT_EQ(world.spawn("anything"), nullptr); // the loader first: spawning says so
+    EXPECT_TRUE(world.log().contains("the content loader is gone"));
+}
+
+} // namespace
+} // namespace nt
