@@ -269,7 +269,7 @@ void World::run_timed_calls() {
         if (call->due > clock_.time + 1e-6 || call->order >= order_limit) break;
         calls_.pop();
         Component* target = call->target;
-        const bool live = !call->cancelled && call->owner && !target->destroyed_;
+        const bool live = target && !call->cancelled && call->owner && !target->destroyed_;
         if (live) {
             if (call->interval >= 0) {
                 // Re-queue before the call, so the method can cancel its own repetition.
@@ -443,8 +443,12 @@ void World::end_of_frame() {
         std::erase_if(physics_list_, gone);
         std::erase_if(after_animation_list_, gone);
         std::erase_if(start_queue_, gone);
+        // Their components are freed below: forget them, the heap drops the calls when due.
         for (auto& call : call_pool_)
-            if (call->target && call->target->destroyed_) call->cancelled = true;
+            if (call->target && call->target->destroyed_) {
+                call->cancelled = true;
+                call->target = nullptr;
+            }
         for (Component* c : removed_components_) {
             Object& o = c->object();
             auto& list = o.components_;

@@ -111,6 +111,20 @@ TEST(CoreTimedCalls, DestroyedTargetNeverFires) {
     EXPECT_EQ(t2.ticks, 0);
 }
 
+TEST(CoreTimedCalls, PendingCallsOfADestroyedComponentOutliveItSafely) {
+    World world(quiet_config());
+    Object& o = world.create_object("t");
+    o.add<Ticker>().invoke("Tick", 5.0f); // due long after the component is freed
+    world.destroy(o);
+    world.step(0.02f);
+    for (int i = 0; i < 5; ++i) {
+        world.destroy(world.create_object("churn")); // more end-of-frame clean-ups
+        world.step(0.02f);
+    }
+    run_frames(world, 300, 0.02f);
+    EXPECT_FALSE(world.find_component<Ticker>());
+}
+
 TEST(CoreTimedCalls, UnknownMethodIsLoggedNotScheduled) {
     World world(quiet_config());
     auto& t = world.create_object("t").add<Ticker>();
