@@ -22,9 +22,16 @@ int run_under_xvfb(const std::string& filter) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv(kXvfbChildVariable, "1", 1);
+    // The GL driver and the session-bus client keep allocations past exit; in sanitizer
+    // builds the window copy skips the leak check (every other test keeps it).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string saved = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (saved.empty() ? std::string("detect_leaks=0") : saved + ":detect_leaks=0").c_str(), 1);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
     unsetenv(kXvfbChildVariable);
+    if (asan) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
     if (rc != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
