@@ -16,6 +16,7 @@
 #include "engine/data/component_registry.h"
 #include "engine/data/content.h"
 #include "engine/data/scenes.h"
+#include "engine/input/input_components.h"
 #include "engine/render/render_components.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui_components.h"
@@ -48,6 +49,7 @@ public:
         nt::register_ui_components(registry_);
         nt::register_audio_components(registry_);
         nt::register_anim_components(registry_);
+        nt::register_input_components(registry_);
         register_frontend_components(registry_);
         content_ = std::make_unique<nt::Content>(*world_, registry_, content_dir);
         keys_ = &world_->add_subsystem<ScriptedKeys>();

@@ -62,65 +62,31 @@ public:
 };
 NT_DESCRIBE(AmmoReloads, nt::Component) { b.method("updateSipyAshurikeny", &AmmoReloads::updateSipyAshurikeny); }
 
-using testing::ScriptedKeys;
-
 // A headless world with the real content, the widget pass and the on-screen controls (the hero
 // itself is left out: these tests drive the controller).
-class MissionWorld {
+// The game world of the menu tests, opened on a mission scene (the hero is left out: these
+// tests drive the controller).
+class MissionWorld : public testing::GameWorld {
 public:
-    explicit MissionWorld(std::string content_dir = std::string(NT_SOURCE_DIR) + "/content") {
-        nt::WorldConfig config = nt::testkit::quiet_config();
-        config.content_dir = content_dir;
-        world_ = std::make_unique<nt::World>(config);
-        nt::register_render_components(registry_);
-        nt::register_ui_components(registry_);
-        nt::register_audio_components(registry_);
-        nt::register_anim_components(registry_);
-        nt::register_input_components(registry_);
-        register_frontend_components(registry_);
-        content_ = std::make_unique<nt::Content>(*world_, registry_, content_dir);
-        keys_ = &world_->add_subsystem<ScriptedKeys>();
-        world_->add_subsystem<nt::UiSystem>(*world_);
-        world_->add_subsystem<nt::AnimSystem>(nullptr);
-        nt::AudioConfig audio;
-        audio.open_device = false;
-        world_->add_subsystem<nt::AudioSystem>(*world_, audio);
-        world_->add_subsystem<nt::Services>(*world_);
-        scenes_ = &world_->add_subsystem<nt::SceneManager>(*content_);
-    }
-    ~MissionWorld() { world_.reset(); }
-
-    nt::World& world() { return *world_; }
-    nt::PreferenceStore& store() { return world_->store(); }
-    float time_scale() const { return world_->clock().time_scale; }
+    using GameWorld::GameWorld;
+    float time_scale() { return world().clock().time_scale; }
 
     // Opens a world scene for a mission; with `hint` off the hint window has been seen enough.
     void open(const std::string& scene, int level = 1, bool hint = false) {
         store().set_int("level", level);
         if (!hint) store().set_int("napoveda", 3);
-        ASSERT_TRUE(scenes_->load_now(scene)) << scene;
+        ASSERT_TRUE(scenes().load_now(scene)) << scene;
         step();
     }
-    void step(int frames = 1) { nt::testkit::run_frames(*world_, frames); }
-    void wait(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
-    void escape() {
-        keys_->queue(nt::Key::Escape, true);
-        step();
-        keys_->queue(nt::Key::Escape, false);
-        step();
-    }
-    void click(const std::string& name) {
-        world_->input().pending_clicks().push_back(name);
-        step();
-    }
+    void escape() { press_key(nt::Key::Escape); }
 
     guiskript& gui() {
-        nt::Object* o = world_->find_with_tag("gui");
+        nt::Object* o = world().find_with_tag("gui");
         EXPECT_NE(o, nullptr);
         return *o->get<guiskript>();
     }
     nt::Object* at(const std::string& path) {
-        nt::Object* o = nt::find_object_by_path(*world_, path);
+        nt::Object* o = nt::find_object_by_path(world(), path);
         EXPECT_NE(o, nullptr) << path;
         return o;
     }
@@ -135,12 +101,6 @@ public:
     }
     bool paused_view() { return shown("gui/PausePanel") && time_scale() == 0.0f && gui().pauza; }
 
-private:
-    nt::ComponentRegistry registry_;
-    std::unique_ptr<nt::World> world_;
-    std::unique_ptr<nt::Content> content_;
-    nt::SceneManager* scenes_ = nullptr;
-    ScriptedKeys* keys_ = nullptr;
 };
 
 // Runs frames until the clock label changes (at most `limit` frames); returns the frames run.
