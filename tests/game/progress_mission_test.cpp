@@ -62,8 +62,6 @@ public:
 };
 NT_DESCRIBE(AmmoReloads, nt::Component) { b.method("updateSipyAshurikeny", &AmmoReloads::updateSipyAshurikeny); }
 
-// A headless world with the real content, the widget pass and the on-screen controls (the hero
-// itself is left out: these tests drive the controller).
 // The game world of the menu tests, opened on a mission scene (the hero is left out: these
 // tests drive the controller).
 class MissionWorld : public testing::GameWorld {
