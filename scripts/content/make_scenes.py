@@ -2,7 +2,7 @@
 """Writes the menu, loading and world scenes of content/scenes/.
 
 The board of 30 missions and the world scenes are regular enough to be generated; run this
-after changing the layout:  python3 game/frontend/tools/make_scenes.py
+after changing the layout:  python3 scripts/content/make_scenes.py [--out DIR]
 Templates made elsewhere ("_Ninja", the display and camera-rig objects) are used by name when
 their files exist in content/templates/, otherwise simple stand-ins are written in their place.
 """
@@ -11,9 +11,26 @@ import math
 import os
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCENES = os.path.join(ROOT, "content", "scenes")
 TEMPLATES = os.path.join(ROOT, "content", "templates")
+
+
+def output_root():
+    """content/ of the checkout, or the folder after --out (the drift test writes there)."""
+    args = sys.argv[1:]
+    if "--out" in args and args.index("--out") + 1 < len(args):
+        return os.path.abspath(args[args.index("--out") + 1])
+    return os.path.join(ROOT, "content")
+
+
+OUT = output_root()
+
+
+def out_path(*parts):
+    path = os.path.join(OUT, *parts)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
 
 WORLDS = [
     # first, last, scene, title, board colour, ground colour, ground texture
@@ -59,11 +76,11 @@ class Scene:
         return o
 
     def write(self):
-        path = os.path.join(SCENES, self.name + ".json")
+        path = out_path("scenes", self.name + ".json")
         with open(path, "w") as f:
             json.dump({"name": self.name, "objects": self.objects}, f, indent=1)
             f.write("\n")
-        print("wrote", os.path.relpath(path, ROOT))
+        print("wrote", path)
 
 
 # --- widget helpers -------------------------------------------------------------------------
@@ -968,11 +985,11 @@ def mission_display():
         controller, variables,
         {"type": "AudioSource", "clip": "level_up", "play_on_start": False}],
         "children": [hud, jump_hint, hint, sign, complete, death, pause, mapa, bar]}
-    path = os.path.join(TEMPLATES, "MissionDisplay.json")
+    path = out_path("templates", "MissionDisplay.json")
     with open(path, "w") as f:
         json.dump(root, f, indent=1)
         f.write("\n")
-    print("wrote", os.path.relpath(path, ROOT))
+    print("wrote", path)
 
 
 def find_id(o, name):
@@ -1074,12 +1091,12 @@ def loading_scenes():
 
 
 def build_list():
-    path = os.path.join(SCENES, "build.json")
+    path = out_path("scenes", "build.json")
     names = ["mainMenu"] + [w[2] for w in WORLDS] + ["0_Combat tutorial", "Loading", "Start", "gym"]
     with open(path, "w") as f:
         json.dump({"scenes": names}, f, indent=2)
         f.write("\n")
-    print("wrote", os.path.relpath(path, ROOT))
+    print("wrote", path)
 
 
 def main():

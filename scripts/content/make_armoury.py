@@ -7,7 +7,7 @@
   content/scenes/shop.json        the armoury: one carousel per category, the item cards,
                                   buy and equip, laid over a mission or loaded on its own
 
-Run after changing the tables or the layout:  python3 game/frontend/tools/make_armoury.py
+Run after changing the tables or the layout:  python3 scripts/content/make_armoury.py [--out DIR]
 The widget helpers and palette are the menu's (make_scenes.py).
 """
 import json
@@ -20,7 +20,7 @@ import make_scenes as ms  # noqa: E402
 from make_scenes import Scene, rect, fill, picture, label, call, button, model  # noqa: E402
 
 ROOT = ms.ROOT
-CATALOGUE = os.path.join(ROOT, "content", "catalogue", "weapons.json")
+CATALOGUE = ms.out_path("catalogue", "weapons.json")
 
 INK, PANEL, PANEL_EDGE, RED, GOLD, CREAM, MUTED, SLATE = (ms.INK, ms.PANEL, ms.PANEL_EDGE, ms.RED, ms.GOLD,
                                                           ms.CREAM, ms.MUTED, ms.SLATE)
@@ -193,7 +193,7 @@ def write_catalogue():
     with open(CATALOGUE, "w") as f:
         json.dump(cat, f, indent=1)
         f.write("\n")
-    print("wrote", os.path.relpath(CATALOGUE, ROOT))
+    print("wrote", CATALOGUE)
     return cat
 
 
