@@ -19,7 +19,6 @@
 #include "engine/services/waypoint_marker.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
-#include "game/hero/register_camera.h"
 #include "game/register_game.h"
 
 namespace nt::app {
@@ -35,7 +34,6 @@ void register_all_components(ComponentRegistry& registry) {
     register_audio_components(registry);
     register_services_components(registry);
     register_game_components(registry);
-    register_camera_components(registry);
 }
 
 bool add_engine_subsystems(World& world, const Options& options, const ComponentRegistry& registry,

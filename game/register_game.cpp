@@ -1,14 +1,18 @@
 #include "game/register_game.h"
 
 #include "engine/data/component_registry.h"
+#include "game/armoury/register_armoury.h"
 #include "game/frontend/register_frontend.h"
-#include "game/hero/hero_ctrl.h"
+#include "game/hero/register_hero.h"
 #include "game/level/register_level.h"
-#include "game/shared/variable_manager.h"
+#include "game/progress/register_progress.h"
+#include "game/shared/register_shared.h"
 
 void register_game_components(nt::ComponentRegistry& registry) {
-    registry.add<game::HeroCtrl>();
-    registry.add<game::VariableManager>();
-    game::register_frontend_components(registry);
+    game::register_shared_components(registry);
+    game::register_progress_components(registry);
+    game::register_hero_components(registry);
     game::register_level_components(registry);
+    game::register_armoury_components(registry);
+    game::register_frontend_components(registry);
 }

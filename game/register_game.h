@@ -1,5 +1,5 @@
 #pragma once
-// Registers every game component class for scene and template loading.
+// The one place that registers every game module's component classes, lowest module first.
 namespace nt {
 class ComponentRegistry;
 }

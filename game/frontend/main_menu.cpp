@@ -11,10 +11,10 @@
 #include "engine/services/services.h"
 #include "game/progress/loading.h"
 #include "game/progress/mission_actions.h"
-#include "game/progress/mission_catalogue.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/mission_catalogue.h"
+#include "game/shared/pref_keys.h"
 #include "game/progress/quit_game.h"
-#include "game/progress/saved_arrays.h"
+#include "game/shared/saved_arrays.h"
 #include "game/shared/game_names.h"
 
 namespace game {

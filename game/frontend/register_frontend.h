@@ -1,10 +1,10 @@
 #pragma once
-// Scene-loadable components of the front end and of the mission flow: mainMenu, setStars,
-// PanelSwitch, guiskript, ukoly, Loading, ReloadLvl, QuitGame and levelmanager.
 namespace nt {
 class ComponentRegistry;
 }
 
 namespace game {
+// Registers the front end's components (mainMenu, setStars, PanelSwitch, vyberPostavu) for
+// scene loading.
 void register_frontend_components(nt::ComponentRegistry& registry);
 }

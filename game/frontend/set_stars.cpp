@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/widget_effect.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/hero/hero_ctrl.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 
 // The look-input record loads from a JSON object keyed by its member names.

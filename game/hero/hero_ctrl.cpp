@@ -11,7 +11,7 @@
 #include "engine/physics/physics.h"
 #include "game/hero/climb_ledge_check_animation_status.h"
 #include "game/hero/hero_anim_ids.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 
 // The two nested records load from JSON objects keyed by their member names.

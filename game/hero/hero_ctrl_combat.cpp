@@ -3,7 +3,7 @@
 #include "engine/core/world.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 #include "engine/ui/label.h"
 
 namespace game {

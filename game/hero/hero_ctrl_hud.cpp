@@ -10,7 +10,7 @@
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/progress/guiskript.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 #include "game/shared/variable_manager.h"
 

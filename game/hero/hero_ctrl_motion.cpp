@@ -4,7 +4,7 @@
 #include "engine/physics/physics.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 
 namespace game {

@@ -17,8 +17,8 @@
 #include "engine/ui/widget_effect.h"
 #include "game/progress/loading.h"
 #include "game/progress/mission_actions.h"
-#include "game/progress/mission_catalogue.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/mission_catalogue.h"
+#include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 
 namespace game {

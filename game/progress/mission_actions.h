@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/describe.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/pref_keys.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
-#include "game/progress/mission_catalogue.h"
-#include "game/progress/pref_keys.h"
+#include "game/shared/mission_catalogue.h"
+#include "game/shared/pref_keys.h"
 
 namespace game {
 

@@ -129,7 +129,7 @@ std::string widget_text(const json& dump, const std::string& path) {
     return w && w->contains("text") ? (*w)["text"].get<std::string>() : std::string();
 }
 
-TEST(FrontendArmouryScenario, BuyAndEquipASwordFromTheCategoryChooser) {
+TEST(ArmouryScenario, BuyAndEquipASwordFromTheCategoryChooser) {
     ArmouryRun r("armoury-sword");
     r.given_store(500, 2500);
     const json& sword = catalogue()["families"]["swords"][1];
@@ -154,7 +154,7 @@ TEST(FrontendArmouryScenario, BuyAndEquipASwordFromTheCategoryChooser) {
     EXPECT_EQ(widget_text(d, "Canvas/MainPanel/Gold/goldLabel"), "Gold: " + std::to_string(500 - price));
 }
 
-TEST(FrontendArmouryScenario, AmmunitionPurchasesAddToTheStocks) {
+TEST(ArmouryScenario, AmmunitionPurchasesAddToTheStocks) {
     ArmouryRun r("armoury-ammo");
     r.given_store(100, 2500, {{"vyber", 4}, {"arrows", 3}});
     const json& ammo = catalogue()["families"]["ammunition"];
@@ -173,7 +173,7 @@ TEST(FrontendArmouryScenario, AmmunitionPurchasesAddToTheStocks) {
     EXPECT_FALSE((*select)["visible"].get<bool>());
 }
 
-TEST(FrontendArmouryScenario, RefusedPurchaseShowsWhyAndKeepsTheStore) {
+TEST(ArmouryScenario, RefusedPurchaseShowsWhyAndKeepsTheStore) {
     ArmouryRun r("armoury-refused");
     r.given_store(40, 1000, {{"vyber", 2}});
     const json d = r.run("shop", "5 click PressedPrev\n8 click Purchase\n12 click Select\n", 16);
@@ -187,7 +187,7 @@ TEST(FrontendArmouryScenario, RefusedPurchaseShowsWhyAndKeepsTheStore) {
     EXPECT_EQ(widget_text(d2, "ShopCanvas/InfoPanel/ItemData"), "Low level");
 }
 
-TEST(FrontendArmouryScenario, BackFromTheChooserShowsLoadingAndOpensTheMenu) {
+TEST(ArmouryScenario, BackFromTheChooserShowsLoadingAndOpensTheMenu) {
     ArmouryRun r("armoury-back");
     r.given_store(20, 1000);
     const json d = r.run("predvyber", "5 click back\n", 12);
