@@ -2,7 +2,7 @@
 // The physics world behind the components: bodies, shapes, joints, layer rules, casts and
 // contact events, addressed by small handles. It knows nothing of scene objects; the
 // PhysicsSystem (physics_system.h) keeps it in step with them. The library underneath stays
-// in physics_world.cpp.
+// in the physics_world*.cpp sources and their private physics_world_impl.h.
 //
 //   PhysicsWorld w;
 //   BodyId b = w.create_body({.position = {0, 5, 0}, .mass = 2});
