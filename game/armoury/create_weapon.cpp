@@ -8,7 +8,6 @@
 #include "game/armoury/armoury_catalogue.h"
 #include "game/armoury/loader.h"
 #include "game/armoury/weapon_look.h"
-#include "game/hero/hero_ctrl.h"
 #include "game/shared/pref_keys.h"
 
 namespace game {
@@ -205,12 +204,8 @@ void Create_Weapon::show_drawn(bool melee, bool bow) {
     set(prefabHolsterBow, !bow);
 }
 
-void Create_Weapon::on_frame() {
+void Create_Weapon::show_weapons_drawn(bool melee, bool bow) {
     if (!followHero || !built_) return;
-    const HeroCtrl* hero = object().get<HeroCtrl>();
-    if (!hero) return;
-    const bool melee = hero->weaponState == HeroCtrl::WeaponState::Sword;
-    const bool bow = hero->weaponState == HeroCtrl::WeaponState::Bow;
     if (melee != shown_melee_ || bow != shown_bow_) show_drawn(melee, bow);
 }
 

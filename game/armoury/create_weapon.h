@@ -12,10 +12,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/hero/weapon_loadout.h"
 
 namespace game {
 
-class Create_Weapon : public nt::Component {
+class Create_Weapon : public nt::Component, public WeaponLoadout {
     NT_COMPONENT(Create_Weapon)
 public:
     // Anchors in ownership-list order: hands, then the matching holsters.
@@ -33,7 +34,6 @@ public:
     int Bow_Load = 0, weapon_Load = 0;
 
     void on_start() override { pocatek(); }
-    void on_frame() override;
 
     // Builds the loadout from the store (replacing what an earlier call built).
     void pocatek();
@@ -41,6 +41,8 @@ public:
     void smazat();
     // Shows the melee weapon and bow in hand or holstered.
     void show_drawn(bool melee, bool bow);
+    // The hero's weapon state, each frame: followed while followHero is set.
+    void show_weapons_drawn(bool melee, bool bow) override;
 
     static constexpr std::size_t kSlots = 60;
 

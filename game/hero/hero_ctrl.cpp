@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "game/hero/climb_ledge_check_animation_status.h"
 #include "game/hero/hero_anim_ids.h"
+#include "game/hero/weapon_loadout.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 
@@ -246,10 +247,10 @@ void HeroCtrl::read_stocks() {
     pocetSipu = s.get_int(keys::arrows);
     pocetSipuRed = s.get_int(keys::arrowsRed);
     hero = nt::ObjRef(&object());
-    // The loadout builder is looked up by class name: it lives with the armoury code.
+    // The loadout builder lives with the armoury; the hero knows it by its interface.
     createWeapon = nt::CompRef<nt::Component>();
     for (const auto& c : object().components())
-        if (!c->destroyed() && c->class_info().name == "Create_Weapon") createWeapon = nt::CompRef<nt::Component>(c.get());
+        if (!c->destroyed() && dynamic_cast<WeaponLoadout*>(c.get())) createWeapon = nt::CompRef<nt::Component>(c.get());
     audio = object().get<nt::AudioSource>();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
+#include "game/progress/mission_hero.h"
 #include "game/shared/duration_timer.h"
 
 namespace nt {
@@ -47,7 +48,7 @@ struct GroundHit {
     nt::ObjRef object;
 };
 
-class HeroCtrl : public nt::Component {
+class HeroCtrl : public nt::Component, public MissionHero {
     NT_COMPONENT(HeroCtrl)
 public:
     enum class BaseState : std::int32_t { Base = 0, Climb = 1, Swim = 2, Fly = 3, Combat = 4, PhysX = 5 };
@@ -164,6 +165,9 @@ public:
     void Vyhodnoceni();
     void updateSipyAshurikeny();
     bool Grounded() const { return grounded; }
+    // What the mission controller asks.
+    bool hero_dead() const override { return dead; }
+    void reload_ammunition() override { updateSipyAshurikeny(); }
     // Timed calls by name.
     void pausee();
     void pauseed();
@@ -229,6 +233,7 @@ private:
 
     // frame pieces
     void sample_input();
+    void show_carried_weapons();
     void ground_and_dispatch();
     void dispatch_base_state();
     void ground_distance_and_push();
@@ -289,7 +294,7 @@ private:
     std::vector<nt::ObjRef> bones;
     nt::ObjRef rootB;
     nt::CompRef<guiskript> guisSkriptt;
-    nt::CompRef<nt::Component> createWeapon; // the loadout builder, when the hero has one
+    nt::CompRef<nt::Component> createWeapon; // the loadout builder (a WeaponLoadout), when the hero has one
     nt::CompRef<nt::AudioSource> audio;
     nt::ObjRef nejsouSipyTEXT;
     float halfSec = 0;

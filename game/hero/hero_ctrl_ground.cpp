@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
+#include "game/hero/weapon_loadout.h"
 #include "game/progress/guiskript.h"
 
 namespace game {
@@ -32,11 +33,21 @@ constexpr float kComboNext = 0.7f;
 void HeroCtrl::on_frame() {
     sample_input();
     nt::Animator* an = animator();
-    if (!an || !an->has_controller()) return; // nothing to ground or dispatch without an animator
-    ground_and_dispatch();
-    if (!canRagdoll || baseState == BaseState::Swim) return;
-    ground_distance_and_push();
-    detect_fall();
+    if (an && an->has_controller()) { // nothing to ground or dispatch without an animator
+        ground_and_dispatch();
+        if (canRagdoll && baseState != BaseState::Swim) {
+            ground_distance_and_push();
+            detect_fall();
+        }
+    }
+    show_carried_weapons();
+}
+
+// The loadout builder shows the drawn or holstered object of the melee weapon and the bow.
+void HeroCtrl::show_carried_weapons() {
+    auto* loadout = dynamic_cast<WeaponLoadout*>(createWeapon.get());
+    if (!loadout) return;
+    loadout->show_weapons_drawn(weaponState == WeaponState::Sword, weaponState == WeaponState::Bow);
 }
 
 void HeroCtrl::ground_and_dispatch() {

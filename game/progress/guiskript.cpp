@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/clip_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -17,9 +15,11 @@
 #include "engine/ui/widget_effect.h"
 #include "game/progress/loading.h"
 #include "game/progress/mission_actions.h"
+#include "game/progress/mission_hero.h"
 #include "game/shared/mission_catalogue.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
+#include "game/shared/level_parts.h"
 
 namespace game {
 
@@ -61,25 +61,9 @@ float setting(nt::World& w, std::string_view key) {
     return k ? k->float_value : 0.0f;
 }
 
-// The component of that class name on an object, for classes this module does not link to.
-nt::Component* component_named(nt::Object& o, std::string_view class_name) {
-    for (const auto& c : o.components())
-        if (!c->destroyed() && c->class_info().name == class_name) return c.get();
-    return nullptr;
-}
-
-// A bool field of a component, read through its class table; false when there is none.
-bool flag_of(nt::Object* o, std::string_view field) {
-    if (!o) return false;
-    for (const auto& c : o->components()) {
-        if (c->destroyed()) continue;
-        if (const nt::FieldInfo* f = c->class_info().find_field(field); f && f->kind == nt::FieldKind::Bool) {
-            nlohmann::json value;
-            f->dump(*c, value);
-            return value.is_boolean() && value.get<bool>();
-        }
-    }
-    return false;
+bool hero_dead(nt::Object* player) {
+    const MissionHero* hero = player ? player->get<MissionHero>() : nullptr;
+    return hero && hero->hero_dead();
 }
 
 nt::Object& root_of(nt::Object& o) {
@@ -267,7 +251,7 @@ void guiskript::back_key() {
     if (showing(dalsiToasty2, 1) || showing(dalsiToasty2, 2) || showing(dalsiToasty2, 4)) return;
     if (shopOtevreny) return; // the armoury has its own back action
     // A dead hero's death panel is on its way (it shows 2 s after the death).
-    if (flag_of(world().find_with_tag(tags::Player), "dead")) return;
+    if (hero_dead(world().find_with_tag(tags::Player))) return;
     // The phone's back button closes the innermost window first.
     if (mapaObj && mapaObj->active_in_hierarchy()) {
         mapa();
@@ -394,8 +378,7 @@ void guiskript::TahnoutPakou() {
     if (!target) return;
     if (nt::Object* button = TlacitkoNaSwitch.get()) button->set_active(false);
     if (nt::ClipPlayer* clips = target->get<nt::ClipPlayer>()) {
-        if (nt::Component* group = component_named(root_of(*target), "skriptNaPaky"))
-            group->call(nt::hash_name("pridat"));
+        if (LeverGroup* group = root_of(*target).get<LeverGroup>()) group->count_switch();
         if (nt::AudioSource* sound = target->get<nt::AudioSource>()) sound->play();
         if (!clips->play() && clips->clip_count() > 0) clips->play(clips->first_clip_name());
         target->set_name("SwitchDone");
@@ -404,13 +387,8 @@ void guiskript::TahnoutPakou() {
     nt::Object* panel = textVgui.get();
     if (!panel) return;
     panel->set_active(true);
-    std::string text;
-    if (nt::Component* sign = component_named(*target, "SkriptNaText"))
-        if (const nt::FieldInfo* f = sign->class_info().find_field("texxt"); f && f->kind == nt::FieldKind::Text) {
-            nlohmann::json value;
-            f->dump(*sign, value);
-            if (value.is_string()) text = value.get<std::string>();
-        }
+    const SignText* sign = target->get<SignText>();
+    const std::string text = sign ? sign->sign_text() : std::string();
     nt::Label* label = nullptr;
     for (nt::Object* child : panel->transform().children())
         if ((label = child->get_in_children<nt::Label>(true))) break;
@@ -444,7 +422,7 @@ void guiskript::closeShop() {
     show(tlacitka, 1, "tlacitka", true);
     if (nt::Object* hero = player.get()) {
         hero->set_active(true);
-        hero->send_message("updateSipyAshurikeny");
+        for (MissionHero* h : hero->get_all<MissionHero>()) h->reload_ammunition();
     }
     if (nt::Canvas* canvas = object().get<nt::Canvas>()) canvas->set_enabled(true);
     if (nt::Label* l = coinLabel.get()) l->set_text(std::to_string(w.store().get_int(keys::gold)));

@@ -11,6 +11,7 @@
 #include "game/armoury/loader.h"
 #include "game/armoury/weapon_look.h"
 #include "tests/game/armoury/armoury_fixture.h"
+#include "tests/game/hero/hero_fixture.h"
 
 namespace game {
 namespace {
@@ -92,6 +93,33 @@ TEST(ArmouryLoadout, FreshInstallBuildsTheFirstSwordAndBow) {
     EXPECT_TRUE(b.prefabWeapon->active_self());
     EXPECT_FALSE(b.prefabHolsterWeapon->active_self());
     EXPECT_TRUE(b.prefabHolsterBow->active_self());
+}
+
+// The hero tells the builder on his object which weapons are drawn: the melee button brings
+// the built sword from the hip to the hand, the bow button later swaps it for the bow.
+TEST(ArmouryLoadout, TheHerosWeaponButtonsShowTheDrawnPair) {
+    testing::HeroWorld w;
+    w.run(5);
+    Create_Weapon* b = w.hero->object().get<Create_Weapon>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->prefabWeapon && b->prefabHolsterWeapon && b->prefabBow && b->prefabHolsterBow);
+    EXPECT_FALSE(b->prefabWeapon->active_self());
+    EXPECT_TRUE(b->prefabHolsterWeapon->active_self());
+    w.script = [](nt::InputState& in, long long) { in.tap_button("Weapon"); };
+    w.run(1);
+    w.script = nullptr;
+    EXPECT_TRUE(b->prefabWeapon->active_self());
+    EXPECT_FALSE(b->prefabHolsterWeapon->active_self());
+    EXPECT_FALSE(b->prefabBow->active_self());
+    w.script = [](nt::InputState& in, long long) { in.tap_button("WeaponLuk"); };
+    w.run(1);
+    w.script = nullptr;
+    w.run(45);
+    ASSERT_EQ(w.hero->weaponState, HeroCtrl::WeaponState::Bow);
+    EXPECT_FALSE(b->prefabWeapon->active_self());
+    EXPECT_TRUE(b->prefabHolsterWeapon->active_self());
+    EXPECT_TRUE(b->prefabBow->active_self());
+    EXPECT_FALSE(b->prefabHolsterBow->active_self());
 }
 
 TEST(ArmouryLoadout, TheStoredEquipmentPicksFamilyAndIndex) {

@@ -29,35 +29,40 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget_effect.h"
 #include "game/progress/guiskript.h"
+#include "game/progress/mission_hero.h"
+#include "game/shared/level_parts.h"
 #include "tests/game/game_world.h"
 #include "tests/testkit/testkit.h"
 
 namespace game {
 namespace {
 
-// Stand-ins for the level scripts a switch and a sign carry, with the names and members the
-// controller reaches by name.
-class skriptNaPaky : public nt::Component {
+// Stand-ins for the level scripts a switch and a sign carry.
+class skriptNaPaky : public nt::Component, public LeverGroup {
     NT_COMPONENT(skriptNaPaky)
 public:
     int pocetPak = 0;
     void pridat() { ++pocetPak; }
+    void count_switch() override { pridat(); }
 };
 NT_DESCRIBE(skriptNaPaky, nt::Component) { b.method("pridat", &skriptNaPaky::pridat); }
 
-class SkriptNaText : public nt::Component {
+class SkriptNaText : public nt::Component, public SignText {
     NT_COMPONENT(SkriptNaText)
 public:
     std::string texxt;
+    std::string sign_text() const override { return texxt; }
 };
 NT_DESCRIBE(SkriptNaText, nt::Component) { b.field("texxt", &SkriptNaText::texxt); }
 
-// Counts the hero's ammunition reloads when the armoury closes.
-class AmmoReloads : public nt::Component {
+// A hero that counts his ammunition reloads when the armoury closes.
+class AmmoReloads : public nt::Component, public MissionHero {
     NT_COMPONENT(AmmoReloads)
 public:
     int reloads = 0;
     void updateSipyAshurikeny() { ++reloads; }
+    bool hero_dead() const override { return false; }
+    void reload_ammunition() override { updateSipyAshurikeny(); }
 };
 NT_DESCRIBE(AmmoReloads, nt::Component) { b.method("updateSipyAshurikeny", &AmmoReloads::updateSipyAshurikeny); }
 
@@ -251,11 +256,13 @@ TEST(ProgressMissionPause, EscapeDoesNothingOverTheHintTheDeathOrTheResultPanel)
     }
 }
 
-// The hero's death flag, as the controller sees it.
-class DeadFlag : public nt::Component {
+// A hero whose death flag the test sets.
+class DeadFlag : public nt::Component, public MissionHero {
     NT_COMPONENT(DeadFlag)
 public:
     bool dead = false;
+    bool hero_dead() const override { return dead; }
+    void reload_ammunition() override {}
 };
 NT_DESCRIBE(DeadFlag, nt::Component) { b.field("dead", &DeadFlag::dead); }
 
