@@ -58,6 +58,7 @@ bool add_engine_subsystems(World& world, const Options& options, const Component
     ac.open_device = !options.headless;
     world.add_subsystem<AudioSystem>(world, ac);
     world.add_subsystem<Services>(world);
+    install_game_content(world);
     return true;
 }
 

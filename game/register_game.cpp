@@ -7,6 +7,7 @@
 #include "game/level/register_level.h"
 #include "game/progress/register_progress.h"
 #include "game/shared/register_shared.h"
+#include "game/shared/shared_content.h"
 
 void register_game_components(nt::ComponentRegistry& registry) {
     game::register_shared_components(registry);
@@ -15,4 +16,8 @@ void register_game_components(nt::ComponentRegistry& registry) {
     game::register_level_components(registry);
     game::register_armoury_components(registry);
     game::register_frontend_components(registry);
+}
+
+void install_game_content(nt::World& world) {
+    game::install_shared_content(world);
 }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 namespace nt {
 
@@ -75,53 +79,6 @@ void BindingTable::bind_pad_axis_button(PadAxis axis, std::string_view control, 
 }
 void BindingTable::unbind(std::string_view control) {
     std::erase_if(bindings_, [&](const Binding& b) { return b.control == control; });
-}
-
-BindingTable BindingTable::defaults() {
-    BindingTable t;
-    // Movement: the keys also stay readable as keys; the stick drives the same axes.
-    t.bind_key_axis(Key::W, "Vertical", 1);
-    t.bind_key_axis(Key::S, "Vertical", -1);
-    t.bind_key_axis(Key::A, "Horizontal", -1);
-    t.bind_key_axis(Key::D, "Horizontal", 1);
-    t.bind_pad_axis(PadAxis::LeftX, "Horizontal", 1);
-    t.bind_pad_axis(PadAxis::LeftY, "Vertical", -1);
-    // Looking.
-    t.bind_pad_axis(PadAxis::RightX, "HorizontalFreeLook", 1);
-    t.bind_pad_axis(PadAxis::RightY, "VerticalFreeLook", -1);
-    // The ring's edge buttons.
-    t.bind_key(Key::Up, "Up");
-    t.bind_key(Key::Down, "Down");
-    t.bind_key(Key::Left, "Left");
-    t.bind_key(Key::Right, "Right");
-    t.bind_pad_button(PadButton::DpadUp, "Up");
-    t.bind_pad_button(PadButton::DpadDown, "Down");
-    t.bind_pad_button(PadButton::DpadLeft, "Left");
-    t.bind_pad_button(PadButton::DpadRight, "Right");
-    // Actions.
-    t.bind_key(Key::Space, "Jump");
-    t.bind_pad_button(PadButton::A, "Jump");
-    t.bind_key(Key::F, "Attack");
-    t.bind_pad_button(PadButton::X, "Attack");
-    t.bind_key(Key::R, "Kick");
-    t.bind_pad_button(PadButton::B, "Kick");
-    t.bind_key(Key::Q, "Weapon");
-    t.bind_pad_button(PadButton::LeftShoulder, "Weapon");
-    t.bind_key(Key::B, "WeaponLuk");
-    t.bind_pad_button(PadButton::RightShoulder, "WeaponLuk");
-    t.bind_key(Key::T, "weaponShuriken");
-    t.bind_pad_axis_button(PadAxis::RightTrigger, "weaponShuriken", 1);
-    t.bind_key(Key::T, "weaponShurikenTutorial");
-    t.bind_pad_axis_button(PadAxis::RightTrigger, "weaponShurikenTutorial", 1);
-    t.bind_key(Key::C, "Climb");
-    t.bind_pad_button(PadButton::Y, "Climb");
-    t.bind_key(Key::X, "PushButton");
-    t.bind_pad_axis_button(PadAxis::LeftTrigger, "PushButton", 1);
-    t.bind_key(Key::Return, "Next");
-    t.bind_pad_button(PadButton::Back, "Next");
-    // The phone's back button.
-    t.bind_pad_button_to_key(PadButton::Start, Key::Escape);
-    return t;
 }
 
 void BindingTable::evaluate(const DeviceSnapshot& devices, BindingOutput& out) const {
@@ -219,6 +176,165 @@ std::string BindingTable::markdown() const {
         md += "| " + name + " | " + join(row.first) + " | " + join(row.second) + " |\n";
     }
     return md;
+}
+
+namespace {
+
+bool number_field(const nlohmann::json& e, const char* name, float fallback, float& out, std::string& error) {
+    out = fallback;
+    auto it = e.find(name);
+    if (it == e.end()) return true;
+    if (!it->is_number()) {
+        error = std::string("\"") + name + "\" must be a number";
+        return false;
+    }
+    out = it->get<float>();
+    return true;
+}
+
+// One entry of the "bindings" list.
+bool parse_binding(const nlohmann::json& e, BindingTable& t, std::string& error) {
+    if (!e.is_object()) {
+        error = "an entry must be an object";
+        return false;
+    }
+    static constexpr std::string_view kFields[] = {"key", "pad_button", "pad_axis", "button", "axis",
+                                                   "as_key", "value", "factor", "side"};
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (std::find(std::begin(kFields), std::end(kFields), it.key()) == std::end(kFields)) {
+            error = "unknown field \"" + it.key() + "\"";
+            return false;
+        }
+    auto text = [&](const char* name) -> const nlohmann::json* {
+        auto it = e.find(name);
+        return it != e.end() && it->is_string() ? &*it : nullptr;
+    };
+    const int sources = int(e.contains("key")) + int(e.contains("pad_button")) + int(e.contains("pad_axis"));
+    const int targets = int(e.contains("button")) + int(e.contains("axis")) + int(e.contains("as_key"));
+    if (sources != 1) {
+        error = "needs exactly one of \"key\", \"pad_button\", \"pad_axis\"";
+        return false;
+    }
+    if (targets != 1) {
+        error = "needs exactly one of \"button\", \"axis\", \"as_key\"";
+        return false;
+    }
+    const char* target_field = e.contains("button") ? "button" : e.contains("axis") ? "axis" : "as_key";
+    const nlohmann::json* target = text(target_field);
+    if (!target || target->get_ref<const std::string&>().empty()) {
+        error = std::string("\"") + target_field + "\" must be a name";
+        return false;
+    }
+    const std::string& name = target->get_ref<const std::string&>();
+    Key as_key = Key::Unknown;
+    if (e.contains("as_key") && (as_key = key_from_name(name)) == Key::Unknown) {
+        error = "unknown key \"" + name + "\"";
+        return false;
+    }
+
+    if (e.contains("key")) {
+        const nlohmann::json* k = text("key");
+        const Key key = k ? key_from_name(k->get_ref<const std::string&>()) : Key::Unknown;
+        if (key == Key::Unknown) {
+            error = "unknown key " + e["key"].dump();
+            return false;
+        }
+        if (e.contains("button")) t.bind_key(key, name);
+        else if (e.contains("axis")) {
+            float value = 1;
+            if (!number_field(e, "value", 1, value, error)) return false;
+            t.bind_key_axis(key, name, value);
+        } else {
+            error = "a key cannot stand for another key";
+            return false;
+        }
+        return true;
+    }
+    if (e.contains("pad_button")) {
+        const nlohmann::json* b = text("pad_button");
+        const PadButton button = b ? pad_button_from_name(b->get_ref<const std::string&>()) : PadButton::Count;
+        if (button == PadButton::Count) {
+            error = "unknown pad button " + e["pad_button"].dump();
+            return false;
+        }
+        if (e.contains("button")) t.bind_pad_button(button, name);
+        else if (e.contains("as_key")) t.bind_pad_button_to_key(button, as_key);
+        else {
+            error = "a pad button drives a button or a key, not an axis";
+            return false;
+        }
+        return true;
+    }
+    const nlohmann::json* a = text("pad_axis");
+    const PadAxis axis = a ? pad_axis_from_name(a->get_ref<const std::string&>()) : PadAxis::Count;
+    if (axis == PadAxis::Count) {
+        error = "unknown pad axis " + e["pad_axis"].dump();
+        return false;
+    }
+    if (e.contains("axis")) {
+        float factor = 1;
+        if (!number_field(e, "factor", 1, factor, error)) return false;
+        t.bind_pad_axis(axis, name, factor);
+    } else if (e.contains("button")) {
+        float side = 1;
+        if (!number_field(e, "side", 1, side, error)) return false;
+        t.bind_pad_axis_button(axis, name, side);
+    } else {
+        error = "a pad axis drives an axis or a button, not a key";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool parse_binding_table(const nlohmann::json& j, BindingTable& out, std::string& error) {
+    if (!j.is_object()) {
+        error = "a binding table must be an object";
+        return false;
+    }
+    BindingTable t;
+    if (!number_field(j, "dead_zone", t.dead_zone, t.dead_zone, error) ||
+        !number_field(j, "press_threshold", t.press_threshold, t.press_threshold, error))
+        return false;
+    if (t.dead_zone < 0 || t.dead_zone >= 1) {
+        error = "dead_zone must be in [0, 1)";
+        return false;
+    }
+    auto list = j.find("bindings");
+    if (list == j.end() || !list->is_array()) {
+        error = "a binding table needs a list \"bindings\"";
+        return false;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        std::string why;
+        if (!parse_binding((*list)[i], t, why)) {
+            error = "bindings[" + std::to_string(i) + "]: " + why;
+            return false;
+        }
+    }
+    out = std::move(t);
+    return true;
+}
+
+bool load_binding_table(const std::string& path, BindingTable& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded()) {
+        error = path + ": not valid JSON";
+        return false;
+    }
+    if (!parse_binding_table(j, out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace nt

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/input_state.h"
 #include "engine/core/name.h"
 
@@ -60,9 +62,6 @@ struct BindingOutput {
 
 class BindingTable {
 public:
-    // The game's bindings (see markdown()).
-    static BindingTable defaults();
-
     void bind_key(Key key, std::string_view control);
     void bind_key_axis(Key key, std::string_view axis, float value);
     void bind_pad_button(PadButton button, std::string_view control);
@@ -90,6 +89,21 @@ private:
     void add(Binding b);
     std::vector<Binding> bindings_;
 };
+
+// Reads a table from its file form:
+//
+//   {"dead_zone": 0.2, "press_threshold": 0.5, "bindings": [
+//     {"key": "W", "axis": "Forward", "value": 1},          // held key writes 1 to the axis
+//     {"key": "Space", "button": "Jump"},
+//     {"pad_button": "A", "button": "Jump"},
+//     {"pad_button": "Start", "as_key": "Escape"},           // the pad button stands for a key
+//     {"pad_axis": "LeftY", "axis": "Forward", "factor": -1},
+//     {"pad_axis": "RightTrigger", "button": "Fire", "side": 1}]}
+//
+// Each entry has one source (key, pad_button or pad_axis) and one target (button, axis or
+// as_key). False with a message naming the entry for anything else; `out` is then unchanged.
+bool parse_binding_table(const nlohmann::json& j, BindingTable& out, std::string& error);
+bool load_binding_table(const std::string& path, BindingTable& out, std::string& error);
 
 // Applies the dead zone to one stick value.
 float apply_dead_zone(float value, float dead_zone);

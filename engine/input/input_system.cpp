@@ -108,9 +108,8 @@ void lift(Pointer& p, Vec2 at) {
 
 } // namespace
 
-InputSystem::InputSystem(World& world, BindingTable bindings) : world_(world), bindings_(std::move(bindings)) {
-    for (const Binding& b : bindings_.bindings())
-        if (b.to != Binding::To::Key) world.input().declare(b.control);
+InputSystem::InputSystem(World& world, BindingTable bindings) : world_(world) {
+    set_bindings(std::move(bindings));
     for (Object* o : world.objects())
         if (o->alive())
             for (TouchControl* t : o->get_all<TouchControl>()) add_control(*t);
@@ -128,6 +127,22 @@ InputSystem::InputSystem(World& world, BindingTable bindings) : world_(world), b
 }
 
 InputSystem::~InputSystem() = default;
+
+void InputSystem::set_bindings(BindingTable bindings) {
+    // What the old table holds is let go, so nothing stays held without a binding.
+    InputState& in = world_.input();
+    for (const Latch& l : latches_)
+        if (l.held) in.set_button(l.id, false, l.source);
+    latches_.clear();
+    for (const auto& [id, source] : axes_written_) in.set_axis(id, 0, source);
+    axes_written_.clear();
+    for (std::size_t i = 0; i < keys_written_.size(); ++i)
+        if (keys_written_[i]) in.set_key(static_cast<Key>(i), false);
+    keys_written_ = {};
+    bindings_ = std::move(bindings);
+    for (const Binding& b : bindings_.bindings())
+        if (b.to != Binding::To::Key) world_.input().declare(b.control);
+}
 
 void InputSystem::add_control(TouchControl& control) {
     for (const auto& c : controls_)

@@ -20,7 +20,8 @@ class World;
 
 class InputSystem : public Subsystem {
 public:
-    explicit InputSystem(World& world, BindingTable bindings = BindingTable::defaults());
+    // The table starts empty; the game installs its own (set_bindings).
+    explicit InputSystem(World& world, BindingTable bindings = {});
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
@@ -28,6 +29,8 @@ public:
     void poll_input(World& world) override;
 
     BindingTable& bindings() { return bindings_; }
+    // Replaces the table and declares its controls in the input state.
+    void set_bindings(BindingTable bindings);
     // Whether devices are read (a window is open).
     bool reads_devices() const { return impl_ != nullptr; }
 

@@ -21,10 +21,8 @@ namespace nt {
 
 class World;
 
-// The game's own application identifier (store product id).
-inline constexpr std::string_view kApplicationId = "com.ninjatrail.game";
-
 struct ServicesConfig {
+    std::string application_id;           // the store product id; the game sets its own
     std::string opener = "xdg-open";      // program run with the address as its only argument
     bool open_addresses = true;           // false, or a headless world: log instead of opening
     std::string meminfo_path = "/proc/meminfo";
@@ -46,7 +44,8 @@ public:
     // Every address accepted so far (headless or not), oldest first.
     const std::vector<std::string>& opened_addresses() const { return opened_; }
 
-    std::string_view application_id() const { return kApplicationId; }
+    std::string_view application_id() const { return config_.application_id; }
+    void set_application_id(std::string id) { config_.application_id = std::move(id); }
     void quit();
 
     // The machine's memory in megabytes (read once, then remembered).

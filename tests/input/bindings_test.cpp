@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/bindings.h"
+#include "tests/testkit/testkit.h"
 
 namespace nt {
 namespace {
@@ -17,32 +20,43 @@ float axis(const BindingOutput& out, std::string_view name, InputSource source) 
     return -99;
 }
 
+// A small table in the file form: a forward/side axis on keys and the left stick, a look axis,
+// buttons on keys, pad buttons and a trigger, and the pad's Start standing for Escape.
+BindingTable small_table() {
+    const char* text = R"({"dead_zone": 0.2, "press_threshold": 0.5, "bindings": [
+        {"key": "W", "axis": "Forward", "value": 1}, {"key": "S", "axis": "Forward", "value": -1},
+        {"key": "A", "axis": "Side", "value": -1}, {"key": "D", "axis": "Side", "value": 1},
+        {"pad_axis": "LeftX", "axis": "Side"}, {"pad_axis": "LeftY", "axis": "Forward", "factor": -1},
+        {"pad_axis": "RightX", "axis": "Look"},
+        {"key": "Space", "button": "Hop"}, {"pad_button": "A", "button": "Hop"},
+        {"key": "Left", "button": "Back"}, {"pad_button": "DpadLeft", "button": "Back"},
+        {"key": "T", "button": "Fire"}, {"key": "T", "button": "FireToo"},
+        {"pad_axis": "RightTrigger", "button": "Fire", "side": 1},
+        {"pad_axis": "LeftTrigger", "button": "Grab"},
+        {"pad_button": "Start", "as_key": "Escape"}]})";
+    BindingTable t;
+    std::string error;
+    EXPECT_TRUE(parse_binding_table(nlohmann::json::parse(text), t, error)) << error;
+    return t;
+}
+
 TEST(InputBindings, KeyboardDrivesButtonsAndAxes) {
-    const BindingTable table = BindingTable::defaults();
+    const BindingTable table = small_table();
     BindingOutput out;
     DeviceSnapshot d;
     table.evaluate(d, out);
     // Every bound control is reported, released, so a release reaches the input state.
-    ASSERT_NE(button(out, "Jump", InputSource::Keyboard), nullptr);
-    EXPECT_FALSE(button(out, "Jump", InputSource::Keyboard)->held);
-    EXPECT_FLOAT_EQ(axis(out, "Vertical", InputSource::Keyboard), 0);
+    ASSERT_NE(button(out, "Hop", InputSource::Keyboard), nullptr);
+    EXPECT_FALSE(button(out, "Hop", InputSource::Keyboard)->held);
+    EXPECT_FLOAT_EQ(axis(out, "Forward", InputSource::Keyboard), 0);
 
     struct Case { std::vector<Key> keys; const char* control; bool held; };
     const Case cases[] = {
-        {{Key::Space}, "Jump", true},
-        {{Key::F}, "Attack", true},
-        {{Key::R}, "Kick", true},
-        {{Key::Q}, "Weapon", true},
-        {{Key::B}, "WeaponLuk", true},
-        {{Key::T}, "weaponShuriken", true},
-        {{Key::T}, "weaponShurikenTutorial", true},
-        {{Key::C}, "Climb", true},
-        {{Key::X}, "PushButton", true},
-        {{Key::Return}, "Next", true},
-        {{Key::Up}, "Up", true},
-        {{Key::Left}, "Left", true},
-        {{Key::Left}, "Right", false},
-        {{Key::W}, "Jump", false},
+        {{Key::Space}, "Hop", true},
+        {{Key::T}, "Fire", true},
+        {{Key::T}, "FireToo", true}, // one key, two controls
+        {{Key::Left}, "Back", true},
+        {{Key::W}, "Hop", false},
     };
     for (const Case& c : cases) {
         DeviceSnapshot s;
@@ -53,7 +67,7 @@ TEST(InputBindings, KeyboardDrivesButtonsAndAxes) {
         EXPECT_EQ(b->held, c.held) << c.control;
     }
 
-    struct AxisCase { std::vector<Key> keys; float h, v; };
+    struct AxisCase { std::vector<Key> keys; float side, forward; };
     const AxisCase axes[] = {
         {{Key::W}, 0, 1}, {{Key::S}, 0, -1}, {{Key::A}, -1, 0}, {{Key::D}, 1, 0},
         {{Key::W, Key::S}, 0, 0}, {{Key::W, Key::D}, 1, 1},
@@ -62,13 +76,13 @@ TEST(InputBindings, KeyboardDrivesButtonsAndAxes) {
         DeviceSnapshot s;
         for (Key k : c.keys) s.keys[static_cast<std::size_t>(k)] = true;
         table.evaluate(s, out);
-        EXPECT_FLOAT_EQ(axis(out, "Horizontal", InputSource::Keyboard), c.h);
-        EXPECT_FLOAT_EQ(axis(out, "Vertical", InputSource::Keyboard), c.v);
+        EXPECT_FLOAT_EQ(axis(out, "Side", InputSource::Keyboard), c.side);
+        EXPECT_FLOAT_EQ(axis(out, "Forward", InputSource::Keyboard), c.forward);
     }
 }
 
 TEST(InputBindings, GamepadSticksTriggersAndKeys) {
-    const BindingTable table = BindingTable::defaults();
+    const BindingTable table = small_table();
     BindingOutput out;
     DeviceSnapshot d;
     auto set_axis = [&](PadAxis a, float v) { d.pad_axes[static_cast<std::size_t>(a)] = v; };
@@ -79,21 +93,21 @@ TEST(InputBindings, GamepadSticksTriggersAndKeys) {
     set_axis(PadAxis::LeftX, 0.1f);
     set_axis(PadAxis::RightX, 0.6f);
     table.evaluate(d, out);
-    EXPECT_FLOAT_EQ(axis(out, "Vertical", InputSource::Gamepad), 1.0f);
-    EXPECT_FLOAT_EQ(axis(out, "Horizontal", InputSource::Gamepad), 0.0f);
-    EXPECT_NEAR(axis(out, "HorizontalFreeLook", InputSource::Gamepad), 0.5f, 1e-5f); // (0.6 - 0.2) / 0.8
-    EXPECT_FLOAT_EQ(axis(out, "Vertical", InputSource::Keyboard), 0.0f);
+    EXPECT_FLOAT_EQ(axis(out, "Forward", InputSource::Gamepad), 1.0f);
+    EXPECT_FLOAT_EQ(axis(out, "Side", InputSource::Gamepad), 0.0f);
+    EXPECT_NEAR(axis(out, "Look", InputSource::Gamepad), 0.5f, 1e-5f); // (0.6 - 0.2) / 0.8
+    EXPECT_FLOAT_EQ(axis(out, "Forward", InputSource::Keyboard), 0.0f);
 
     set_button(PadButton::A, true);
     set_button(PadButton::DpadLeft, true);
     set_axis(PadAxis::RightTrigger, 0.8f);
     set_axis(PadAxis::LeftTrigger, 0.3f);
     table.evaluate(d, out);
-    EXPECT_TRUE(button(out, "Jump", InputSource::Gamepad)->held);
-    EXPECT_FALSE(button(out, "Jump", InputSource::Keyboard)->held);
-    EXPECT_TRUE(button(out, "Left", InputSource::Gamepad)->held);
-    EXPECT_TRUE(button(out, "weaponShuriken", InputSource::Gamepad)->held);
-    EXPECT_FALSE(button(out, "PushButton", InputSource::Gamepad)->held); // below the press threshold
+    EXPECT_TRUE(button(out, "Hop", InputSource::Gamepad)->held);
+    EXPECT_FALSE(button(out, "Hop", InputSource::Keyboard)->held);
+    EXPECT_TRUE(button(out, "Back", InputSource::Gamepad)->held);
+    EXPECT_TRUE(button(out, "Fire", InputSource::Gamepad)->held);
+    EXPECT_FALSE(button(out, "Grab", InputSource::Gamepad)->held); // below the press threshold
 
     // Start stands for the Escape key.
     set_button(PadButton::Start, true);
@@ -111,25 +125,73 @@ TEST(InputBindings, DeadZoneRescales) {
 }
 
 TEST(InputBindings, TableCanBeChangedAndDocumentsItself) {
-    BindingTable t = BindingTable::defaults();
-    t.unbind("Jump");
-    t.bind_key(Key::J, "Jump");
+    BindingTable t = small_table();
+    t.unbind("Hop");
+    t.bind_key(Key::J, "Hop");
     BindingOutput out;
     DeviceSnapshot d;
     d.keys[static_cast<std::size_t>(Key::Space)] = true;
     t.evaluate(d, out);
-    EXPECT_FALSE(button(out, "Jump", InputSource::Keyboard)->held);
+    EXPECT_FALSE(button(out, "Hop", InputSource::Keyboard)->held);
     d.keys[static_cast<std::size_t>(Key::J)] = true;
     t.evaluate(d, out);
-    EXPECT_TRUE(button(out, "Jump", InputSource::Keyboard)->held);
+    EXPECT_TRUE(button(out, "Hop", InputSource::Keyboard)->held);
 
-    const std::string md = BindingTable::defaults().markdown();
-    EXPECT_NE(md.find("| Jump | Space | A |"), std::string::npos) << md;
-    EXPECT_NE(md.find("| Vertical | W (+1), S (-1) | LeftY (inverted) |"), std::string::npos) << md;
+    const std::string md = small_table().markdown();
+    EXPECT_NE(md.find("| Hop | Space | A |"), std::string::npos) << md;
+    EXPECT_NE(md.find("| Forward | W (+1), S (-1) | LeftY (inverted) |"), std::string::npos) << md;
+    EXPECT_NE(md.find("| Fire | T | RightTrigger (+) |"), std::string::npos) << md;
     EXPECT_NE(md.find("| key Escape | - | Start |"), std::string::npos) << md;
     EXPECT_EQ(pad_button_from_name("DpadUp"), PadButton::DpadUp);
     EXPECT_EQ(pad_axis_from_name("RightTrigger"), PadAxis::RightTrigger);
     EXPECT_EQ(pad_axis_from_name("Nope"), PadAxis::Count);
+}
+
+TEST(InputBindings, FileErrorsNameTheEntryAndChangeNothing) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {R"([])", "must be an object"},
+        {R"({})", "needs a list \"bindings\""},
+        {R"({"dead_zone": 1.5, "bindings": []})", "dead_zone must be in [0, 1)"},
+        {R"({"dead_zone": "big", "bindings": []})", "\"dead_zone\" must be a number"},
+        {R"({"bindings": [{"key": "Space", "button": "Hop"}, 3]})", "bindings[1]: an entry must be an object"},
+        {R"({"bindings": [{"key": "Spacebar", "button": "Hop"}]})", "bindings[0]: unknown key \"Spacebar\""},
+        {R"({"bindings": [{"pad_button": "Z", "button": "Hop"}]})", "unknown pad button \"Z\""},
+        {R"({"bindings": [{"pad_axis": 4, "axis": "Side"}]})", "unknown pad axis 4"},
+        {R"({"bindings": [{"key": "A", "pad_button": "A", "button": "Hop"}]})", "exactly one of \"key\""},
+        {R"({"bindings": [{"key": "A"}]})", "exactly one of \"button\""},
+        {R"({"bindings": [{"key": "A", "button": ""}]})", "\"button\" must be a name"},
+        {R"({"bindings": [{"key": "A", "as_key": "Escape"}]})", "cannot stand for another key"},
+        {R"({"bindings": [{"pad_button": "Start", "as_key": "Esc"}]})", "unknown key \"Esc\""},
+        {R"({"bindings": [{"pad_button": "A", "axis": "Side"}]})", "not an axis"},
+        {R"({"bindings": [{"pad_axis": "LeftX", "as_key": "Escape"}]})", "not a key"},
+        {R"({"bindings": [{"key": "W", "axis": "Forward", "value": "up"}]})", "\"value\" must be a number"},
+        {R"({"bindings": [{"key": "W", "axis": "Forward", "vaule": 1}]})", "unknown field \"vaule\""},
+    };
+    for (const Case& c : cases) {
+        BindingTable t;
+        t.bind_key(Key::Q, "Kept");
+        std::string error;
+        EXPECT_FALSE(parse_binding_table(nlohmann::json::parse(c.text), t, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+        ASSERT_EQ(t.bindings().size(), 1u) << c.text;
+        EXPECT_EQ(t.bindings()[0].control, "Kept");
+    }
+}
+
+TEST(InputBindings, LoadingReportsTheFile) {
+    testkit::TempDir dir("bindings");
+    BindingTable t;
+    std::string error;
+    EXPECT_FALSE(load_binding_table(dir.file("none.json"), t, error));
+    EXPECT_NE(error.find("none.json: cannot be read"), std::string::npos) << error;
+    testkit::write_file(dir.file("broken.json"), "{\"bindings\": [");
+    EXPECT_FALSE(load_binding_table(dir.file("broken.json"), t, error));
+    EXPECT_NE(error.find("broken.json: not valid JSON"), std::string::npos) << error;
+    testkit::write_file(dir.file("good.json"), R"({"bindings": [{"key": "Space", "button": "Hop"}]})");
+    ASSERT_TRUE(load_binding_table(dir.file("good.json"), t, error)) << error;
+    ASSERT_EQ(t.bindings().size(), 1u);
+    EXPECT_EQ(t.bindings()[0].control, "Hop");
 }
 
 } // namespace

@@ -44,6 +44,13 @@ struct ControlsWorld : UiWorld {
     DeviceScript& devices = world.add_subsystem<DeviceScript>(input);
     ControlProbe& probe = world.create_object("Probe").add<ControlProbe>();
 
+    ControlsWorld() {
+        BindingTable keys;
+        keys.bind_key(Key::Space, "Jump");
+        keys.bind_key(Key::F, "Attack");
+        input.set_bindings(std::move(keys));
+    }
+
     TouchButton& button(const std::string& control, Vec2 center, float size) {
         auto& b = widget(control, center, Vec2(size)).add<TouchButton>();
         b.control = control;

@@ -18,7 +18,7 @@ namespace {
 TEST(ServicesAddress, OnlyTheGameSchemesInPlainText) {
     struct Case { const char* address; AddressVerdict verdict; };
     const Case cases[] = {
-        {"market://details?id=com.ninjatrail.game", AddressVerdict::Allowed},
+        {"market://details?id=org.example.app", AddressVerdict::Allowed},
         {"tizenstore://ProductDetail/000000012345", AddressVerdict::Allowed},
         {"https://example.org/studio", AddressVerdict::Allowed},
         {"HTTPS://example.org/", AddressVerdict::Allowed},           // schemes ignore case
@@ -42,12 +42,14 @@ TEST(ServicesAddress, OnlyTheGameSchemesInPlainText) {
 
 TEST(ServicesAddress, HeadlessLogsInsteadOfOpeningAndRefusalsAreLogged) {
     World world(testkit::quiet_config());
-    auto& s = world.add_subsystem<Services>(world);
+    ServicesConfig config;
+    config.application_id = "org.example.app";
+    auto& s = world.add_subsystem<Services>(world, config);
     EXPECT_TRUE(s.open_address("market://details?id=" + std::string(s.application_id())));
     EXPECT_FALSE(s.open_address("http://example.org/"));
     ASSERT_EQ(s.opened_addresses().size(), 1u);
-    EXPECT_EQ(s.opened_addresses()[0], "market://details?id=com.ninjatrail.game");
-    EXPECT_TRUE(world.log().contains("market://details?id=com.ninjatrail.game"));
+    EXPECT_EQ(s.opened_addresses()[0], "market://details?id=org.example.app");
+    EXPECT_TRUE(world.log().contains("market://details?id=org.example.app"));
     EXPECT_TRUE(world.log().contains("refused to open \"http://example.org/\" (scheme not allowed)"));
 }
 
@@ -125,8 +127,12 @@ TEST(ServicesDevice, MemorySizeFallsBackWhenUnreadable) {
 
 TEST(ServicesApplication, QuitQualityAndScreenFlag) {
     World world(testkit::quiet_config());
-    auto& s = world.add_subsystem<Services>(world);
-    EXPECT_EQ(s.application_id(), "com.ninjatrail.game");
+    ServicesConfig config;
+    config.application_id = "org.example.app";
+    auto& s = world.add_subsystem<Services>(world, config);
+    EXPECT_EQ(s.application_id(), "org.example.app");
+    s.set_application_id("org.example.other");
+    EXPECT_EQ(s.application_id(), "org.example.other");
 
     EXPECT_FALSE(world.quit_requested());
     s.quit();

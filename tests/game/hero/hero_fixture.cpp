@@ -66,6 +66,7 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
         audio.open_device = false;
         world.add_subsystem<nt::AudioSystem>(world, audio);
     }
+    install_game_content(world);
     content = std::make_unique<nt::Content>(world, registry, world.config().content_dir);
 
     json objects = json::array();
