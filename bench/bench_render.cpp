@@ -2,9 +2,13 @@
 // for a level-sized set of models, and static batch merging.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/particle_frame.h"
 #include "engine/render/render_system.h"
 #include "engine/render/static_batch_root.h"
 
@@ -68,6 +72,59 @@ void BM_RenderStaticBatching(benchmark::State& state) {
     state.counters["models"] = static_cast<double>(n);
 }
 BENCHMARK(BM_RenderStaticBatching)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// 20 000 live particles in 20 looping emitters (sparks, dust and blood alike): each frame
+// simulates them in the emitters' frame handlers and gathers what one camera sees for drawing.
+void BM_RenderParticles(benchmark::State& state) {
+    World world(quiet());
+    world.add_subsystem<RenderSystem>(world);
+    constexpr int kEmitters = 20, kEach = 1000;
+    std::vector<ParticleEmitter*> emitters;
+    for (int i = 0; i < kEmitters; ++i) {
+        Object& o = world.create_object("fx");
+        o.transform().set_position(Vec3(static_cast<float>(i % 5) * 4 - 8, 1, static_cast<float>(i / 5) * 4));
+        o.transform().set_rotation(euler_degrees(Vec3(-90, 0, 0)));
+        auto& e = o.add<ParticleEmitter>();
+        e.capacity = kEach;
+        e.looping = true;
+        e.duration = 1;
+        e.rate = 800;     // more than the pool takes at a 2 s life: it stays full
+        e.lifetime = Vec2(2.0f, 2.0f);
+        e.speed = Vec2(1.0f, 4.0f);
+        e.spread = 40;
+        e.gravity = 0.5f;
+        e.drag = 0.2f;
+        e.size = Vec2(0.1f, 0.02f);
+        e.stretch = i % 2 ? 0.05f : 0.0f;
+        e.blend = i % 2 ? ParticleEmitter::Blend::Additive : ParticleEmitter::Blend::Alpha;
+        e.play_on_start = true;
+        emitters.push_back(&e);
+    }
+    Object& cam = world.create_object("camera");
+    cam.transform().set_position(Vec3(0, 4, -14));
+    auto& camera = cam.add<Camera>();
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 180; ++i) world.step(dt);
+    FrameData frame;
+    ParticleOrder order;
+    std::uint32_t begin = 0, end = 0;
+    double total_us = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.step(dt);
+        frame.clear();
+        const Frustum frustum(camera.projection_matrix() * camera.view_matrix());
+        collect_particles(emitters, frustum, cam.transform().position(), order, frame, begin, end);
+        benchmark::DoNotOptimize(frame.particles.data());
+        total_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    int live = 0;
+    for (const ParticleEmitter* e : emitters) live += e->live_count();
+    state.counters["live_particles"] = live;
+    state.counters["drawn_particles"] = static_cast<double>(frame.particles.size());
+    state.counters["us_per_frame_20k_particles"] = total_us / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RenderParticles)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

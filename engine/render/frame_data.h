@@ -34,6 +34,23 @@ struct WaterDraw {
     Vec4 params{0.0f};      // x wave height, y wave speed, z ripple scale
 };
 
+// One particle: a camera-facing quad (stretched along its velocity when `stretch` is set).
+struct ParticleVertex {
+    Vec3 position{0.0f};
+    float size = 0;
+    Vec4 color{1.0f};     // linear-space colour times intensity, alpha
+    Vec3 velocity{0.0f};
+    float stretch = 0;
+};
+static_assert(sizeof(ParticleVertex) == 48);
+
+// Particles [first, first + count) drawn with one blend mode.
+struct ParticleRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool additive = false;
+};
+
 struct PointLightData {
     Vec4 position_range{0.0f};
     Vec4 color{0.0f};       // linear colour times intensity
@@ -55,6 +72,7 @@ struct CameraFrame {
     std::uint32_t transparent_begin = 0, transparent_end = 0; // runs, drawn in order
     std::uint32_t batch_begin = 0, batch_end = 0;             // batch draws
     std::uint32_t water_begin = 0, water_end = 0;             // waters
+    std::uint32_t particle_begin = 0, particle_end = 0;       // particle runs, far to near
 };
 
 struct LightingFrame {
@@ -85,9 +103,13 @@ struct FrameData {
     std::vector<BatchDraw> batch_draws;
     std::vector<WaterDraw> waters;
     std::vector<CameraFrame> cameras;
+    std::vector<ParticleVertex> particles;
+    std::vector<ParticleRun> particle_runs;
     LightingFrame light;
 
     void clear() {
+        particles.clear();
+        particle_runs.clear();
         instances.clear();
         runs.clear();
         batch_draws.clear();

@@ -12,6 +12,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_particles.h"
 #include "engine/render/procedural_texture.h"
 #include "engine/render/shaders.h"
 
@@ -425,6 +426,7 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
     g.create_textures();
     g.create_shadow(std::clamp(config.shadow_map_size, 256, 8192));
     g.upload(g.water_mesh, make_plane(48), false);
+    b->particles = std::make_unique<ParticleGl>(log);
     // Software rasterisers (Xvfb, no GPU) pay the full price for multisampling.
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) && b->config_.msaa_samples > 1) {
@@ -477,6 +479,7 @@ RenderSystem::Backend::~Backend() {
     }
     if (gl) {
         SDL_GL_MakeCurrent(window, gl_context);
+        particles.reset();
         for (auto& m : gl->meshes) gl->release(m);
         for (auto& m : gl->batches) gl->release(m);
         gl->release(gl->water_mesh);
@@ -722,6 +725,7 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
             glUseProgram(g.lit.id);
             draw_runs(c.transparent_begin, c.transparent_end);
         }
+        if (particles) particles->draw(f, c, stats);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);

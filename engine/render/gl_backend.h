@@ -17,6 +17,7 @@ struct ImFont;
 namespace nt {
 
 class Log;
+class ParticleGl;
 
 struct RenderSystem::Backend {
     // Opens the window and the GL context; null (with a log line) when that fails.
@@ -54,6 +55,7 @@ struct RenderSystem::Backend {
 
     struct Gl;
     std::unique_ptr<Gl> gl;
+    std::unique_ptr<ParticleGl> particles;
 
 private:
     Backend() = default;

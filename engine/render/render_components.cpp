@@ -7,6 +7,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/model.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/render/static_batch_root.h"
 #include "engine/render/water_surface.h"
 
@@ -18,6 +19,7 @@ void register_render_components(ComponentRegistry& registry) {
     registry.add<Light>();
     registry.add<Environment>();
     registry.add<WaterSurface>();
+    registry.add<ParticleEmitter>();
     registry.add<StaticBatchRoot>();
     registry.add<BloomEffect>();
     registry.add<DesaturationEffect>();

@@ -18,6 +18,8 @@
 #include "engine/render/gl_backend.h"
 #include "engine/render/light.h"
 #include "engine/render/model.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/particle_frame.h"
 #include "engine/render/water_surface.h"
 
 namespace nt {
@@ -52,6 +54,7 @@ struct RenderSystem::Scratch {
     std::vector<std::pair<float, const Light*>> points;
     std::vector<CompRef<Model>> changed;
     std::vector<Frustum> frusta;
+    ParticleOrder particle_order;
 };
 
 template <class T>
@@ -107,6 +110,7 @@ RenderSystem::~RenderSystem() {
     for (Light* l : lights_) l->system_ = nullptr;
     for (Environment* e : environments_) e->system_ = nullptr;
     for (WaterSurface* w : waters_) w->system_ = nullptr;
+    for (ParticleEmitter* e : emitters_) e->system_ = nullptr;
     for (auto& s : batch_states_)
         for (Model* m : s.models)
             if (m) m->system_ = nullptr;
@@ -191,6 +195,8 @@ void RenderSystem::attach(Environment& e) { attach_to(environments_, e); }
 void RenderSystem::detach(Environment& e) { detach_from(environments_, e); }
 void RenderSystem::attach(WaterSurface& w) { attach_to(waters_, w); }
 void RenderSystem::detach(WaterSurface& w) { detach_from(waters_, w); }
+void RenderSystem::attach(ParticleEmitter& e) { attach_to(emitters_, e); }
+void RenderSystem::detach(ParticleEmitter& e) { detach_from(emitters_, e); }
 
 // --- meshes ---
 
@@ -618,6 +624,7 @@ void RenderSystem::build_frame(World& world) {
             f.waters.push_back(WaterDraw{m, to_vec4(w->color), Vec4(w->wave_height, w->wave_speed, w->ripple_scale, 0.0f)});
         }
         cf.water_end = static_cast<std::uint32_t>(f.waters.size());
+        collect_particles(emitters_, frustum, cf.position, sc.particle_order, f, cf.particle_begin, cf.particle_end);
         f.cameras.push_back(cf);
     }
 }

@@ -29,6 +29,7 @@ class Camera;
 class Light;
 class Environment;
 class WaterSurface;
+class ParticleEmitter;
 
 struct RenderConfig {
     std::string title = "Ninja Trail";
@@ -124,6 +125,8 @@ public:
     void detach(Environment& e);
     void attach(WaterSurface& w);
     void detach(WaterSurface& w);
+    void attach(ParticleEmitter& e);
+    void detach(ParticleEmitter& e);
 
     // Subsystem.
     void poll_input(World& world) override;
@@ -165,6 +168,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<Environment*> environments_;
     std::vector<WaterSurface*> waters_;
+    std::vector<ParticleEmitter*> emitters_;
 
     std::vector<MeshEntry> meshes_;
     std::vector<std::uint32_t> free_meshes_;
