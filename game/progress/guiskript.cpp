@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/clip_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -73,11 +71,8 @@ bool flag_of(nt::Object* o, std::string_view field) {
     if (!o) return false;
     for (const auto& c : o->components()) {
         if (c->destroyed()) continue;
-        if (const nt::FieldInfo* f = c->class_info().find_field(field); f && f->kind == nt::FieldKind::Bool) {
-            nlohmann::json value;
-            f->dump(*c, value);
-            return value.is_boolean() && value.get<bool>();
-        }
+        if (const nt::FieldInfo* f = c->class_info().find_field(field))
+            if (const bool* value = f->get_if<bool>(*c)) return *value;
     }
     return false;
 }
@@ -406,11 +401,8 @@ void guiskript::TahnoutPakou() {
     panel->set_active(true);
     std::string text;
     if (nt::Component* sign = component_named(*target, "SkriptNaText"))
-        if (const nt::FieldInfo* f = sign->class_info().find_field("texxt"); f && f->kind == nt::FieldKind::Text) {
-            nlohmann::json value;
-            f->dump(*sign, value);
-            if (value.is_string()) text = value.get<std::string>();
-        }
+        if (const nt::FieldInfo* f = sign->class_info().find_field("texxt"))
+            if (const std::string* value = f->get_if<std::string>(*sign)) text = *value;
     nt::Label* label = nullptr;
     for (nt::Object* child : panel->transform().children())
         if ((label = child->get_in_children<nt::Label>(true))) break;
