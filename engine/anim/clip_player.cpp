@@ -10,6 +10,7 @@
 #include "engine/anim/pose_library.h"
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
+#include "engine/data/field_json.h"
 
 namespace nt {
 
@@ -96,19 +97,21 @@ bool parse_clip_list(const nlohmann::json& j, std::vector<ClipDef>& out, std::st
     return true;
 }
 
-namespace field_io {
-template <> struct Traits<ClipDef> {
-    static constexpr FieldKind kind = FieldKind::Text;
-    static bool load(ClipDef& v, const nlohmann::json& j, FieldLoadContext& ctx) {
-        std::string e;
-        if (!parse_clip(j, v, e)) { ctx.error = e; return false; }
-        return true;
-    }
-    static nlohmann::json dump(const ClipDef& v) {
-        return {{"name", v.name}, {"wrap", wrap_name(v.wrap)}, {"length", v.length}, {"speed", v.speed}};
-    }
-};
-} // namespace field_io
+namespace {
+
+bool load_clip_field(ClipDef& v, const nlohmann::json& j, FieldLoadContext& ctx) {
+    std::string e;
+    if (!parse_clip(j, v, e)) { ctx.error = e; return false; }
+    return true;
+}
+
+void dump_clip_field(const ClipDef& v, nlohmann::json& out) {
+    out = {{"name", v.name}, {"wrap", wrap_name(v.wrap)}, {"length", v.length}, {"speed", v.speed}};
+}
+
+} // namespace
+
+const FieldCodec& CustomField<ClipDef>::codec() { return field_codec<ClipDef, load_clip_field, dump_clip_field>; }
 
 NT_DESCRIBE(ClipPlayer, Component) {
     b.field("clips", &ClipPlayer::clips);

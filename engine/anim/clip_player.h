@@ -39,6 +39,8 @@ struct ClipDef {
 };
 
 bool parse_clip(const nlohmann::json& j, ClipDef& out, std::string& error);
+// As a field: read by parse_clip; written as name, wrap, length and speed.
+template <> struct CustomField<ClipDef> { static const FieldCodec& codec(); };
 bool parse_clip_list(const nlohmann::json& j, std::vector<ClipDef>& out, std::string& error);
 
 class ClipPlayer : public Component {

@@ -8,6 +8,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/field_json.h"
 
 namespace nt {
 
@@ -294,7 +295,7 @@ void attach_model(Object& part, const RigPart& p, float scale, const ComponentRe
     FieldLoadContext ctx;
     ctx.world = &part.world();
     auto set = [&](const char* field, const nlohmann::json& value) {
-        if (const FieldInfo* f = info->find_field(field); f && f->load) f->load(*c, value, ctx);
+        if (const FieldInfo* f = info->find_field(field)) load_field(*f, *c, value, ctx);
     };
     Vec3 s = p.size * scale;
     set("shape", shape_name(p.shape));

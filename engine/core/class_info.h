@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/arg.h"
+#include "engine/core/field_type.h"
 #include "engine/core/name.h"
 
 namespace nt {
@@ -18,8 +18,6 @@ class Object;
 class World;
 template <class C> class ClassBuilder;
 
-enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Enum, Object, Component, Template, List };
-
 // What field loading needs beyond the value: scene object ids and error reporting.
 struct FieldLoadContext {
     World* world = nullptr;
@@ -28,14 +26,37 @@ struct FieldLoadContext {
     std::string error;                            // set by a loader that refuses the value
 };
 
+// A described member of a component class or of a record. Reading and writing it as scene
+// data or in the state dump is engine/data's work (field_json.h).
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     FieldKind element = FieldKind::Int; // for lists
     bool scene_field = true;            // false: working state, written to the dump only
     std::vector<std::string> enum_names;
-    std::function<bool(Component&, const nlohmann::json&, FieldLoadContext&)> load;
-    std::function<void(const Component&, nlohmann::json&)> dump;
+    const FieldType* type = nullptr;
+
+    // The member's value in a component of the described class (or a class derived from it).
+    void* value(Component& c) const { return reach(*this, static_cast<void*>(&c)); }
+    const void* value(const Component& c) const { return value(const_cast<Component&>(c)); }
+    // The member's value in a record of the described type.
+    void* value_in_record(void* record) const { return reach(*this, record); }
+    const void* value_in_record(const void* record) const { return reach(*this, const_cast<void*>(record)); }
+    // The value as T, or null when the field is not a T.
+    template <class T> const T* get_if(const Component& c) const {
+        return type == &field_type_of<T> ? static_cast<const T*>(value(c)) : nullptr;
+    }
+
+    // Set by the class builder: the member pointer and the function that applies it.
+    void* (*reach)(const FieldInfo&, void* owner) = nullptr;
+    alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
+};
+
+// A plain struct whose members are described fields (NT_RECORD), loaded as a JSON object.
+struct RecordInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* find_field(std::string_view field) const;
 };
 
 struct MethodInfo {
@@ -48,7 +69,7 @@ struct ClassInfo {
     std::string name;
     NameId id = 0;
     const ClassInfo* base = nullptr;
-    std::function<std::unique_ptr<Component>()> create; // empty for abstract classes
+    std::unique_ptr<Component> (*create)() = nullptr; // null for abstract classes
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 

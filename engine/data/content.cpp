@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/field_json.h"
 #include "engine/data/paths.h"
 
 namespace nt {
@@ -194,7 +195,7 @@ std::vector<Object*> Content::instantiate(const json& objects, const std::string
                 continue;
             }
             ctx.error.clear();
-            if (!f->load(c, it.value(), ctx))
+            if (!load_field(*f, c, it.value(), ctx))
                 report(p.source, where, ctx.error.empty() ? "value of the wrong type; skipped" : ctx.error + "; skipped");
             else if (!ctx.error.empty())
                 report(p.source, where, ctx.error);
@@ -234,7 +235,7 @@ json Content::describe(const Object& o) const {
         cj["enabled"] = c->enabled();
         for (const ClassInfo* k = &c->class_info(); k; k = k->base)
             for (const FieldInfo& f : k->fields)
-                if (f.scene_field && !cj.contains(f.name)) f.dump(*c, cj[f.name]);
+                if (f.scene_field && !cj.contains(f.name)) dump_field(f, *c, cj[f.name]);
         comps.push_back(std::move(cj));
     }
     spec["components"] = std::move(comps);
@@ -270,7 +271,7 @@ Object* Content::clone(const Object& original) {
         };
         for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
             const FieldInfo* f = c.class_info().find_field(it.key());
-            if (f && f->scene_field) f->load(c, it.value(), ctx);
+            if (f && f->scene_field) load_field(*f, c, it.value(), ctx);
         }
     }
     world_.end_batch();

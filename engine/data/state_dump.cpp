@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/field_json.h"
+
 namespace nt {
 
 using nlohmann::json;
@@ -37,7 +39,7 @@ json make_state_dump(World& world, const std::vector<DumpSection>& sections) {
             cj["enabled"] = c->enabled();
             for (const ClassInfo* k = &c->class_info(); k; k = k->base)
                 for (const FieldInfo& f : k->fields)
-                    if (!cj.contains(f.name)) f.dump(*c, cj[f.name]);
+                    if (!cj.contains(f.name)) dump_field(f, *c, cj[f.name]);
             comps.push_back(std::move(cj));
         }
         oj["components"] = std::move(comps);

@@ -6,7 +6,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/ui/painter.h"
-#include "engine/ui/widget_call_io.h"
+#include "engine/ui/widget_call.h"
 
 namespace nt {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/painter.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/toggle_group.h"
-#include "engine/ui/widget_call_io.h"
+#include "engine/ui/widget_call.h"
 
 namespace nt {
 

@@ -1,8 +1,10 @@
 #include "engine/ui/widget_call.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/ui/widget_call_io.h"
+#include "engine/data/field_json.h"
 
 namespace nt {
 
@@ -41,16 +43,16 @@ int invoke_calls(const std::vector<WidgetCall>& calls, const Arg& value, Log& lo
     return made;
 }
 
-namespace field_io {
+namespace {
 
-bool Traits<WidgetCall>::load(WidgetCall& v, const nlohmann::json& j, FieldLoadContext& ctx) {
+bool load_call(WidgetCall& v, const nlohmann::json& j, FieldLoadContext& ctx) {
     if (!j.is_object() || !j.contains("method") || !j["method"].is_string()) {
         ctx.error = "a widget call needs an object with \"target\" and \"method\"";
         return false;
     }
     WidgetCall out;
     out.method = j["method"].get<std::string>();
-    if (j.contains("target") && !Traits<ObjRef>::load(out.target, j["target"], ctx)) return false;
+    if (j.contains("target") && !load_value(out.target, j["target"], ctx)) return false;
     if (j.contains("component")) {
         if (!j["component"].is_string()) { ctx.error = "widget call component must be a class name"; return false; }
         out.component = j["component"].get<std::string>();
@@ -68,31 +70,31 @@ bool Traits<WidgetCall>::load(WidgetCall& v, const nlohmann::json& j, FieldLoadC
     if (auto it = j.find("bool"); it != j.end()) {
         ++given;
         bool b = false;
-        if (!Traits<bool>::load(b, *it, ctx)) return false;
+        if (!load_value(b, *it, ctx)) return false;
         out.arg = b;
     }
     if (auto it = j.find("int"); it != j.end()) {
         ++given;
         int i = 0;
-        if (!Traits<int>::load(i, *it, ctx)) return false;
+        if (!load_value(i, *it, ctx)) return false;
         out.arg = i;
     }
     if (auto it = j.find("float"); it != j.end()) {
         ++given;
         float f = 0;
-        if (!Traits<float>::load(f, *it, ctx)) return false;
+        if (!load_value(f, *it, ctx)) return false;
         out.arg = f;
     }
     if (auto it = j.find("text"); it != j.end()) {
         ++given;
         std::string s;
-        if (!Traits<std::string>::load(s, *it, ctx)) return false;
+        if (!load_value(s, *it, ctx)) return false;
         out.arg = s;
     }
     if (auto it = j.find("object"); it != j.end()) {
         ++given;
         ObjRef o;
-        if (!Traits<ObjRef>::load(o, *it, ctx)) return false;
+        if (!load_value(o, *it, ctx)) return false;
         out.arg = o;
     }
     if (given > 1) { ctx.error = "a widget call takes one argument"; return false; }
@@ -100,9 +102,9 @@ bool Traits<WidgetCall>::load(WidgetCall& v, const nlohmann::json& j, FieldLoadC
     return true;
 }
 
-nlohmann::json Traits<WidgetCall>::dump(const WidgetCall& v) {
-    nlohmann::json j;
-    j["target"] = Traits<ObjRef>::dump(v.target);
+void dump_call(const WidgetCall& v, nlohmann::json& j) {
+    j = nlohmann::json::object();
+    dump_value(v.target, j["target"]);
     j["method"] = v.method;
     if (!v.component.empty()) j["component"] = v.component;
     std::visit([&](const auto& a) {
@@ -111,11 +113,12 @@ nlohmann::json Traits<WidgetCall>::dump(const WidgetCall& v) {
         else if constexpr (std::is_same_v<T, int>) j["int"] = a;
         else if constexpr (std::is_same_v<T, float>) j["float"] = a;
         else if constexpr (std::is_same_v<T, std::string>) j["text"] = a;
-        else if constexpr (std::is_same_v<T, ObjRef>) j["object"] = Traits<ObjRef>::dump(a);
+        else if constexpr (std::is_same_v<T, ObjRef>) dump_value(a, j["object"]);
     }, v.arg);
-    return j;
 }
 
-} // namespace field_io
+} // namespace
+
+const FieldCodec& CustomField<WidgetCall>::codec() { return field_codec<WidgetCall, load_call, dump_call>; }
 
 } // namespace nt

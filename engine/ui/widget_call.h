@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/arg.h"
+#include "engine/core/field_type.h"
 #include "engine/core/handle.h"
 
 namespace nt {
@@ -18,6 +19,13 @@ struct WidgetCall {
     std::string component; // class name; empty: the first component that has the method
     Arg arg;               // monostate: pass the widget's value
 };
+
+// Scene data of a binding:
+//   {"target": 12, "method": "Citlivost", "arg": 1}
+//   {"target": 12, "method": "SelectEasy", "component": "SelectDifficulty", "object": 14}
+// The argument is "arg" (its JSON type picks bool, int, float or text) or one of "bool",
+// "int", "float", "text", "object" (an object id or path). No argument: the widget's value.
+template <> struct CustomField<WidgetCall> { static const FieldCodec& codec(); };
 
 // Calls each binding in order. A missing target or method is logged and skipped.
 // Returns the number of calls made.

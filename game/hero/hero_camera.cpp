@@ -3,44 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
-
-// The look-input record loads from a JSON object keyed by its member names.
-namespace nt::field_io {
-
-template <> struct Traits<game::HeroCamera::CamInput> {
-    static constexpr FieldKind kind = FieldKind::Object;
-    using C = game::HeroCamera::CamInput;
-    struct Flag { const char* name; bool C::*member; };
-    static constexpr Flag flags[] = {
-        {"doFPS", &C::doFPS}, {"do3rdP", &C::do3rdP}, {"doOrbit", &C::doOrbit}, {"doLShift", &C::doLShift},
-    };
-    static bool load(C& v, const nlohmann::json& j, FieldLoadContext& ctx) {
-        if (!j.is_object()) return false;
-        for (const Flag& f : flags)
-            if (auto it = j.find(f.name); it != j.end())
-                if (!Traits<bool>::load(v.*f.member, *it, ctx)) return false;
-        if (auto it = j.find("mX"); it != j.end() && !Traits<float>::load(v.mX, *it, ctx)) return false;
-        if (auto it = j.find("mY"); it != j.end() && !Traits<float>::load(v.mY, *it, ctx)) return false;
-        return true;
-    }
-    static nlohmann::json dump(const C& v) {
-        nlohmann::json out = nlohmann::json::object();
-        out["mX"] = v.mX;
-        out["mY"] = v.mY;
-        for (const Flag& f : flags) out[f.name] = v.*f.member;
-        return out;
-    }
-};
-
-} // namespace nt::field_io
 
 namespace game {
 
@@ -80,6 +48,15 @@ nt::Object* find_named(nt::Object& root, std::string_view name) {
 }
 
 } // namespace
+
+NT_RECORD(HeroCamera::CamInput) {
+    b.field("mX", &HeroCamera::CamInput::mX);
+    b.field("mY", &HeroCamera::CamInput::mY);
+    b.field("doFPS", &HeroCamera::CamInput::doFPS);
+    b.field("do3rdP", &HeroCamera::CamInput::do3rdP);
+    b.field("doOrbit", &HeroCamera::CamInput::doOrbit);
+    b.field("doLShift", &HeroCamera::CamInput::doLShift);
+}
 
 NT_DESCRIBE(HeroCamera, nt::Component) {
     b.field("collisionLayers", &HeroCamera::collisionLayers);

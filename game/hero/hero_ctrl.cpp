@@ -1,7 +1,5 @@
 #include "game/hero/hero_ctrl.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/anim_system.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -15,59 +13,28 @@
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 
-// The two nested records load from JSON objects keyed by their member names.
-namespace nt::field_io {
-
-template <> struct Traits<game::HeroCtrl::Weapons> {
-    static constexpr FieldKind kind = FieldKind::Object;
-    using W = game::HeroCtrl::Weapons;
-    struct Member { const char* name; ObjRef W::*ref; };
-    static constexpr Member members[] = {
-        {"sword_Hand", &W::sword_Hand}, {"sword_Holster", &W::sword_Holster},
-        {"bow_Hand", &W::bow_Hand}, {"bow_Holster", &W::bow_Holster}, {"bow_Quiver", &W::bow_Quiver},
-        {"rifle_Hand", &W::rifle_Hand}, {"rifle_Holster", &W::rifle_Holster},
-        {"pistol_Hand", &W::pistol_Hand}, {"pistol_Holster", &W::pistol_Holster},
-    };
-    static bool load(W& v, const nlohmann::json& j, FieldLoadContext& ctx) {
-        if (!j.is_object()) return false;
-        for (const Member& m : members)
-            if (auto it = j.find(m.name); it != j.end())
-                if (!Traits<ObjRef>::load(v.*m.ref, *it, ctx)) return false;
-        return true;
-    }
-    static nlohmann::json dump(const W& v) {
-        nlohmann::json out = nlohmann::json::object();
-        for (const Member& m : members) out[m.name] = Traits<ObjRef>::dump(v.*m.ref);
-        return out;
-    }
-};
-
-template <> struct Traits<game::HeroCtrl::AnimControllers> {
-    static constexpr FieldKind kind = FieldKind::Text;
-    using C = game::HeroCtrl::AnimControllers;
-    struct Member { const char* name; std::string C::*text; };
-    static constexpr Member members[] = {
-        {"baseC", &C::baseC}, {"climb", &C::climb}, {"swim", &C::swim}, {"fly", &C::fly},
-    };
-    static bool load(C& v, const nlohmann::json& j, FieldLoadContext& ctx) {
-        if (!j.is_object()) return false;
-        for (const Member& m : members)
-            if (auto it = j.find(m.name); it != j.end())
-                if (!Traits<std::string>::load(v.*m.text, *it, ctx)) return false;
-        return true;
-    }
-    static nlohmann::json dump(const C& v) {
-        nlohmann::json out = nlohmann::json::object();
-        for (const Member& m : members) out[m.name] = v.*m.text;
-        return out;
-    }
-};
-
-} // namespace nt::field_io
-
 namespace game {
 
 using namespace hero_anim;
+
+NT_RECORD(HeroCtrl::Weapons) {
+    b.field("sword_Hand", &HeroCtrl::Weapons::sword_Hand);
+    b.field("sword_Holster", &HeroCtrl::Weapons::sword_Holster);
+    b.field("bow_Hand", &HeroCtrl::Weapons::bow_Hand);
+    b.field("bow_Holster", &HeroCtrl::Weapons::bow_Holster);
+    b.field("bow_Quiver", &HeroCtrl::Weapons::bow_Quiver);
+    b.field("rifle_Hand", &HeroCtrl::Weapons::rifle_Hand);
+    b.field("rifle_Holster", &HeroCtrl::Weapons::rifle_Holster);
+    b.field("pistol_Hand", &HeroCtrl::Weapons::pistol_Hand);
+    b.field("pistol_Holster", &HeroCtrl::Weapons::pistol_Holster);
+}
+
+NT_RECORD(HeroCtrl::AnimControllers) {
+    b.field("baseC", &HeroCtrl::AnimControllers::baseC);
+    b.field("climb", &HeroCtrl::AnimControllers::climb);
+    b.field("swim", &HeroCtrl::AnimControllers::swim);
+    b.field("fly", &HeroCtrl::AnimControllers::fly);
+}
 
 NT_DESCRIBE(HeroCtrl, nt::Component) {
     b.field("groundLayers", &HeroCtrl::groundLayers);

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/field_json.h"
 #include "tests/testkit/testkit.h"
 
 namespace nt {
@@ -259,7 +260,7 @@ TEST(AudioComponents, RegisteredWithSceneFields) {
         const FieldInfo* f = info->find_field(name);
         ASSERT_NE(f, nullptr) << name;
         EXPECT_TRUE(f->scene_field);
-        EXPECT_TRUE(f->load(source, value, ctx)) << name;
+        EXPECT_TRUE(load_field(*f, source, value, ctx)) << name;
     }
     EXPECT_EQ(source.clip, "music_menu");
     EXPECT_FLOAT_EQ(source.volume, 0.4f);

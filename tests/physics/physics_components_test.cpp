@@ -8,6 +8,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/field_json.h"
 #include "engine/physics/physics.h"
 #include "tests/testkit/testkit.h"
 
@@ -465,7 +466,7 @@ TEST_F(PhysicsComponentsTest, ComponentsLoadFromSceneFields) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         const FieldInfo* f = info->find_field(it.key());
         ASSERT_NE(f, nullptr) << it.key();
-        ASSERT_TRUE(f->load(*c, it.value(), ctx)) << it.key();
+        ASSERT_TRUE(load_field(*f, *c, it.value(), ctx)) << it.key();
     }
     auto* cap = static_cast<CollisionCapsule*>(c);
     EXPECT_FLOAT_EQ(cap->radius, 0.3f);

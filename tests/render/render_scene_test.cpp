@@ -8,6 +8,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/field_json.h"
 #include "engine/render/bloom_effect.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
@@ -264,7 +265,7 @@ TEST(RenderComponents, RegisterAndLoadTheirSceneFields) {
     for (const auto& [key, value] : fields.items()) {
         const FieldInfo* f = info.find_field(key);
         ASSERT_NE(f, nullptr) << key;
-        EXPECT_TRUE(f->load(m, value, ctx)) << key << ": " << ctx.error;
+        EXPECT_TRUE(load_field(*f, m, value, ctx)) << key << ": " << ctx.error;
     }
     EXPECT_EQ(m.shape, Model::Shape::Cone);
     EXPECT_EQ(m.emission, (Color{2, 0, 2, 1}));
@@ -272,16 +273,16 @@ TEST(RenderComponents, RegisterAndLoadTheirSceneFields) {
     EXPECT_FALSE(m.cast_shadows);
     EXPECT_FLOAT_EQ(m.size.y, 0.8f);
     FieldLoadContext bad;
-    EXPECT_FALSE(info.find_field("texture")->load(m, "Marble", bad));
+    EXPECT_FALSE(load_field(*info.find_field("texture"), m, "Marble", bad));
 
     auto& cam = o.add<Camera>();
     const ClassInfo& ci = *reg.find("Camera");
-    EXPECT_TRUE(ci.find_field("clear")->load(cam, "Depth", ctx));
-    EXPECT_TRUE(ci.find_field("far_clip")->load(cam, 100, ctx));
+    EXPECT_TRUE(load_field(*ci.find_field("clear"), cam, "Depth", ctx));
+    EXPECT_TRUE(load_field(*ci.find_field("far_clip"), cam, 100, ctx));
     EXPECT_EQ(cam.clear, Camera::Clear::Depth);
     EXPECT_FLOAT_EQ(cam.far_clip, 100.0f);
     nlohmann::json dumped;
-    ci.find_field("clear")->dump(cam, dumped);
+    dump_field(*ci.find_field("clear"), cam, dumped);
     EXPECT_EQ(dumped, "Depth");
 }
 

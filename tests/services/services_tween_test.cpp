@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/field_json.h"
 #include "engine/services/services.h"
 #include "engine/services/waypoint_marker.h"
 #include "tests/testkit/testkit.h"
@@ -125,12 +126,12 @@ TEST(ServicesWaypoint, SceneFields) {
     auto c = info->create();
     auto& m = static_cast<WaypointMarker&>(*c);
     FieldLoadContext ctx;
-    ASSERT_TRUE(info->find_field("style")->load(m, "Pulsing", ctx));
+    ASSERT_TRUE(load_field(*info->find_field("style"), m, "Pulsing", ctx));
     EXPECT_EQ(m.style, WaypointMarker::Style::Pulsing);
-    EXPECT_FALSE(info->find_field("style")->load(m, 7, ctx)); // out of range is refused
-    ASSERT_TRUE(info->find_field("timer_color")->load(m, nlohmann::json::array({1, 0, 0, 1}), ctx));
+    EXPECT_FALSE(load_field(*info->find_field("style"), m, 7, ctx)); // out of range is refused
+    ASSERT_TRUE(load_field(*info->find_field("timer_color"), m, nlohmann::json::array({1, 0, 0, 1}), ctx));
     EXPECT_EQ(m.timer_color, (Color{1, 0, 0, 1}));
-    ASSERT_TRUE(info->find_field("label")->load(m, "Gate", ctx));
+    ASSERT_TRUE(load_field(*info->find_field("label"), m, "Gate", ctx));
     EXPECT_EQ(m.label, "Gate");
 }
 

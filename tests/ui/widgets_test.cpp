@@ -4,6 +4,7 @@
 
 #include "engine/core/describe.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/field_json.h"
 #include "engine/ui/button.h"
 #include "engine/ui/fade_group.h"
 #include "engine/ui/label.h"
@@ -70,7 +71,7 @@ bool load_field(Component& c, const char* field, const nlohmann::json& j, const 
     ctx.resolve = [&](long long id) -> Object* {
         return id >= 1 && id <= static_cast<long long>(ids.size()) ? ids[static_cast<std::size_t>(id - 1)] : nullptr;
     };
-    const bool ok = f->load(c, j, ctx);
+    const bool ok = load_field(*f, c, j, ctx);
     if (error) *error = ctx.error;
     return ok;
 }
@@ -106,7 +107,7 @@ TEST(UiButton, BindingsCarryEachArgumentKind) {
 
     // The dump writes the bindings back with object paths.
     nlohmann::json dumped;
-    button.class_info().find_field("on_click")->dump(button, dumped);
+    dump_field(*button.class_info().find_field("on_click"), button, dumped);
     EXPECT_EQ(dumped[5]["object"], "Other");
     EXPECT_EQ(dumped[1]["int"], 3);
     EXPECT_EQ(dumped[0]["target"], "Target");

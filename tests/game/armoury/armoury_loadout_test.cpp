@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/anim/humanoid_rig.h"
 #include "engine/render/model.h"

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/describe.h"
 #include "engine/ui/slider.h"
 #include "game/progress/guiskript.h"
