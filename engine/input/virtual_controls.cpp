@@ -50,7 +50,7 @@ namespace {
 
 struct ButtonSpec {
     const char* control;
-    TouchControl::Icon icon;
+    const char* icon;
     const char* label;
     Vec2 at;      // from the bottom right corner
     float size;
@@ -61,7 +61,6 @@ struct ButtonSpec {
 } // namespace
 
 Object& create_phone_controls(World& world, Transform* parent) {
-    using Icon = TouchControl::Icon;
     world.begin_batch();
     Object& root = world.create_object("VirtualControls", parent);
     root.add<Canvas>().sort_order = -10; // under the game's own screens
@@ -97,23 +96,23 @@ Object& create_phone_controls(World& world, Transform* parent) {
         auto& b = o.add<TouchButton>();
         b.control = e.name;
         b.round = false;
-        b.icon = Icon::Arrow;
+        b.icon = "Arrow";
         b.icon_rotation = e.rotation;
     }
 
     // Action buttons in an arc around the bottom right corner.
     const Color white{1, 1, 1, 1};
     const ButtonSpec buttons[] = {
-        {"Attack", Icon::Sword, "", {-105, 100}, 118, white, true},
-        {"Kick", Icon::Kick, "", {-245, 62}, 84, white, true},
-        {"Jump", Icon::Jump, "", {-80, 238}, 84, white, true},
-        {"weaponShuriken", Icon::Shuriken, "", {-222, 178}, 70, white, true},
-        {"Weapon", Icon::Sword, "", {-330, 50}, 62, Color{1, 0.85f, 0.45f, 1}, true},
-        {"WeaponLuk", Icon::Bow, "", {-330, 125}, 62, Color{1, 0.85f, 0.45f, 1}, true},
-        {"Climb", Icon::Climb, "", {-175, 292}, 70, white, true},
-        {"PushButton", Icon::Hand, "", {-62, 360}, 62, white, true},
-        {"Next", Icon::Next, "", {-80, 470}, 70, white, false},
-        {"weaponShurikenTutorial", Icon::Shuriken, "", {-222, 178}, 70, Color{0.6f, 0.9f, 1, 1}, false},
+        {"Attack", "Sword", "", {-105, 100}, 118, white, true},
+        {"Kick", "Kick", "", {-245, 62}, 84, white, true},
+        {"Jump", "Jump", "", {-80, 238}, 84, white, true},
+        {"weaponShuriken", "Shuriken", "", {-222, 178}, 70, white, true},
+        {"Weapon", "Sword", "", {-330, 50}, 62, Color{1, 0.85f, 0.45f, 1}, true},
+        {"WeaponLuk", "Bow", "", {-330, 125}, 62, Color{1, 0.85f, 0.45f, 1}, true},
+        {"Climb", "Climb", "", {-175, 292}, 70, white, true},
+        {"PushButton", "Hand", "", {-62, 360}, 62, white, true},
+        {"Next", "Next", "", {-80, 470}, 70, white, false},
+        {"weaponShurikenTutorial", "Shuriken", "", {-222, 178}, 70, Color{0.6f, 0.9f, 1, 1}, false},
     };
     for (const ButtonSpec& s : buttons) {
         Object& o = world.create_object(s.control, &root.transform());

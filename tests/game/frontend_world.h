@@ -22,6 +22,7 @@
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "game/frontend/register_frontend.h"
+#include "game/register_game.h"
 #include "tests/testkit/testkit.h"
 
 namespace game::testing {
@@ -59,6 +60,7 @@ public:
         audio.open_device = false;
         world_->add_subsystem<nt::AudioSystem>(*world_, audio);
         world_->add_subsystem<nt::Services>(*world_);
+        install_game_content(*world_);
         scenes_ = &world_->add_subsystem<nt::SceneManager>(*content_);
     }
     ~GameWorld() {
