@@ -4,28 +4,15 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/painter.h"
+#include "engine/ui/ui_system.h"
 
 namespace nt {
-
-namespace {
-std::vector<std::string> icon_names() {
-    std::vector<std::string> names{"None"};
-    for (int i = 0; i < kShapeCount; ++i) names.emplace_back(kShapeNames[i]);
-    return names;
-}
-} // namespace
-
-std::string_view icon_name(TouchControl::Icon icon) {
-    const int i = static_cast<int>(icon);
-    if (i <= 0 || i > kShapeCount) return "None";
-    return kShapeNames[i - 1];
-}
 
 NT_DESCRIBE(TouchControl, Widget) {
     b.field("control", &TouchControl::control);
     b.field("shown", &TouchControl::visible);
     b.field("label", &TouchControl::label);
-    b.enumeration("icon", &TouchControl::icon, icon_names());
+    b.field("icon", &TouchControl::icon);
     b.field("icon_rotation", &TouchControl::icon_rotation);
     b.field("accent", &TouchControl::accent);
 }
@@ -35,14 +22,20 @@ void TouchControl::on_create() {
     if (auto* input = world().subsystem<InputSystem>()) input->add_control(*this);
 }
 
-void TouchControl::paint_face(Painter& painter, Vec2 center, float half, Color color) const {
-    if (icon != Icon::None) {
+void TouchControl::paint_icon(Painter& painter, Vec2 min, Vec2 max, const ShapeStyle& style) {
+    if (draw_named_shape(world(), painter, hash_name(icon), min, max, style) || icon_reported_) return;
+    icon_reported_ = true;
+    world().log().write(class_info().name, " on ", object().path(), ": no icon \"", icon, "\"");
+}
+
+void TouchControl::paint_face(Painter& painter, Vec2 center, float half, Color color) {
+    if (has_icon()) {
         ShapeStyle s;
         s.color = color;
         s.rotation = icon_rotation;
         s.thickness = half * 0.15f;
         s.rounding = half * 0.3f;
-        draw_shape(painter, static_cast<Shape>(static_cast<int>(icon) - 1), center - Vec2(half), center + Vec2(half), s);
+        paint_icon(painter, center - Vec2(half), center + Vec2(half), s);
         return;
     }
     if (label.empty()) return;

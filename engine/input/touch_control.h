@@ -14,15 +14,10 @@ namespace nt {
 class TouchControl : public Widget {
     NT_COMPONENT(TouchControl)
 public:
-    enum class Icon {
-        None, Rect, RoundedRect, Circle, Ring, Star, Lock, Arrow, Check, Cross, Pause,
-        Sword, Bow, Shuriken, Fist, Kick, Jump, Climb, Hand, Next, Look,
-    };
-
     std::string control;          // the control name ("Jump", "FreeLookTouchPad", ...)
     bool visible = true;          // scene field "shown"
     std::string label;            // short text, drawn when there is no icon
-    Icon icon = Icon::None;
+    std::string icon = "None";    // a shape of the widget pass's set (engine/ui/shapes.h); "None" or empty: none
     float icon_rotation = 0;      // degrees
     Color accent{1, 1, 1, 1};     // ring and icon colour
 
@@ -36,11 +31,16 @@ public:
 
     void on_create() override;
 
+    bool has_icon() const { return !icon.empty() && icon != "None"; }
+
 protected:
     // Draws the icon, or else the label, centred in a box.
-    void paint_face(Painter& painter, Vec2 center, float half, Color color) const;
-};
+    void paint_face(Painter& painter, Vec2 center, float half, Color color);
+    // Draws the icon into a box; an unknown icon is logged once.
+    void paint_icon(Painter& painter, Vec2 min, Vec2 max, const ShapeStyle& style);
 
-std::string_view icon_name(TouchControl::Icon icon);
+private:
+    bool icon_reported_ = false;
+};
 
 } // namespace nt

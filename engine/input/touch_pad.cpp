@@ -95,12 +95,12 @@ void TouchPad::paint(Painter& painter) {
     painter.stroke_rect(lo, hi, Color{accent.r, accent.g, accent.b, 0.12f * a * accent.a}, round,
                         std::max(1.0f, 2.0f * l.scale));
     // An icon only when one is set: the pad usually covers the middle of the view.
-    if (icon == Icon::None) return;
+    if (!has_icon()) return;
     const Vec2 c = (lo + hi) * 0.5f;
     const float half = std::min(hi.x - lo.x, hi.y - lo.y) * 0.12f;
     ShapeStyle s;
     s.color = Color{accent.r, accent.g, accent.b, 0.22f * a * accent.a};
-    draw_shape(painter, static_cast<Shape>(static_cast<int>(icon) - 1), c - Vec2(half), c + Vec2(half), s);
+    paint_icon(painter, c - Vec2(half), c + Vec2(half), s);
 }
 
 } // namespace nt

@@ -1,5 +1,11 @@
 #include "engine/input/virtual_controls.h"
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/touch_button.h"
@@ -48,83 +54,209 @@ void set_swipe_in(World& world, std::string_view pad, bool on) {
 
 namespace {
 
-struct ButtonSpec {
-    const char* control;
-    TouchControl::Icon icon;
-    const char* label;
-    Vec2 at;      // from the bottom right corner
-    float size;
-    Color accent;
-    bool shown;
+constexpr int kMaxDepth = 8;
+
+struct LayoutReader {
+    std::string where;
+    std::string error;
+
+    bool fail(const std::string& why) {
+        error = where + (where.empty() ? "" : ": ") + why;
+        return false;
+    }
+    bool vec2(const nlohmann::json& j, const char* name, Vec2& out, bool number_too = false) {
+        auto it = j.find(name);
+        if (it == j.end()) return true;
+        if (number_too && it->is_number()) {
+            out = Vec2(it->get<float>());
+            return true;
+        }
+        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+            return fail(std::string("\"") + name + "\" must be [x, y]" + (number_too ? " or a number" : ""));
+        out = Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+        return true;
+    }
+    bool text(const nlohmann::json& j, const char* name, std::string& out) {
+        auto it = j.find(name);
+        if (it == j.end()) return true;
+        if (!it->is_string()) return fail(std::string("\"") + name + "\" must be text");
+        out = it->get<std::string>();
+        return true;
+    }
+    bool number(const nlohmann::json& j, const char* name, float& out) {
+        auto it = j.find(name);
+        if (it == j.end()) return true;
+        if (!it->is_number()) return fail(std::string("\"") + name + "\" must be a number");
+        out = it->get<float>();
+        return true;
+    }
+    bool flag(const nlohmann::json& j, const char* name, bool& out) {
+        auto it = j.find(name);
+        if (it == j.end()) return true;
+        if (!it->is_boolean()) return fail(std::string("\"") + name + "\" must be true or false");
+        out = it->get<bool>();
+        return true;
+    }
+    bool color(const nlohmann::json& j, const char* name, Color& out) {
+        auto it = j.find(name);
+        if (it == j.end()) return true;
+        if (!it->is_array() || (it->size() != 3 && it->size() != 4))
+            return fail(std::string("\"") + name + "\" must be [r, g, b] or [r, g, b, a]");
+        float c[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            if (!(*it)[i].is_number()) return fail(std::string("\"") + name + "\" must hold numbers");
+            c[i] = (*it)[i].get<float>();
+        }
+        out = Color{c[0], c[1], c[2], c[3]};
+        return true;
+    }
+
+    bool control(const nlohmann::json& j, ControlSpec& out, int depth) {
+        if (!j.is_object()) return fail("a control must be an object");
+        static constexpr std::string_view kFields[] = {"name", "kind", "anchor", "anchor_min", "anchor_max", "at",
+                                                       "size", "control", "icon", "icon_rotation", "label",
+                                                       "accent", "shown", "round", "children"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (std::find(std::begin(kFields), std::end(kFields), it.key()) == std::end(kFields))
+                return fail("unknown field \"" + it.key() + "\"");
+        if (!text(j, "name", out.name)) return false;
+        if (out.name.empty()) return fail("a control needs a name");
+        std::string kind = "button";
+        if (!text(j, "kind", kind)) return false;
+        if (kind == "group") out.kind = ControlSpec::Kind::Group;
+        else if (kind == "pad") out.kind = ControlSpec::Kind::Pad;
+        else if (kind == "joystick") out.kind = ControlSpec::Kind::Joystick;
+        else if (kind == "button") out.kind = ControlSpec::Kind::Button;
+        else return fail("unknown kind \"" + kind + "\" (group, pad, joystick or button)");
+        if (j.contains("anchor") && (j.contains("anchor_min") || j.contains("anchor_max")))
+            return fail("has both \"anchor\" and \"anchor_min\"/\"anchor_max\"");
+        Vec2 anchor(0.5f);
+        if (!vec2(j, "anchor", anchor)) return false;
+        out.anchor_min = out.anchor_max = anchor;
+        if (!vec2(j, "anchor_min", out.anchor_min) || !vec2(j, "anchor_max", out.anchor_max) ||
+            !vec2(j, "at", out.at) || !vec2(j, "size", out.size, true) || !text(j, "control", out.control) ||
+            !text(j, "icon", out.icon) || !number(j, "icon_rotation", out.icon_rotation) ||
+            !text(j, "label", out.label) || !color(j, "accent", out.accent) || !flag(j, "shown", out.shown) ||
+            !flag(j, "round", out.round))
+            return false;
+        auto children = j.find("children");
+        if (children == j.end()) return true;
+        if (!children->is_array()) return fail("\"children\" must be a list");
+        if (depth >= kMaxDepth) return fail("controls nest deeper than " + std::to_string(kMaxDepth));
+        const std::string here = where;
+        for (std::size_t i = 0; i < children->size(); ++i) {
+            where = here + ".children[" + std::to_string(i) + "]";
+            ControlSpec child;
+            if (!control((*children)[i], child, depth + 1)) return false;
+            out.children.push_back(std::move(child));
+        }
+        where = here;
+        return true;
+    }
 };
+
+void place(Object& o, const ControlSpec& spec) {
+    auto& r = o.add<WidgetRect>();
+    r.anchor_min = spec.anchor_min;
+    r.anchor_max = spec.anchor_max;
+    r.position = spec.at;
+    r.size = spec.size;
+}
+
+void dress(TouchControl& c, const ControlSpec& spec) {
+    if (!spec.control.empty()) c.control = spec.control;
+    c.icon = spec.icon;
+    c.icon_rotation = spec.icon_rotation;
+    c.label = spec.label;
+    c.accent = spec.accent;
+    c.visible = spec.shown;
+}
+
+void build(World& world, const ControlSpec& spec, Transform& parent) {
+    Object& o = world.create_object(spec.name, &parent);
+    place(o, spec);
+    switch (spec.kind) {
+    case ControlSpec::Kind::Group: break;
+    case ControlSpec::Kind::Pad: dress(o.add<TouchPad>(), spec); break;
+    case ControlSpec::Kind::Joystick: dress(o.add<TouchJoystick>(), spec); break;
+    case ControlSpec::Kind::Button: {
+        auto& b = o.add<TouchButton>();
+        b.control = spec.name;
+        b.round = spec.round;
+        dress(b, spec);
+        break;
+    }
+    }
+    for (const ControlSpec& child : spec.children) build(world, child, o.transform());
+}
 
 } // namespace
 
-Object& create_phone_controls(World& world, Transform* parent) {
-    using Icon = TouchControl::Icon;
+bool parse_control_layout(const nlohmann::json& j, ControlLayout& out, std::string& error) {
+    LayoutReader r;
+    if (!j.is_object()) {
+        error = "a control layout must be an object";
+        return false;
+    }
+    ControlLayout layout;
+    float sort_order = 0;
+    if (!r.text(j, "name", layout.name) || !r.vec2(j, "reference_resolution", layout.reference_resolution) ||
+        !r.number(j, "sort_order", sort_order)) {
+        error = r.error;
+        return false;
+    }
+    layout.sort_order = static_cast<int>(sort_order);
+    if (layout.name.empty() || layout.reference_resolution.x <= 0 || layout.reference_resolution.y <= 0) {
+        error = "a control layout needs a name and a reference resolution above 0";
+        return false;
+    }
+    auto list = j.find("controls");
+    if (list == j.end() || !list->is_array()) {
+        error = "a control layout needs a list \"controls\"";
+        return false;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        r.where = "controls[" + std::to_string(i) + "]";
+        ControlSpec spec;
+        if (!r.control((*list)[i], spec, 0)) {
+            error = r.error;
+            return false;
+        }
+        layout.controls.push_back(std::move(spec));
+    }
+    out = std::move(layout);
+    return true;
+}
+
+bool load_control_layout(const std::string& path, ControlLayout& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded()) {
+        error = path + ": not valid JSON";
+        return false;
+    }
+    if (!parse_control_layout(j, out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+Object& build_controls(World& world, const ControlLayout& layout, Transform* parent) {
     world.begin_batch();
-    Object& root = world.create_object("VirtualControls", parent);
-    root.add<Canvas>().sort_order = -10; // under the game's own screens
+    Object& root = world.create_object(layout.name, parent);
+    root.add<Canvas>().sort_order = layout.sort_order;
     auto& scaler = root.add<ScreenScaler>();
-    scaler.reference_resolution = Vec2(960, 540);
+    scaler.reference_resolution = layout.reference_resolution;
     scaler.match = 1;
-
-    auto place = [&](Object& o, Vec2 anchor, Vec2 at, Vec2 size) {
-        o.add<WidgetRect>().pin(anchor, at, size);
-    };
-
-    // The look pad first: everything else sits on top of it.
-    Object& pad = world.create_object("FreeLookTouchPad", &root.transform());
-    auto& pr = pad.add<WidgetRect>();
-    pr.anchor_min = Vec2(0.35f, 0.0f);
-    pr.anchor_max = Vec2(1.0f, 1.0f);
-    pr.position = Vec2(0.0f, -30.0f);
-    pr.size = Vec2(-20.0f, -80.0f);
-    pad.add<TouchPad>();
-
-    // Movement ring: joystick in the middle, arrows on its edge.
-    const Vec2 ring_at(150, 145);
-    Object& ring = world.create_object("MovementRing", &root.transform());
-    place(ring, Vec2(0.0f), ring_at, Vec2(250));
-    Object& stick = world.create_object("Joystick", &ring.transform());
-    place(stick, Vec2(0.5f), Vec2(0.0f), Vec2(130));
-    stick.add<TouchJoystick>();
-    struct Edge { const char* name; Vec2 at; float rotation; };
-    const Edge edges[] = {{"Up", {0, 97}, 90}, {"Down", {0, -97}, 270}, {"Left", {-97, 0}, 180}, {"Right", {97, 0}, 0}};
-    for (const Edge& e : edges) {
-        Object& o = world.create_object(e.name, &ring.transform());
-        place(o, Vec2(0.5f), e.at, Vec2(56));
-        auto& b = o.add<TouchButton>();
-        b.control = e.name;
-        b.round = false;
-        b.icon = Icon::Arrow;
-        b.icon_rotation = e.rotation;
-    }
-
-    // Action buttons in an arc around the bottom right corner.
-    const Color white{1, 1, 1, 1};
-    const ButtonSpec buttons[] = {
-        {"Attack", Icon::Sword, "", {-105, 100}, 118, white, true},
-        {"Kick", Icon::Kick, "", {-245, 62}, 84, white, true},
-        {"Jump", Icon::Jump, "", {-80, 238}, 84, white, true},
-        {"weaponShuriken", Icon::Shuriken, "", {-222, 178}, 70, white, true},
-        {"Weapon", Icon::Sword, "", {-330, 50}, 62, Color{1, 0.85f, 0.45f, 1}, true},
-        {"WeaponLuk", Icon::Bow, "", {-330, 125}, 62, Color{1, 0.85f, 0.45f, 1}, true},
-        {"Climb", Icon::Climb, "", {-175, 292}, 70, white, true},
-        {"PushButton", Icon::Hand, "", {-62, 360}, 62, white, true},
-        {"Next", Icon::Next, "", {-80, 470}, 70, white, false},
-        {"weaponShurikenTutorial", Icon::Shuriken, "", {-222, 178}, 70, Color{0.6f, 0.9f, 1, 1}, false},
-    };
-    for (const ButtonSpec& s : buttons) {
-        Object& o = world.create_object(s.control, &root.transform());
-        place(o, Vec2(1, 0), s.at, Vec2(s.size));
-        auto& b = o.add<TouchButton>();
-        b.control = s.control;
-        b.icon = s.icon;
-        b.label = s.label;
-        b.accent = s.accent;
-        b.visible = s.shown;
-    }
+    // In list order: the first control lies under the rest.
+    for (const ControlSpec& spec : layout.controls) build(world, spec, root.transform());
     world.end_batch();
     return root;
 }

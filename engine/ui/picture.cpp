@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/world.h"
 #include "engine/ui/painter.h"
+#include "engine/ui/ui_system.h"
 
 namespace nt {
 
 NT_DESCRIBE(Picture, Widget) {
     b.field("color", &Picture::color);
-    b.enumeration("shape", &Picture::shape, std::vector<std::string>(kShapeNames, kShapeNames + kShapeCount));
+    b.field("shape", &Picture::shape);
     b.field("corner_radius", &Picture::corner_radius);
     b.field("thickness", &Picture::thickness);
     b.field("rotation", &Picture::rotation);
@@ -28,7 +30,10 @@ void Picture::paint(Painter& painter) {
     style.rounding = corner_radius * l.scale;
     style.thickness = thickness * l.scale;
     style.rotation = rotation;
-    draw_shape(painter, shape, min, max, style);
+    if (!draw_named_shape(world(), painter, hash_name(shape), min, max, style) && !reported_) {
+        reported_ = true;
+        world().log().write("Picture on ", object().path(), ": no shape \"", shape, "\"");
+    }
 }
 
 } // namespace nt

@@ -38,6 +38,12 @@ bool pointer_over_widget(World& world) {
     return ui && ui->pointer_over_widget();
 }
 
+bool draw_named_shape(World& world, Painter& painter, NameId name, Vec2 min, Vec2 max, const ShapeStyle& style) {
+    static const ShapeSet plain; // read only
+    const UiSystem* ui = ui_of(world);
+    return draw_shape(painter, ui ? ui->shapes() : plain, name, min, max, style);
+}
+
 void UiSystem::add_canvas(Canvas& canvas) {
     for (const auto& c : canvases_)
         if (c.get() == &canvas) return;

@@ -14,6 +14,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
+#include "engine/ui/shapes.h"
 #include "engine/ui/widget.h"
 
 namespace nt {
@@ -58,6 +59,10 @@ public:
     // Called by Canvas.
     void add_canvas(Canvas& canvas);
 
+    // The shapes pictures and on-screen controls draw by name; the game adds its icons.
+    ShapeSet& shapes() { return shapes_; }
+    const ShapeSet& shapes() const { return shapes_; }
+
 private:
     struct Xform {
         Vec2 scale{1.0f};
@@ -80,6 +85,7 @@ private:
     Widget* handler_for(Widget& hit) const;
 
     World& world_;
+    ShapeSet shapes_;
     Vec2 screen_{1280, 720};
     std::vector<CompRef<Canvas>> canvases_;
     std::vector<Canvas*> roots_;
@@ -96,5 +102,8 @@ private:
 UiSystem* ui_of(World& world);
 // "Is the pointer over a widget": false when the world has no widget pass.
 bool pointer_over_widget(World& world);
+// Draws the named shape of the world's widget pass (the plain shapes without one); false when
+// there is no shape of that name.
+bool draw_named_shape(World& world, Painter& painter, NameId name, Vec2 min, Vec2 max, const ShapeStyle& style);
 
 } // namespace nt

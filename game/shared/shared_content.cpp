@@ -6,6 +6,8 @@
 #include "engine/input/bindings.h"
 #include "engine/input/input_system.h"
 #include "engine/services/services.h"
+#include "engine/ui/ui_system.h"
+#include "game/shared/icons.h"
 
 namespace game {
 
@@ -26,6 +28,7 @@ void install_bindings(nt::World& world, nt::InputSystem& input) {
 void install_shared_content(nt::World& world) {
     if (auto* services = world.subsystem<nt::Services>()) services->set_application_id(kApplicationId);
     if (auto* input = world.subsystem<nt::InputSystem>()) install_bindings(world, *input);
+    if (auto* ui = world.subsystem<nt::UiSystem>()) add_icons(ui->shapes());
 }
 
 } // namespace game

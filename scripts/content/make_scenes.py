@@ -5,6 +5,8 @@ The board of 30 missions and the world scenes are regular enough to be generated
 after changing the layout:  python3 scripts/content/make_scenes.py [--out DIR]
 Templates made elsewhere ("_Ninja", the display and camera-rig objects) are used by name when
 their files exist in content/templates/, otherwise simple stand-ins are written in their place.
+The on-screen controls of the hero's scenes (gym and the worlds) are built from the layout in
+content/controls/phone.json; the rest of gym.json is laid out by hand and kept as it is.
 """
 import json
 import math
@@ -14,6 +16,7 @@ import sys
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCENES = os.path.join(ROOT, "content", "scenes")
 TEMPLATES = os.path.join(ROOT, "content", "templates")
+CONTROLS = os.path.join(ROOT, "content", "controls")
 
 
 def output_root():
@@ -620,12 +623,97 @@ GYM_ID_LIMIT = 1000
 GYM_PARTS = ("_Ninja", "CameraRig", "gui", "VirtualControls")
 
 
-def gym_parts():
+# --- the on-screen controls ---------------------------------------------------------------
+# The layout file names each control's kind, anchor, position and size; the scene object is
+# what the engine's build_controls (engine/input/virtual_controls.h) makes of it, with every
+# field written out as the engine describes it.
+
+def widget_rect(spec):
+    size = spec.get("size", 100)
+    size = [size, size] if isinstance(size, (int, float)) else list(size)
+    anchor = spec.get("anchor", [0.5, 0.5])
+    return {"anchor_max": list(spec.get("anchor_max", anchor)), "anchor_min": list(spec.get("anchor_min", anchor)),
+            "pivot": [0.5, 0.5], "position": list(spec.get("at", [0, 0])), "size": size, "type": "WidgetRect"}
+
+
+def touch_control(spec, kind):
+    c = {"accent": list(spec.get("accent", [1, 1, 1, 1])), "blocks_pointer": True,
+         "control": spec.get("control", spec["name"]), "icon": spec.get("icon", "None"),
+         "icon_rotation": spec.get("icon_rotation", 0), "label": spec.get("label", "")}
+    if kind == "button":
+        c.update({"round": spec.get("round", True), "type": "TouchButton"})
+    elif kind == "pad":
+        c.update({"control": spec.get("control", "FreeLookTouchPad"), "draw_area": True,
+                  "horizontal_axis": "HorizontalFreeLook", "sensitivity": 0.06, "type": "TouchPad",
+                  "vertical_axis": "VerticalFreeLook"})
+    else:
+        c.update({"control": spec.get("control", "Joystick"), "dead_zone": 0.08, "horizontal_axis": "Horizontal",
+                  "ring_color": [1, 0.8, 0.25, 1], "travel": 0.6, "type": "TouchJoystick",
+                  "vertical_axis": "Vertical"})
+    c["shown"] = spec.get("shown", True)
+    return dict(sorted(c.items()))
+
+
+def control_object(spec, ids):
+    kind = spec.get("kind", "button")
+    o = {"id": ids[spec["name"]]} if spec["name"] in ids else {}
+    o["name"] = spec["name"]
+    o["components"] = [widget_rect(spec)] + ([touch_control(spec, kind)] if kind != "group" else [])
+    if spec.get("children"):
+        o["children"] = [control_object(c, ids) for c in spec["children"]]
+    return o
+
+
+def controls_object(ids):
+    """The "VirtualControls" scene object of content/controls/phone.json; `ids` keeps the ids
+    the hand-laid gym gave its controls, by name."""
+    with open(os.path.join(CONTROLS, "phone.json")) as f:
+        layout = json.load(f)
+    res = layout.get("reference_resolution", [960, 540])
+    return {"name": layout.get("name", "VirtualControls"),
+            "components": [{"sort_order": layout.get("sort_order", 0), "type": "Canvas"},
+                           {"match": 1, "mode": "ScaleWithScreen", "reference_resolution": list(res),
+                            "scale_factor": 1, "type": "ScreenScaler"}],
+            "children": [control_object(c, ids) for c in layout.get("controls", [])]}
+
+
+def object_ids(o, out):
+    if "id" in o:
+        out[o["name"]] = o["id"]
+    for c in o.get("children", []):
+        object_ids(c, out)
+    return out
+
+
+def gym_scene():
+    """gym.json as laid out by hand, with its on-screen controls from the layout file."""
     path = os.path.join(SCENES, "gym.json")
     if not os.path.isfile(path):
-        return {}
+        return None
     with open(path) as f:
         gym = json.load(f)
+    objects = gym.get("objects", [])
+    for i, o in enumerate(objects):
+        if o.get("name") == "VirtualControls":
+            objects[i] = controls_object(object_ids(o, {}))
+    return gym
+
+
+def write_gym():
+    gym = gym_scene()
+    if gym is None:
+        return
+    path = out_path("scenes", "gym.json")
+    with open(path, "w") as f:
+        json.dump(gym, f, indent=1)
+        f.write("\n")
+    print("wrote", path)
+
+
+def gym_parts():
+    gym = gym_scene()
+    if gym is None:
+        return {}
     parts = {o.get("name"): o for o in gym.get("objects", []) if o.get("name") in GYM_PARTS}
 
     def ids(o, out):
@@ -1106,6 +1194,7 @@ def main():
         world_scene(scene, title, ground, texture, first, last)
     world_scene("0_Combat tutorial", "Training Ground", "#6b7a4a", "Ground")
     loading_scenes()
+    write_gym()
     build_list()
     return 0
 

@@ -24,6 +24,7 @@
 #include "game/armoury/register_armoury.h"
 #include "game/frontend/register_frontend.h"
 #include "game/progress/register_progress.h"
+#include "game/register_game.h"
 #include "tests/testkit/testkit.h"
 
 namespace game::testing {
@@ -65,6 +66,7 @@ public:
         audio.open_device = false;
         world_->add_subsystem<nt::AudioSystem>(*world_, audio);
         world_->add_subsystem<nt::Services>(*world_);
+        install_game_content(*world_);
         scenes_ = &world_->add_subsystem<nt::SceneManager>(*content_);
     }
     ~GameWorld() {

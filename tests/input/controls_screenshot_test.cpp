@@ -1,4 +1,4 @@
-// The on-screen controls drawn over a 3D view in a real window (Xvfb when no display is set):
+// On-screen controls drawn over a 3D view in a real window (Xvfb when no display is set):
 // saved as input-controls.png in the build folder and checked where the controls are.
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -83,15 +85,26 @@ TEST(InputScreenshot, PhoneControlsOverTheScene) {
     cam.transform().look_at(Vec3(0, 1.2f, 3));
     cam.add<Camera>().field_of_view = 60;
 
-    // The controls, and a HUD label of the game's own above them.
-    Object& controls = create_phone_controls(world);
+    // A joystick and a button, and a HUD label above them.
+    ControlLayout layout;
+    std::string error;
+    ASSERT_TRUE(parse_control_layout(nlohmann::json::parse(R"({"name": "Controls", "sort_order": -10, "controls": [
+        {"name": "Look", "kind": "pad", "anchor_min": [0.35, 0], "anchor_max": [1, 1], "at": [0, -30], "size": [-20, -80]},
+        {"name": "Ring", "kind": "group", "anchor": [0, 0], "at": [150, 145], "size": 250, "children": [
+            {"name": "Joystick", "kind": "joystick", "size": 130},
+            {"name": "Up", "at": [0, 97], "size": 56, "round": false, "icon": "Arrow", "icon_rotation": 90}]},
+        {"name": "Attack", "anchor": [1, 0], "at": [-105, 100], "size": 118, "icon": "Star"},
+        {"name": "Pause", "anchor": [1, 0], "at": [-245, 62], "size": 84, "icon": "Pause"}]})"),
+                                     layout, error))
+        << error;
+    Object& controls = build_controls(world, layout);
     Object& hud = world.create_object("HUD");
     hud.add<Canvas>();
     hud.add<ScreenScaler>().reference_resolution = Vec2(960, 540);
-    Object& gold = world.create_object("GoldText", &hud.transform());
-    gold.add<WidgetRect>().pin(Vec2(0, 1), Vec2(130, -30), Vec2(240, 40));
-    auto& label = gold.add<Label>();
-    label.text = "<b>Gold:</b> <color=yellow>120</color>";
+    Object& coins = world.create_object("CoinText", &hud.transform());
+    coins.add<WidgetRect>().pin(Vec2(0, 1), Vec2(130, -30), Vec2(240, 40));
+    auto& label = coins.add<Label>();
+    label.text = "<b>Coins:</b> <color=yellow>120</color>";
     label.font_size = 24;
     label.shadow = true;
     (void)controls;
@@ -124,7 +137,7 @@ TEST(InputScreenshot, PhoneControlsOverTheScene) {
     ASSERT_TRUE(render.read_last_frame(rgba, width, height));
     ASSERT_EQ(width, 1280);
 
-    // The joystick's gold rim, left of centre at the ring's radius.
+    // The joystick's yellow rim, left of centre at the ring's radius.
     const Vec2 lo = stick->layout().screen_min(), hi = stick->layout().screen_max();
     const float r = (hi.x - lo.x) * 0.5f;
     const Vec3 rim = pixel(rgba, width, stick_c + Vec2(-r + 3, 0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/describe.h"
 #include "engine/data/component_registry.h"
 #include "engine/input/input_components.h"
@@ -8,6 +10,7 @@
 #include "engine/input/touch_pad.h"
 #include "engine/input/virtual_controls.h"
 #include "engine/ui/fade_group.h"
+#include "engine/ui/screen_scaler.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nt {
@@ -249,38 +252,105 @@ TEST(InputControls, JoystickAxesFollowTheKnob) {
     EXPECT_FLOAT_EQ(w.world.input().axis(h), 0.0f);
 }
 
-TEST(InputControls, PhoneLayoutReachesEveryShownControl) {
+ControlLayout parse_layout(const char* text) {
+    ControlLayout layout;
+    std::string error;
+    EXPECT_TRUE(parse_control_layout(nlohmann::json::parse(text), layout, error)) << error;
+    return layout;
+}
+
+TEST(InputControls, LayoutBuildsTheControlsItNames) {
     UiWorld w;
-    w.canvas.set_active(false);
-    create_phone_controls(w.world);
-    w.frame();
-    const char* shown[] = {"Up", "Down", "Left", "Right", "Jump", "Attack", "Kick", "Weapon", "WeaponLuk",
-                           "weaponShuriken", "Climb", "PushButton"};
-    for (const char* name : shown) {
-        EXPECT_TRUE(control_visible(w.world, name)) << name;
-        TouchControl* control = nullptr;
-        for (Widget* wd : w.ui.widgets())
-            if (auto* t = dynamic_cast<TouchControl*>(wd); t && t->control == name) control = t;
-        ASSERT_NE(control, nullptr) << name;
-        const Vec2 c = (control->layout().screen_min() + control->layout().screen_max()) * 0.5f;
-        EXPECT_EQ(w.ui.widget_at(c), control) << name << " is covered by another control";
-        w.fingers.down(0, c);
-        w.frame();
-        EXPECT_TRUE(w.world.input().button_pressed(hash_name(name))) << name;
-        w.fingers.up(0, c);
-        w.frame();
-    }
-    for (const char* name : {"Next", "weaponShurikenTutorial"}) EXPECT_FALSE(control_visible(w.world, name)) << name;
-    // The joystick writes the movement axes.
-    TouchJoystick* stick = nullptr;
-    for (Widget* wd : w.ui.widgets())
-        if (auto* j = dynamic_cast<TouchJoystick*>(wd)) stick = j;
+    const ControlLayout layout = parse_layout(R"({"name": "Pads", "reference_resolution": [800, 600], "sort_order": -3,
+        "controls": [
+          {"name": "Look", "kind": "pad", "anchor_min": [0.5, 0], "anchor_max": [1, 1]},
+          {"name": "Ring", "kind": "group", "anchor": [0, 0], "at": [150, 145], "size": 250, "children": [
+             {"name": "Stick", "kind": "joystick", "size": 130},
+             {"name": "Up", "at": [0, 97], "size": [56, 40], "round": false, "icon": "Arrow", "icon_rotation": 90}]},
+          {"name": "Fire", "anchor": [1, 0], "at": [-100, 100], "size": 90, "accent": [1, 0.5, 0.5],
+           "label": "F", "shown": false},
+          {"name": "Other", "control": "Fire", "anchor": [1, 1], "at": [-100, -100]}]})");
+    Object& root = build_controls(w.world, layout);
+    EXPECT_EQ(root.name(), "Pads");
+    ASSERT_NE(root.get<Canvas>(), nullptr);
+    EXPECT_EQ(root.get<Canvas>()->sort_order, -3);
+    EXPECT_EQ(root.get<ScreenScaler>()->reference_resolution, Vec2(800, 600));
+    ASSERT_EQ(root.transform().children().size(), 4u);
+
+    Object* ring = w.world.find_by_name("Ring");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->get<TouchControl>(), nullptr); // a group is a plain rectangle
+    EXPECT_EQ(ring->get<WidgetRect>()->anchor_min, Vec2(0.0f));
+    EXPECT_EQ(ring->get<WidgetRect>()->size, Vec2(250.0f));
+    auto* up = w.world.find_by_name("Up")->get<TouchButton>();
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(&up->object().transform().parent()->object(), ring);
+    EXPECT_EQ(up->control, "Up");
+    EXPECT_FALSE(up->round);
+    EXPECT_EQ(up->icon, "Arrow");
+    EXPECT_FLOAT_EQ(up->icon_rotation, 90);
+    EXPECT_EQ(up->object().get<WidgetRect>()->size, Vec2(56, 40));
+    auto* stick = w.world.find_by_name("Stick")->get<TouchJoystick>();
     ASSERT_NE(stick, nullptr);
-    const Vec2 c = (stick->layout().screen_min() + stick->layout().screen_max()) * 0.5f;
-    w.fingers.down(0, c + Vec2(0, -20));
+    EXPECT_EQ(stick->control, "Joystick"); // the kind's own control name
+    EXPECT_NE(w.world.find_by_name("Look")->get<TouchPad>(), nullptr);
+    auto* fire = w.world.find_by_name("Fire")->get<TouchButton>();
+    EXPECT_FALSE(fire->shown());
+    EXPECT_EQ(fire->accent, (Color{1, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(fire->label, "F");
+    EXPECT_EQ(w.world.find_by_name("Other")->get<TouchButton>()->control, "Fire");
+
+    // Shown controls take the finger; a hidden one does not.
+    w.canvas.set_active(false);
     w.frame();
-    EXPECT_GT(w.world.input().axis("Vertical"), 0.2f);
-    EXPECT_TRUE(pointer_over_widget(w.world));
+    EXPECT_TRUE(control_visible(w.world, "Up"));
+    const Vec2 c = (up->layout().screen_min() + up->layout().screen_max()) * 0.5f;
+    EXPECT_EQ(w.ui.widget_at(c), up);
+    w.fingers.down(0, c);
+    w.frame();
+    EXPECT_TRUE(w.world.input().button_pressed(hash_name("Up")));
+}
+
+TEST(InputControls, LayoutErrorsNameTheControl) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {R"([])", "must be an object"},
+        {R"({"name": "C"})", "needs a list \"controls\""},
+        {R"({"name": "", "controls": []})", "needs a name"},
+        {R"({"reference_resolution": [0, 540], "controls": []})", "reference resolution above 0"},
+        {R"({"controls": [4]})", "controls[0]: a control must be an object"},
+        {R"({"controls": [{"kind": "pad"}]})", "controls[0]: a control needs a name"},
+        {R"({"controls": [{"name": "A", "kind": "slider"}]})", "unknown kind \"slider\""},
+        {R"({"controls": [{"name": "A", "anchor": [0, 0], "anchor_min": [0, 0]}]})", "both \"anchor\""},
+        {R"({"controls": [{"name": "A", "at": [1]}]})", "\"at\" must be [x, y]"},
+        {R"({"controls": [{"name": "A", "size": "big"}]})", "\"size\" must be [x, y] or a number"},
+        {R"({"controls": [{"name": "A", "accent": [1, 1]}]})", "\"accent\" must be [r, g, b]"},
+        {R"({"controls": [{"name": "A", "shown": 1}]})", "\"shown\" must be true or false"},
+        {R"({"controls": [{"name": "A", "icon": 3}]})", "\"icon\" must be text"},
+        {R"({"controls": [{"name": "A", "colour": [1, 1, 1]}]})", "unknown field \"colour\""},
+        {R"({"controls": [{"name": "A"}, {"name": "G", "kind": "group", "children": [{"name": "B", "round": "no"}]}]})",
+         "controls[1].children[0]: \"round\" must be true or false"},
+        {R"({"controls": [{"name": "G", "kind": "group", "children": {}}]})", "\"children\" must be a list"},
+    };
+    for (const Case& c : cases) {
+        ControlLayout layout;
+        layout.name = "Kept";
+        std::string error;
+        EXPECT_FALSE(parse_control_layout(nlohmann::json::parse(c.text), layout, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+        EXPECT_EQ(layout.name, "Kept");
+    }
+    // Nesting is bounded.
+    std::string deep = R"({"name": "X"})";
+    for (int i = 0; i < 12; ++i) deep = R"({"name": "G", "kind": "group", "children": [)" + deep + "]}";
+    ControlLayout layout;
+    std::string error;
+    EXPECT_FALSE(parse_control_layout(nlohmann::json::parse("{\"controls\": [" + deep + "]}"), layout, error));
+    EXPECT_NE(error.find("nest deeper"), std::string::npos) << error;
+
+    testkit::TempDir dir("layouts");
+    EXPECT_FALSE(load_control_layout(dir.file("none.json"), layout, error));
+    EXPECT_NE(error.find("none.json: cannot be read"), std::string::npos) << error;
 }
 
 TEST(InputControls, RegisteredByName) {

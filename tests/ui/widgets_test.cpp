@@ -463,6 +463,56 @@ TEST(UiPaint, OnlyWhatIsVisibleIsDrawnAndCanvasesStackBySortOrder) {
     EXPECT_FALSE(pointer_over_widget(w.world));
 }
 
+// A drawing for the tests: one rectangle over the whole box.
+void one_box(Painter& p, Vec2 min, Vec2 max, const ShapeStyle& s) { p.fill_rect(min, max, s.color, 0); }
+
+TEST(UiShapes, SetsHoldThePlainShapesAndTakeNewOnesOnce) {
+    ShapeSet set;
+    ASSERT_EQ(set.names().size(), static_cast<std::size_t>(kShapeCount));
+    for (int i = 0; i < kShapeCount; ++i) EXPECT_NE(set.find(kShapeNames[i]), nullptr) << kShapeNames[i];
+    EXPECT_EQ(set.find("Badge"), nullptr);
+    EXPECT_TRUE(set.add("Badge", one_box));
+    EXPECT_EQ(set.find("Badge"), &one_box);
+    EXPECT_FALSE(set.add("Badge", one_box)); // taken
+    EXPECT_FALSE(set.add("Star", one_box));  // the plain ones too
+    EXPECT_FALSE(set.add("", one_box));
+    EXPECT_FALSE(set.add("Empty", nullptr));
+    EXPECT_EQ(set.names().back(), "Badge");
+
+    // Every plain shape draws in its box; a transparent colour draws nothing.
+    for (int i = 0; i < kShapeCount; ++i) {
+        RecordingPainter p;
+        ShapeStyle style;
+        style.color = Color{1, 1, 1, 1};
+        EXPECT_TRUE(draw_shape(p, set, hash_name(kShapeNames[i]), Vec2(0), Vec2(40), style));
+        EXPECT_GT(p.shapes, 0) << kShapeNames[i];
+        RecordingPainter none;
+        style.color.a = 0;
+        draw_shape(none, static_cast<Shape>(i), Vec2(0), Vec2(40), style);
+        EXPECT_EQ(none.shapes, 0) << kShapeNames[i];
+    }
+}
+
+TEST(UiShapes, PicturesDrawAddedShapesAndReportUnknownOnesOnce) {
+    UiWorld w;
+    w.ui.shapes().add("Badge", one_box);
+    auto& badge = w.widget("Badge", Vec2(100, 100), Vec2(40)).add<Picture>();
+    badge.shape = "Badge";
+    badge.color = Color{1, 0, 0, 1};
+    auto& odd = w.widget("Odd", Vec2(200, 100), Vec2(40)).add<Picture>();
+    odd.shape = "Nothing";
+    odd.color = Color{1, 0, 0, 1};
+    w.frame();
+    RecordingPainter p;
+    w.ui.paint(p);
+    EXPECT_EQ(p.shapes, 1); // the badge; the unknown shape draws nothing
+    w.ui.paint(p);
+    EXPECT_TRUE(w.world.log().contains("Picture on Canvas/Odd: no shape \"Nothing\""));
+    int reports = 0;
+    for (const std::string& line : w.world.log().recent()) reports += line.find("no shape") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
 TEST(UiScaler, CanvasFollowsTheReferenceResolution) {
     UiWorld w;
     auto& scaler = w.canvas.add<ScreenScaler>();

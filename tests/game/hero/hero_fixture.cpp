@@ -133,7 +133,12 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
     objects.push_back(hero_json);
     world.set_current_scene(1, "hero-test");
     content->instantiate(objects, "hero-test");
-    nt::create_phone_controls(world);
+    nt::ControlLayout layout;
+    std::string error;
+    if (nt::load_control_layout(world.config().content_dir + "/controls/phone.json", layout, error))
+        nt::build_controls(world, layout);
+    else
+        world.log().write(error); // the hero tests that read controls then fail on their own
 
     nt::Object* o = world.find_by_name("_Ninja");
     hero = o ? o->get<HeroCtrl>() : nullptr;

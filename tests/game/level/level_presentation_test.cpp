@@ -67,6 +67,7 @@ struct LevelWorld {
         nt::AudioConfig audio;
         audio.open_device = false;
         world->add_subsystem<nt::AudioSystem>(*world, audio);
+        install_game_content(*world);
     }
     ~LevelWorld() { world.reset(); }
     void step(int frames = 1) { nt::testkit::run_frames(*world, frames); }
