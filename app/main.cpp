@@ -10,8 +10,8 @@
 #include "app/options.h"
 #include "app/setup.h"
 #include "engine/core/replay.h"
-#include "engine/data/content.h"
 #include "engine/data/scenes.h"
+#include "engine/data/session.h"
 #include "engine/data/state_dump.h"
 
 namespace fs = std::filesystem;
@@ -59,16 +59,14 @@ int main(int argc, char** argv) {
     config.content_dir = content_dir();
     config.store_path = prefs + "/prefs.json";
     config.log_path = prefs + "/ninja-trail.log";
-    World world(config);
-
-    ComponentRegistry registry;
-    app::register_all_components(registry);
-    Content content(world, registry, config.content_dir);
-    if (!content.scene_exists(options.scene)) return fail("unknown scene '" + options.scene + "'");
+    // Registry, content and world, destroyed in the reverse order at every return below.
+    Session session(config, app::register_all_components);
+    World& world = session.world();
+    if (!session.content().scene_exists(options.scene)) return fail("unknown scene '" + options.scene + "'");
 
     if (!options.replay.empty()) world.add_subsystem<ReplayPlayer>(std::move(script));
-    if (!app::add_engine_subsystems(world, options, registry, error)) return fail(error);
-    auto& scenes = world.add_subsystem<SceneManager>(content);
+    if (!app::add_subsystems(world, options, session.registry(), error)) return fail(error);
+    auto& scenes = world.add_subsystem<SceneManager>(world, session.content());
     if (!options.record.empty()) {
         auto& recorder = world.add_subsystem<ReplayRecorder>(options.record);
         if (!recorder.ok()) return fail("cannot write the recording " + options.record);

@@ -36,8 +36,7 @@ void register_all_components(ComponentRegistry& registry) {
     register_game_components(registry);
 }
 
-bool add_engine_subsystems(World& world, const Options& options, const ComponentRegistry& registry,
-                           std::string& error) {
+bool add_subsystems(World& world, const Options& options, const ComponentRegistry& registry, std::string& error) {
     // Headless worlds open no window, but cameras and visibility still work.
     RenderConfig rc;
     rc.width = options.window_width;

@@ -12,10 +12,10 @@ namespace nt::app {
 
 void register_all_components(ComponentRegistry& registry);
 
-// Adds the rendering, device, widget, physics, animation, audio and service subsystems in
-// frame order. Returns false with `error` when the window cannot be opened.
-bool add_engine_subsystems(World& world, const Options& options, const ComponentRegistry& registry,
-                           std::string& error);
+// Adds the rendering, device, widget, physics, navigation, animation, audio and service
+// subsystems in frame order, then the game's own. Returns false with `error` when the window
+// cannot be opened.
+bool add_subsystems(World& world, const Options& options, const ComponentRegistry& registry, std::string& error);
 
 // Extra sections of the state dump (widgets).
 std::vector<DumpSection> dump_sections();

@@ -98,9 +98,9 @@ static void SceneLoad(benchmark::State& state) {
     registry.add<Spinner>();
     double total_ms = 0;
     for (auto _ : state) {
+        Content content(registry, dir);
         World world(quiet());
-        Content content(world, registry, dir);
-        SceneManager scenes(content);
+        SceneManager scenes(world, content);
         const auto t0 = std::chrono::steady_clock::now();
         scenes.load_now("big"); // reads, parses and makes 2000 objects
         total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -49,8 +49,9 @@ struct Chase {
         c.headless = true;
         c.log_to_stderr = false;
         world = std::make_unique<World>(c);
+        world->add_subsystem<PhysicsSystem>(*world);
+        nav = &world->add_subsystem<NavigationSystem>(*world);
         build_level(*world);
-        nav = &navigation(*world);
         nav->build_from_scene();
         target = &world->create_object("hero");
         for (int i = 0; i < n; ++i) {
@@ -94,8 +95,9 @@ void BM_BuildLevelMesh(benchmark::State& state) {
     c.headless = true;
     c.log_to_stderr = false;
     World w(c);
+    w.add_subsystem<PhysicsSystem>(w);
+    NavigationSystem& nav = w.add_subsystem<NavigationSystem>(w);
     build_level(w);
-    NavigationSystem& nav = navigation(w);
     for (auto _ : state) benchmark::DoNotOptimize(nav.build_from_scene());
     state.counters["polygons"] = nav.mesh().polygon_count();
     state.counters["tiles"] = nav.mesh().tile_count();

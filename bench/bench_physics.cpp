@@ -32,7 +32,7 @@ struct OurWorld {
         c.log_to_stderr = false;
         return c;
     }()};
-    nt::PhysicsSystem& phys = nt::physics(world);
+    nt::PhysicsSystem& phys = world.add_subsystem<nt::PhysicsSystem>(world);
     OurWorld() {
         nt::Object& g = world.create_object("ground");
         g.transform().set_position({0, -0.5f, 0});

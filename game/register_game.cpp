@@ -20,4 +20,6 @@ void register_game_components(nt::ComponentRegistry& registry) {
 
 void install_game_content(nt::World& world) {
     game::install_shared_content(world);
+    game::install_hero_content(world);
+    game::install_armoury_content(world);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The one place that registers every game module's component classes, lowest module first.
+// The one place that registers every game module's component classes and installs its
+// subsystems, lowest module first.
 namespace nt {
 class ComponentRegistry;
 class World;
@@ -7,6 +8,7 @@ class World;
 
 void register_game_components(nt::ComponentRegistry& registry);
 
-// Puts the game's content (poses, icons, sounds, bindings, ...) into the engine subsystems of
-// a world; call after adding them and before loading a scene.
+// Puts the game's content (poses, icons, sounds, bindings, animator behaviours, ...) into the
+// engine subsystems of a world and adds the game's own (the weapon catalogue); call after
+// adding the engine's and before loading a scene.
 void install_game_content(nt::World& world);

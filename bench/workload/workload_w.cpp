@@ -111,6 +111,7 @@ Object& static_box(World& w, const char* name, const Vec3& center, const Vec3& h
 WorkloadW::WorkloadW(const Layout& layout) : world_(std::make_unique<World>(quiet_headless())) {
     World& w = *world_;
     w.clock().fixed_step = kFixedStep;
+    w.add_subsystem<PhysicsSystem>(w);
     physics(w).set_gravity(Vec3(0.0f, -layout.gravity, 0.0f));
 
     static_box(w, "Ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(100.0f, 0.5f, 100.0f));

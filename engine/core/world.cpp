@@ -1,6 +1,9 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace nt {
 
@@ -16,22 +19,50 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
 
 World::~World() {
     // Routines first: their frames may hold references into components.
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
-    routines_.clear();
-    routine_slot_of_.clear();
+    destroy_routines();
     store_->flush(true);
-    // Components go while the subsystems they report to still exist.
-    for (Object* o : objects_)
-        for (auto& c : o->components_)
-            if (c->live_) { c->live_ = false; c->on_disable(); }
-    for (Object* o : objects_)
-        for (auto& c : o->components_)
-            if (c->created_ && !c->destroyed_) { c->destroyed_ = true; c->on_destroy(); }
+    // Components go while the subsystems they report to still exist. Their handlers may make
+    // objects and components on the way out (a drop, an effect), so the lists are walked by
+    // index and what was made meanwhile goes the same way.
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        for (std::size_t k = 0; k < objects_[i]->components_.size(); ++k)
+            if (Component* c = objects_[i]->components_[k].get(); c->live_) {
+                c->live_ = false;
+                c->on_disable();
+            }
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        for (std::size_t k = 0; k < objects_[i]->components_.size(); ++k) {
+            Component* c = objects_[i]->components_[k].get();
+            if (c->live_) {
+                c->live_ = false;
+                c->on_disable();
+            }
+            if (c->created_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->on_destroy();
+            }
+        }
+    destroy_routines();
     for (Object* o : objects_) o->alive_ = false;
     for (Object* o : objects_) o->components_.clear();
     subsystem_index_.clear();
     while (!subsystems_.empty()) subsystems_.pop_back(); // last added goes first
+}
+
+void World::destroy_routines() {
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    free_routines_.clear();
+    running_routines_.clear();
+    routine_slot_of_.clear();
+}
+
+void World::missing_subsystem(std::string_view name) {
+    const std::string line = "No " + std::string(name) + " subsystem in this world: install it at set-up";
+    log_.write(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::abort();
 }
 
 // --- objects ---

@@ -108,6 +108,13 @@ public:
         auto it = subsystem_index_.find(typeid(T));
         return it == subsystem_index_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // A subsystem its caller cannot work without. Subsystems are installed at set-up; a world
+    // set up without this one is a programming fault: it is logged and the program stops.
+    template <class T>
+    T& required_subsystem(std::string_view name) {
+        if (T* s = subsystem<T>()) return *s;
+        missing_subsystem(name);
+    }
 
     // --- the frame ---
     // Runs one frame of `real_delta` seconds through the whole frame order.
@@ -147,6 +154,8 @@ private:
     };
     struct DelayedDestroy { double due; ObjRef object; };
 
+    [[noreturn]] void missing_subsystem(std::string_view name);
+    void destroy_routines();
     void run_physics_steps();
     void run_start_handlers();
     void run_list(std::vector<Component*>& list, std::uint8_t bit, void (Component::*handler)());

@@ -17,28 +17,37 @@ namespace nt {
 // True for a plain content name: no path separator, no "..", not empty.
 bool is_safe_content_name(std::string_view name);
 
+class Session;
+
+// The content folder of a running game: cached JSON files and the component registry that
+// turns them into objects. It is made before the world it serves and goes after it (a Session
+// keeps that order), so the world's spawn and copy hooks never outlive it.
 class Content {
 public:
-    Content(World& world, const ComponentRegistry& registry, std::string content_dir);
+    Content(const ComponentRegistry& registry, std::string content_dir);
     ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
 
-    World& world() const { return world_; }
     const ComponentRegistry& registry() const { return registry_; }
     const std::string& dir() const { return dir_; }
 
-    // Path of content/<folder>/<name>.json, or empty (and a log line) for an unsafe name.
+    // Path of content/<folder>/<name>.json, or empty for an unsafe name; checked_file also
+    // logs the refusal.
     std::string file_for(std::string_view folder, std::string_view name) const;
+    std::string checked_file(World& world, std::string_view folder, std::string_view name) const;
     bool scene_exists(std::string_view name) const;
 
-    // Reads and caches a JSON file; null (and a log line) when it is missing or does not parse.
-    const nlohmann::json* read(const std::string& path);
+    // Reads and caches a JSON file; null (and a line in `log`) when it is missing or does not
+    // parse.
+    const nlohmann::json* read(const std::string& path, Log& log);
 
-    // Makes the objects of a scene description (its "objects" list) in the running scene.
-    // Returns the roots. `source` names the file in log lines.
-    std::vector<Object*> instantiate(const nlohmann::json& objects, const std::string& source,
+    // Makes the objects of a scene description (its "objects" list) in the world's running
+    // scene. Returns the roots. `source` names the file in log lines.
+    std::vector<Object*> instantiate(World& world, const nlohmann::json& objects, const std::string& source,
                                      Transform* parent = nullptr);
     // Spawns content/templates/<name>.json; "Prefabs/" in front of the name is accepted.
-    Object* spawn_template(std::string_view name);
+    Object* spawn_template(World& world, std::string_view name);
     // Copies an object with its children and scene fields; references inside the copy
     // point into the copy.
     Object* clone(const Object& original);
@@ -50,17 +59,18 @@ public:
     int problems() const { return problems_; }
 
 private:
+    friend class Session;
     struct Pending;
-    Object* make_object(const nlohmann::json& spec, const std::string& source, Transform* parent,
+    // Points the world's spawn and copy hooks at this content.
+    void serve(World& world);
+    Object* make_object(World& world, const nlohmann::json& spec, const std::string& source, Transform* parent,
                         std::vector<Pending>& pending, std::unordered_map<long long, Object*>& ids);
-    void report(const std::string& source, const std::string& where, const std::string& problem);
+    void report(World& world, const std::string& source, const std::string& where, const std::string& problem);
 
-    World& world_;
     const ComponentRegistry& registry_;
     std::string dir_;
     std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> cache_;
     int problems_ = 0;
-    std::shared_ptr<Content*> self_ = std::make_shared<Content*>(this);
 };
 
 } // namespace nt

@@ -8,8 +8,8 @@ namespace nt {
 
 using nlohmann::json;
 
-SceneManager::SceneManager(Content& content) : content_(content) {
-    if (const json* b = content_.read(content_.dir() + "/scenes/build.json"))
+SceneManager::SceneManager(World& world, Content& content) : world_(world), content_(content) {
+    if (const json* b = content_.read(content_.dir() + "/scenes/build.json", world_.log()))
         if (auto it = b->find("scenes"); it != b->end() && it->is_array())
             for (const auto& s : *it)
                 if (s.is_string()) build_.push_back(s.get<std::string>());
@@ -20,22 +20,22 @@ int SceneManager::build_index(std::string_view name) const {
     return it == build_.end() ? -1 : static_cast<int>(it - build_.begin());
 }
 
-static bool exists_or_log(Content& content, std::string_view name) {
+static bool exists_or_log(World& world, const Content& content, std::string_view name) {
     if (content.scene_exists(name)) return true;
-    if (is_safe_content_name(name)) content.world().log().write("Unknown scene '", name, "'");
-    else content.world().log().write("Refused scene name '", name, "': names may not contain a path");
+    if (is_safe_content_name(name)) world.log().write("Unknown scene '", name, "'");
+    else world.log().write("Refused scene name '", name, "': names may not contain a path");
     return false;
 }
 
 bool SceneManager::load(std::string_view name) {
-    if (!exists_or_log(content_, name)) return false;
+    if (!exists_or_log(world_, content_, name)) return false;
     requests_.push_back({Request::Replace, std::string(name), nullptr});
     return true;
 }
 
 bool SceneManager::load(int index) {
     if (index < 0 || index >= static_cast<int>(build_.size())) {
-        content_.world().log().write("No scene at build position ", index);
+        world_.log().write("No scene at build position ", index);
         return false;
     }
     return load(build_[index]);
@@ -44,7 +44,7 @@ bool SceneManager::load(int index) {
 std::shared_ptr<SceneLoad> SceneManager::load_async(std::string_view name) {
     auto load = std::make_shared<SceneLoad>();
     load->name = std::string(name);
-    if (!exists_or_log(content_, name)) {
+    if (!exists_or_log(world_, content_, name)) {
         load->failed = load->done = true;
         return load;
     }
@@ -53,7 +53,7 @@ std::shared_ptr<SceneLoad> SceneManager::load_async(std::string_view name) {
 }
 
 bool SceneManager::load_additive(std::string_view name) {
-    if (!exists_or_log(content_, name)) return false;
+    if (!exists_or_log(world_, content_, name)) return false;
     requests_.push_back({Request::Add, std::string(name), nullptr});
     return true;
 }
@@ -69,10 +69,9 @@ bool SceneManager::is_loaded(std::string_view name) const {
 }
 
 bool SceneManager::instantiate(const std::string& name, bool additive) {
-    const std::string path = content_.file_for("scenes", name);
-    const json* scene = content_.read(path);
+    const json* scene = content_.read(content_.checked_file(world_, "scenes", name), world_.log());
     if (!scene) return false;
-    World& world = content_.world();
+    World& world = world_;
     const int id = next_id_++;
     const int previous = world.current_scene();
     const std::string previous_name = world.scene_name();
@@ -80,7 +79,7 @@ bool SceneManager::instantiate(const std::string& name, bool additive) {
     world.set_current_scene(id, name);
     const json empty = json::array();
     auto it = scene->find("objects");
-    content_.instantiate(it != scene->end() ? *it : empty, "scenes/" + name + ".json");
+    content_.instantiate(world, it != scene->end() ? *it : empty, "scenes/" + name + ".json");
     loaded_.push_back({name, id});
     if (additive) {
         // Objects made later belong to the active scene again.
@@ -94,8 +93,8 @@ bool SceneManager::instantiate(const std::string& name, bool additive) {
 }
 
 bool SceneManager::load_now(std::string_view name) {
-    if (!exists_or_log(content_, name)) return false;
-    World& world = content_.world();
+    if (!exists_or_log(world_, content_, name)) return false;
+    World& world = world_;
     for (const auto& l : loaded_) world.destroy_scene(l.id);
     loaded_.clear();
     world.store().flush(true);
@@ -104,7 +103,7 @@ bool SceneManager::load_now(std::string_view name) {
 
 void SceneManager::advance_async(SceneLoad& load) {
     // Reading and checking the file is spread over frames; making the objects is one step.
-    const json* scene = content_.read(content_.file_for("scenes", load.name));
+    const json* scene = content_.read(content_.checked_file(world_, "scenes", load.name), world_.log());
     if (!scene) { load.failed = load.done = true; return; }
     const auto it = scene->find("objects");
     const std::size_t total = it != scene->end() && it->is_array() ? it->size() : 0;
@@ -122,7 +121,7 @@ void SceneManager::end_frame(World&) {
         if (r.kind == Request::Replace && r.async && !r.async->done) {
             advance_async(*r.async);
             if (r.async->failed) { async_checked_ = 0; continue; }
-            const json* scene = content_.read(content_.file_for("scenes", r.name));
+            const json* scene = content_.read(content_.checked_file(world_, "scenes", r.name), world_.log());
             const auto it = scene ? scene->find("objects") : json::const_iterator();
             const std::size_t total = scene && it != scene->end() && it->is_array() ? it->size() : 0;
             if (async_checked_ >= total) {
@@ -143,7 +142,7 @@ void SceneManager::end_frame(World&) {
         case Request::Remove:
             for (auto it = loaded_.begin(); it != loaded_.end(); ++it)
                 if (it->name == r.name && it->id != active_id_) {
-                    content_.world().destroy_scene(it->id);
+                    world_.destroy_scene(it->id);
                     loaded_.erase(it);
                     break;
                 }

@@ -20,7 +20,8 @@ struct SceneLoad {
 
 class SceneManager : public Subsystem {
 public:
-    explicit SceneManager(Content& content);
+    // The content must outlive the world (a Session keeps that order).
+    SceneManager(World& world, Content& content);
 
     // Scene names in build order, from content/scenes/build.json.
     const std::vector<std::string>& build_list() const { return build_; }
@@ -58,6 +59,7 @@ private:
     bool instantiate(const std::string& name, bool additive);
     void advance_async(SceneLoad& load);
 
+    World& world_;
     Content& content_;
     std::vector<std::string> build_;
     std::vector<Loaded> loaded_;

@@ -47,10 +47,7 @@ NavigationSystem::~NavigationSystem() {
     }
 }
 
-NavigationSystem& navigation(World& world) {
-    if (auto* s = world.subsystem<NavigationSystem>()) return *s;
-    return world.add_subsystem<NavigationSystem>(world);
-}
+NavigationSystem& navigation(World& world) { return world.required_subsystem<NavigationSystem>("navigation"); }
 
 int NavigationSystem::agents_on_mesh() const {
     int n = 0;

@@ -3,7 +3,8 @@
 // Each frame (animation phase, before the animators) it plans the paths asked for, steers
 // every agent around walls and around each other and moves their objects.
 //
-//   NavigationSystem& nav = nt::navigation(world);     // installs it on first use
+//   world.add_subsystem<nt::NavigationSystem>(world);   // at set-up
+//   NavigationSystem& nav = nt::navigation(world);
 //   nav.build_from_scene();                              // from the static colliders
 //   NavPath path;
 //   if (nav.mesh().find_path(a, b, path) == NavStatus::Complete) ...
@@ -79,8 +80,8 @@ private:
     bool crowd_full_logged_ = false;
 };
 
-// The world's navigation subsystem, added on first use (call it from start handlers, not
-// from creation handlers that run while a scene loads).
+// The world's navigation subsystem, installed at set-up (a world without one stops the
+// program).
 NavigationSystem& navigation(World& world);
 
 } // namespace nt

@@ -65,10 +65,7 @@ void for_components(Object& o, F&& f) {
 
 } // namespace
 
-PhysicsSystem& physics(World& world) {
-    if (auto* p = world.subsystem<PhysicsSystem>()) return *p;
-    return world.add_subsystem<PhysicsSystem>(world);
-}
+PhysicsSystem& physics(World& world) { return world.required_subsystem<PhysicsSystem>("physics"); }
 
 PhysicsSystem::PhysicsSystem(World& world, const PhysicsSettings& settings) : world_(world), physics_(settings) {
     colliders_.reserve(256);

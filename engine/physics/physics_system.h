@@ -3,7 +3,8 @@
 // colliders, steps it once per fixed step (after the components' physics-step handlers), hands
 // out trigger and collision events, and answers casts for game code.
 //
-//   PhysicsSystem& phys = nt::physics(world);              // installs it on first use
+//   world.add_subsystem<nt::PhysicsSystem>(world);         // at set-up
+//   PhysicsSystem& phys = nt::physics(world);
 //   RaycastHit hit;
 //   if (phys.raycast(p + up, -up, 1.5f, &hit, ground_layers)) { ... hit.collider ... }
 //   phys.ignore_layer_collision(8, 9);
@@ -142,7 +143,7 @@ private:
     ShapeDef scratch_;
 };
 
-// The world's physics subsystem, added on first use.
+// The world's physics subsystem, installed at set-up (a world without one stops the program).
 PhysicsSystem& physics(World& world);
 
 } // namespace nt

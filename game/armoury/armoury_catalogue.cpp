@@ -99,9 +99,13 @@ ArmouryCatalogue ArmouryCatalogue::from_text(nt::World& world, std::string_view 
     return c;
 }
 
-const ArmouryCatalogue& ArmouryCatalogue::of(nt::World& world) {
+const ArmouryCatalogue& ArmouryCatalogue::install(nt::World& world) {
     if (auto* c = world.subsystem<ArmouryCatalogue>()) return *c;
     return world.add_subsystem<ArmouryCatalogue>(world, world.config().content_dir + "/catalogue/weapons.json");
+}
+
+const ArmouryCatalogue& ArmouryCatalogue::of(nt::World& world) {
+    return world.required_subsystem<ArmouryCatalogue>("weapon catalogue");
 }
 
 void ArmouryCatalogue::parse(nt::World& world, std::string_view text, const std::string& source) {

@@ -71,7 +71,10 @@ public:
     // Parses catalogue JSON text (tests).
     static ArmouryCatalogue from_text(nt::World& world, std::string_view text);
 
-    // The world's catalogue (content/catalogue/weapons.json), read on first use.
+    // Reads content/catalogue/weapons.json into the world's catalogue, at set-up; a world
+    // that has one keeps it.
+    static const ArmouryCatalogue& install(nt::World& world);
+    // The world's catalogue, which must be installed.
     static const ArmouryCatalogue& of(nt::World& world);
 
     const WeaponEntry* find(std::string_view name) const;

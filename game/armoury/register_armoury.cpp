@@ -1,6 +1,7 @@
 #include "game/armoury/register_armoury.h"
 
 #include "engine/data/component_registry.h"
+#include "game/armoury/armoury_catalogue.h"
 #include "game/armoury/create_weapon.h"
 #include "game/armoury/game_manager_selector.h"
 #include "game/armoury/item_cards.h"
@@ -26,5 +27,7 @@ void register_armoury_components(nt::ComponentRegistry& registry) {
     registry.add<Create_Weapon>();
     registry.add<Create_Weapon_old>();
 }
+
+void install_armoury_content(nt::World& world) { ArmouryCatalogue::install(world); }
 
 } // namespace game

@@ -25,11 +25,10 @@ void ClimbLedgeCheckAnimationStatus::on_state_exit(nt::Animator& animator, const
     if (HeroCtrl* h = hero(animator)) h->canDrawHolster = true;
 }
 
-bool register_hero_behaviours(nt::AnimSystem& anims) {
-    if (anims.make_behaviour(ClimbLedgeCheckAnimationStatus::kName)) return false;
+void register_hero_behaviours(nt::AnimSystem& anims) {
+    if (anims.make_behaviour(ClimbLedgeCheckAnimationStatus::kName)) return;
     anims.register_behaviour(ClimbLedgeCheckAnimationStatus::kName,
                              [] { return std::make_unique<ClimbLedgeCheckAnimationStatus>(); });
-    return true;
 }
 
 } // namespace game

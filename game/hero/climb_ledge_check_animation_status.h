@@ -24,8 +24,8 @@ private:
     nt::CompRef<HeroCtrl> hero_;
 };
 
-// Makes the hero's state behaviours known to the animation system (once; later calls keep
-// the registration). Returns true when this call registered them.
-bool register_hero_behaviours(nt::AnimSystem& anims);
+// Makes the hero's state behaviours known to the animation system, at set-up: the animator
+// makes a state's behaviours when it takes its controller. Later calls keep the registration.
+void register_hero_behaviours(nt::AnimSystem& anims);
 
 } // namespace game

@@ -1,13 +1,11 @@
 #include "game/hero/hero_ctrl.h"
 
-#include "engine/anim/anim_system.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/label.h"
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "game/hero/climb_ledge_check_animation_status.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/weapon_loadout.h"
 #include "game/shared/pref_keys.h"
@@ -177,16 +175,6 @@ float HeroCtrl::melee_damage_rule(int diff, int dmg) {
 }
 
 // ---------------------------------------------------------------- start-up
-
-// The animator makes a state's behaviours when it takes its controller, so the ledge-vault
-// behaviour must be known by then: the hero templates list HeroCtrl before the Animator. An
-// animator that was bound before the registration takes its controller again.
-void HeroCtrl::on_create() {
-    nt::AnimSystem* anims = world().subsystem<nt::AnimSystem>();
-    if (!anims || !register_hero_behaviours(*anims)) return;
-    nt::Animator* an = object().get<nt::Animator>();
-    if (an && an->has_controller()) an->set_controller(an->controller_asset());
-}
 
 void HeroCtrl::on_start() {
     nt::World& w = world();

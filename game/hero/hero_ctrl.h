@@ -149,7 +149,6 @@ public:
     bool doDance1 = false, doDance2 = false, doDance3 = false, doPushButton = false;
 
     // --- handlers ---
-    void on_create() override;
     void on_start() override;
     void on_frame() override;
     void on_physics_step() override;

@@ -1,6 +1,9 @@
 #include "game/hero/register_hero.h"
 
+#include "engine/anim/anim_system.h"
+#include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "game/hero/climb_ledge_check_animation_status.h"
 #include "game/hero/hero_camera.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/hero/under_water_fx.h"
@@ -11,6 +14,10 @@ void register_hero_components(nt::ComponentRegistry& registry) {
     registry.add<HeroCtrl>();
     registry.add<HeroCamera>();
     registry.add<UnderWaterFX>();
+}
+
+void install_hero_content(nt::World& world) {
+    if (auto* anims = world.subsystem<nt::AnimSystem>()) register_hero_behaviours(*anims);
 }
 
 } // namespace game

@@ -48,9 +48,9 @@ struct Shot {
 void take(const std::vector<Shot>& shots, const std::string& file, Vec3 eye, Vec3 at) {
     WorldConfig wc = testkit::quiet_config();
     wc.headless = false;
-    World world(wc);
-    ComponentRegistry registry;
+    ComponentRegistry registry; // before the world, whose animation system keeps it
     register_render_components(registry);
+    World world(wc);
     RenderConfig rc;
     rc.own_event_loop = true;
     rc.vsync = false;

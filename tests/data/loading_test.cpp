@@ -7,6 +7,7 @@
 #include "engine/core/describe.h"
 #include "engine/data/content.h"
 #include "engine/data/scenes.h"
+#include "engine/data/session.h"
 #include "engine/data/state_dump.h"
 #include "tests/testkit/testkit.h"
 
@@ -56,10 +57,9 @@ using testkit::TempDir;
 
 class DataFixture : public ::testing::Test {
 protected:
-    DataFixture() : dir_("data-content") {
+    DataFixture() {
         std::filesystem::create_directories(dir_.file("scenes"));
         std::filesystem::create_directories(dir_.file("templates"));
-        registry_.add<Crate>();
         testkit::write_file(dir_.file("scenes/build.json"), R"({"scenes": ["one", "two"]})");
         testkit::write_file(dir_.file("templates/arrow.json"),
                             R"({"name": "arrow", "tag": "Arrow", "components": [{"type": "Crate", "count": 9}],
@@ -75,14 +75,19 @@ protected:
     void scene(const std::string& name, const std::string& objects) {
         testkit::write_file(dir_.file("scenes/" + name + ".json"), "{\"objects\": " + objects + "}");
     }
-    TempDir dir_;
-    ComponentRegistry registry_;
-    World world_{testkit::quiet_config()};
-    Content content_{world_, registry_, dir_.path()};
+    static WorldConfig config(const TempDir& dir) {
+        WorldConfig c = testkit::quiet_config();
+        c.content_dir = dir.path();
+        return c;
+    }
+    TempDir dir_{"data-content"};
+    Session session_{config(dir_), [](ComponentRegistry& r) { r.add<Crate>(); }};
+    World& world_ = session_.world();
+    Content& content_ = session_.content();
 };
 
 TEST_F(DataFixture, LoadsEveryFieldKindBeforeCreation) {
-    SceneManager scenes(content_);
+    SceneManager scenes(world_, content_);
     ASSERT_TRUE(scenes.load_now("one"));
     Object* a = world_.find_by_name("a");
     ASSERT_TRUE(a);
@@ -119,7 +124,7 @@ TEST_F(DataFixture, BadContentIsReportedOnceAndSkipped) {
                         {"type": "Crate", "count": "many", "weight": 4, "buddy": 99, "mood": "Sad", "colour": 1,
                          "list": [1, 77, 1]}]},
                      {"name": "layered", "layer": 40}])");
-    SceneManager scenes(content_);
+    SceneManager scenes(world_, content_);
     ASSERT_TRUE(scenes.load_now("bad"));
     const struct { const char* text; } expected[] = {
         {"scenes/bad.json: ok: unknown component 'Nope'; skipped"},
@@ -145,7 +150,7 @@ TEST_F(DataFixture, BadContentIsReportedOnceAndSkipped) {
 
 TEST_F(DataFixture, UnparsableSceneFileIsReportedNotFatal) {
     testkit::write_file(dir_.file("scenes/broken.json"), "{\"objects\": [");
-    SceneManager scenes(content_);
+    SceneManager scenes(world_, content_);
     EXPECT_FALSE(scenes.load_now("broken"));
     EXPECT_TRUE(world_.log().contains("broken.json: not valid JSON"));
     EXPECT_FALSE(scenes.load("../one"));
@@ -179,7 +184,7 @@ TEST_F(DataFixture, CopyPointsInternalReferencesIntoTheCopy) {
 }
 
 TEST_F(DataFixture, ReplacingKeepsOnlyObjectsMarkedToSurvive) {
-    auto& scenes = world_.add_subsystem<SceneManager>(content_);
+    auto& scenes = world_.add_subsystem<SceneManager>(world_, content_);
     ASSERT_TRUE(scenes.load_now("one"));
     ObjRef a(world_.find_by_name("a"));
     Object& keeper = world_.create_object("keeper");
@@ -197,7 +202,7 @@ TEST_F(DataFixture, AsyncLoadReportsProgressThenSwitches) {
     json many = json::array();
     for (int i = 0; i < 300; ++i) many.push_back({{"name", "o" + std::to_string(i)}});
     scene("big", many.dump());
-    auto& scenes = world_.add_subsystem<SceneManager>(content_);
+    auto& scenes = world_.add_subsystem<SceneManager>(world_, content_);
     ASSERT_TRUE(scenes.load_now("one"));
     auto load = scenes.load_async("big");
     float last = -1;
@@ -218,7 +223,7 @@ TEST_F(DataFixture, AsyncLoadReportsProgressThenSwitches) {
 }
 
 TEST_F(DataFixture, AdditiveSceneLoadsOverAndUnloads) {
-    auto& scenes = world_.add_subsystem<SceneManager>(content_);
+    auto& scenes = world_.add_subsystem<SceneManager>(world_, content_);
     ASSERT_TRUE(scenes.load_now("one"));
     ASSERT_TRUE(scenes.load_additive("two"));
     world_.step(0.016f);
@@ -232,7 +237,7 @@ TEST_F(DataFixture, AdditiveSceneLoadsOverAndUnloads) {
 }
 
 TEST_F(DataFixture, DumpHoldsStoreObjectsAndFields) {
-    SceneManager scenes(content_);
+    SceneManager scenes(world_, content_);
     ASSERT_TRUE(scenes.load_now("one"));
     world_.store().set_int("gold", 20);
     world_.find_by_name("a")->get<Crate>()->grounded = true;
@@ -261,20 +266,35 @@ TEST_F(DataFixture, DumpHoldsStoreObjectsAndFields) {
 namespace nt {
 namespace {
 
-TEST(DataContentLifetime, LoaderAndWorldMayGoInEitherOrder) {
-    ComponentRegistry registry;
-    {
-        auto world = std::make_unique<World>(testkit::quiet_config());
-        auto content = std::make_unique<Content>(*world, registry, testkit::quiet_config().content_dir);
-        world.reset(); // the world first: the loader must not touch it on its way out
-        content.reset();
+// Spawns a template when it goes, as a dying enemy drops its loot.
+class DropsOnDestroy : public Component {
+    NT_COMPONENT(DropsOnDestroy)
+public:
+    bool* dropped = nullptr;
+    void on_destroy() override {
+        if (dropped) *dropped = world().spawn("arrow") != nullptr;
     }
-    World world(testkit::quiet_config());
+};
+NT_DESCRIBE(DropsOnDestroy, Component) {}
+
+// The world goes before the content and the registry it was made from: what its objects do
+// on their way out still finds both.
+TEST(DataSession, TheWorldGoesBeforeTheContentAndTheRegistry) {
+    TempDir dir("data-session");
+    std::filesystem::create_directories(dir.file("templates"));
+    testkit::write_file(dir.file("templates/arrow.json"), R"({"name": "arrow", "components": [{"type": "Crate"}]})");
+    WorldConfig config = testkit::quiet_config();
+    config.content_dir = dir.path();
+    bool dropped = false;
     {
-        Content content(world, registry, testkit::quiet_config().content_dir);
+        Session session(config, [](ComponentRegistry& r) { r.add<Crate>(); });
+        Object* crate = session.world().spawn("arrow");
+        ASSERT_NE(crate, nullptr);
+        crate->add<DropsOnDestroy>().dropped = &dropped;
+        session.world().step(0.016f);
+        EXPECT_FALSE(dropped);
     }
-    EXPECT_EQ(world.spawn("anything"), nullptr); // the loader first: spawning says so
-    EXPECT_TRUE(world.log().contains("the content loader is gone"));
+    EXPECT_TRUE(dropped);
 }
 
 } // namespace

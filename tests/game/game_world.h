@@ -14,8 +14,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
-#include "engine/data/content.h"
 #include "engine/data/scenes.h"
+#include "engine/data/session.h"
 #include "engine/input/input_components.h"
 #include "engine/render/render_components.h"
 #include "engine/services/services.h"
@@ -44,52 +44,37 @@ private:
 
 class GameWorld {
 public:
-    explicit GameWorld(std::string content_dir = std::string(NT_SOURCE_DIR) + "/content") {
-        nt::WorldConfig config = nt::testkit::quiet_config();
-        config.content_dir = content_dir;
-        world_ = std::make_unique<nt::World>(config);
-        nt::register_render_components(registry_);
-        nt::register_ui_components(registry_);
-        nt::register_audio_components(registry_);
-        nt::register_anim_components(registry_);
-        nt::register_input_components(registry_);
-        // The mission flow, the armoury and the menus; scenes come up without the hero's and the
-        // level's components, so these tests drive the controllers alone.
-        register_progress_components(registry_);
-        register_armoury_components(registry_);
-        register_frontend_components(registry_);
-        content_ = std::make_unique<nt::Content>(*world_, registry_, content_dir);
-        keys_ = &world_->add_subsystem<ScriptedKeys>();
-        world_->add_subsystem<nt::UiSystem>(*world_);
-        world_->add_subsystem<nt::AnimSystem>(nullptr);
+    explicit GameWorld(std::string content_dir = std::string(NT_SOURCE_DIR) + "/content")
+        : session_(config(content_dir), register_components) {
+        nt::World& w = session_.world();
+        keys_ = &w.add_subsystem<ScriptedKeys>();
+        w.add_subsystem<nt::UiSystem>(w);
+        w.add_subsystem<nt::AnimSystem>(nullptr);
         nt::AudioConfig audio;
         audio.open_device = false;
-        world_->add_subsystem<nt::AudioSystem>(*world_, audio);
-        world_->add_subsystem<nt::Services>(*world_);
-        install_game_content(*world_);
-        scenes_ = &world_->add_subsystem<nt::SceneManager>(*content_);
-    }
-    ~GameWorld() {
-        // Objects go before the content and registry they were made from.
-        world_.reset();
+        w.add_subsystem<nt::AudioSystem>(w, audio);
+        w.add_subsystem<nt::Services>(w);
+        install_game_content(w);
+        scenes_ = &w.add_subsystem<nt::SceneManager>(w, session_.content());
     }
 
-    nt::World& world() { return *world_; }
-    nt::PreferenceStore& store() { return world_->store(); }
+    nt::World& world() { return session_.world(); }
+    const nt::World& world() const { return session_.world(); }
+    nt::PreferenceStore& store() { return world().store(); }
     nt::SceneManager& scenes() { return *scenes_; }
-    nt::Log& log() { return world_->log(); }
+    nt::Log& log() { return world().log(); }
 
     // Loads a scene at once and runs its first frame.
     void open(const std::string& scene) {
         ASSERT_TRUE(scenes_->load_now(scene)) << scene;
         step();
     }
-    void step(int frames = 1) { nt::testkit::run_frames(*world_, frames); }
+    void step(int frames = 1) { nt::testkit::run_frames(world(), frames); }
     // Runs frames until `seconds` of game time have passed.
     void wait(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
     // A tap on the button of that name at the start of the next frame, then that frame.
     void click(const std::string& name) {
-        world_->input().pending_clicks().push_back(name);
+        world().input().pending_clicks().push_back(name);
         step();
     }
     void press_key(nt::Key key) {
@@ -100,7 +85,7 @@ public:
     }
 
     nt::Object* find(const std::string& name) const {
-        for (nt::Object* o : world_->objects())
+        for (nt::Object* o : world().objects())
             if (o->name() == name) return o;
         return nullptr;
     }
@@ -115,9 +100,25 @@ public:
     }
 
 private:
-    nt::ComponentRegistry registry_;
-    std::unique_ptr<nt::World> world_;
-    std::unique_ptr<nt::Content> content_;
+    static nt::WorldConfig config(const std::string& content_dir) {
+        nt::WorldConfig c = nt::testkit::quiet_config();
+        c.content_dir = content_dir;
+        return c;
+    }
+    static void register_components(nt::ComponentRegistry& registry) {
+        nt::register_render_components(registry);
+        nt::register_ui_components(registry);
+        nt::register_audio_components(registry);
+        nt::register_anim_components(registry);
+        nt::register_input_components(registry);
+        // The mission flow, the armoury and the menus; scenes come up without the hero's and
+        // the level's components, so these tests drive the controllers alone.
+        register_progress_components(registry);
+        register_armoury_components(registry);
+        register_frontend_components(registry);
+    }
+
+    nt::Session session_;
     nt::SceneManager* scenes_ = nullptr;
     ScriptedKeys* keys_ = nullptr;
 };

@@ -27,6 +27,7 @@ struct PickWorld {
     PickWorld() {
         world.add_subsystem<RenderSystem>(world);
         world.add_subsystem<PointerPicking>();
+        world.add_subsystem<PhysicsSystem>(world);
         Object& cam = world.create_object("cam");
         cam.set_tag("MainCamera");
         cam.add<Camera>();

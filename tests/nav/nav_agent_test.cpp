@@ -17,6 +17,7 @@ struct Level {
     World w{testkit::quiet_config()};
     NavigationSystem* nav = nullptr;
     explicit Level(bool wall = true) {
+        testkit::install<PhysicsSystem, NavigationSystem>(w);
         floor(w, 30);
         if (wall) wall_with_gap(w);
         nav = &navigation(w);
@@ -52,6 +53,7 @@ TEST(NavAgent, ArrivesRoundTheWallAndStopsWithinTheStoppingDistance) {
 
 TEST(NavAgent, UnreachableDestinationEndsAtTheNearestReachablePoint) {
     World w(testkit::quiet_config());
+    testkit::install<PhysicsSystem, NavigationSystem>(w);
     floor(w, 30);
     closed_room(w, Vec3(5, 0, 5));
     ASSERT_TRUE(navigation(w).build_from_scene());
@@ -215,6 +217,7 @@ TEST(NavAgent, DriveBodyHandsTheVelocityToTheBody) {
 // A mesh built after the agents started places them; clearing it takes them off.
 TEST(NavAgent, AgentsJoinALaterMeshAndLeaveAClearedOne) {
     World w(testkit::quiet_config());
+    testkit::install<PhysicsSystem, NavigationSystem>(w);
     floor(w, 30);
     NavigationAgent& a = agent(w, "walker", Vec3(0, 0, 0));
     EXPECT_TRUE(a.set_destination(Vec3(5, 0, 0)));  // kept until there is a mesh

@@ -30,6 +30,7 @@ TEST(NavAllocation, SteadyChaseFramesAndQueriesAllocateNothing) {
     dtAllocSetCustom(detour_alloc, detour_free);
     {
         World w(testkit::quiet_config());
+        testkit::install<PhysicsSystem, NavigationSystem>(w);
         floor(w, 40);
         wall_with_gap(w);
         NavigationSystem& nav = navigation(w);

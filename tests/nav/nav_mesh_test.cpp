@@ -11,6 +11,7 @@ using namespace navtest;
 
 TEST(NavMesh, PathGoesRoundTheWall) {
     World w(testkit::quiet_config());
+    testkit::install<PhysicsSystem, NavigationSystem>(w);
     floor(w);
     wall_with_gap(w);
     NavigationSystem& nav = navigation(w);
@@ -51,6 +52,7 @@ TEST(NavMesh, PathGoesRoundTheWall) {
 
 TEST(NavMesh, UnreachableAndOffMeshDestinations) {
     World w(testkit::quiet_config());
+    testkit::install<PhysicsSystem, NavigationSystem>(w);
     floor(w);
     closed_room(w, Vec3(5, 0, 5));
     NavigationSystem& nav = navigation(w);
@@ -80,6 +82,7 @@ TEST(NavMesh, UnreachableAndOffMeshDestinations) {
 // Which colliders make the walkable surface and which stay out of it.
 TEST(NavMesh, SceneGeometryRules) {
     World w(testkit::quiet_config());
+    testkit::install<PhysicsSystem, NavigationSystem>(w);
     floor(w);
     // A dynamic crate, a trigger volume and an agent's own capsule stand in the way of the
     // straight line; none of them is level geometry.
@@ -115,6 +118,7 @@ TEST(NavMesh, SceneGeometryRules) {
 
     // Nothing to build from: refused with a reason, in the log too.
     World empty(testkit::quiet_config());
+    testkit::install<NavigationSystem>(empty);
     EXPECT_FALSE(navigation(empty).build_from_scene());
     EXPECT_TRUE(empty.log().contains("Navigation mesh not built"));
 }
@@ -122,6 +126,7 @@ TEST(NavMesh, SceneGeometryRules) {
 // Spheres, capsules, meshes and terrain grids become surface too, where they are.
 TEST(NavMesh, ShapesOfEveryColliderKind) {
     World w(testkit::quiet_config());
+    testkit::install<PhysicsSystem, NavigationSystem>(w);
     // A terrain of 21 x 21 heights over 40 x 40 units, a gentle ramp up to 2 along x.
     Object& terrain = w.create_object("terrain");
     terrain.transform().set_position(Vec3(-20, 0, -20));
@@ -166,6 +171,7 @@ TEST(NavMesh, ShapesOfEveryColliderKind) {
 // The scene component builds at start and takes its mesh away with it.
 TEST(NavMesh, ComponentBuildsAtStartAndLeavesWithTheScene) {
     World w(testkit::quiet_config());
+    testkit::install<PhysicsSystem, NavigationSystem>(w);
     floor(w);
     Object& holder = w.create_object("navmesh");
     auto& comp = holder.add<NavigationMesh>();

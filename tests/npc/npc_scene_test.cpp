@@ -15,12 +15,14 @@ namespace {
 using namespace nt::literals;
 
 TEST(NpcScene, EnemyFromSceneDataPatrolsThenChases) {
-    World w(testkit::quiet_config());
     ComponentRegistry reg;
     register_physics_components(reg);
     register_nav_components(reg);
     register_npc_components(reg);
-    Content content(w, reg, testkit::quiet_config().content_dir);
+    Content content(reg, testkit::quiet_config().content_dir);
+    World w(testkit::quiet_config());
+    w.add_subsystem<PhysicsSystem>(w);
+    w.add_subsystem<NavigationSystem>(w);
     const auto objects = nlohmann::json::parse(R"([
       {"name": "floor", "position": [0, -0.5, 0], "components": [{"type": "CollisionBox", "size": [40, 1, 40]}]},
       {"name": "navmesh", "components": [{"type": "NavigationMesh", "agent_radius": 0.5, "cell_size": 0.3}]},
@@ -41,7 +43,7 @@ TEST(NpcScene, EnemyFromSceneDataPatrolsThenChases) {
       ]}
     ])");
     w.begin_batch();
-    const auto roots = content.instantiate(objects, "inline");
+    const auto roots = content.instantiate(w, objects, "inline");
     w.end_batch();
     ASSERT_EQ(content.problems(), 0);
     Object* enemy = w.find_by_name("enemy");

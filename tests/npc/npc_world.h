@@ -99,6 +99,7 @@ struct Arena {
     World w{testkit::quiet_config()};
     Object* hero = nullptr;
     explicit Arena(float side = 40) {
+        testkit::install<PhysicsSystem, NavigationSystem>(w);
         Object& floor = w.create_object("floor");
         floor.transform().set_position(Vec3(0, -0.5f, 0));
         floor.add<CollisionBox>().size = Vec3(side, 1, side);

@@ -46,7 +46,7 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
     btAlignedAllocSetCustom(bullet_alloc, bullet_free);
     {
         World world(testkit::quiet_config());
-        PhysicsSystem& phys = physics(world);
+        PhysicsSystem& phys = world.add_subsystem<PhysicsSystem>(world);
         Object& ground = world.create_object("ground");
         ground.transform().set_position({0, -0.5f, 0});
         ground.add<CollisionBox>().size = {200, 1, 200};

@@ -38,7 +38,7 @@ NT_DESCRIBE(Recorder, Component) {}
 class PhysicsComponentsTest : public ::testing::Test {
 public:
     World world{testkit::quiet_config()};
-    PhysicsSystem& phys = physics(world);
+    PhysicsSystem& phys = world.add_subsystem<PhysicsSystem>(world);
 
     Object& ground(float y = 0, int layer = 0) {
         Object& g = world.create_object("ground");
@@ -479,6 +479,7 @@ TEST_F(PhysicsComponentsTest, ComponentsLoadFromSceneFields) {
 
 TEST_F(PhysicsComponentsTest, WorldClosesWithLiveBodies) {
     auto w = std::make_unique<World>(testkit::quiet_config());
+    w->add_subsystem<PhysicsSystem>(*w);
     Object& b = w->create_object("b");
     b.add<RigidBody>();
     b.add<CollisionSphere>();

@@ -21,6 +21,13 @@ private:
 // A headless world with the log kept quiet.
 WorldConfig quiet_config();
 
+// Installs subsystems that take the world as their only argument, in the order given:
+//   testkit::install<PhysicsSystem, NavigationSystem>(world);
+template <class... Systems>
+void install(World& world) {
+    (world.add_subsystem<Systems>(world), ...);
+}
+
 // Runs `frames` frames of `dt` seconds.
 void run_frames(World& world, int frames, float dt = 1.0f / 60.0f);
 

@@ -71,8 +71,8 @@ TEST(UiScene, WidgetsLoadFromSceneDataAndAnswerReplayClicks) {
     register_ui_components(registry);
     register_input_components(registry);
     registry.add<MenuProbe>();
-    Content content(w.world, registry, std::string(NT_SOURCE_DIR) + "/content");
-    content.instantiate(nlohmann::json::parse(kMenu), "menu");
+    Content content(registry, std::string(NT_SOURCE_DIR) + "/content");
+    content.instantiate(w.world, nlohmann::json::parse(kMenu), "menu");
     EXPECT_EQ(content.problems(), 0);
     for (const auto& line : w.world.log().recent()) ADD_FAILURE() << line;
 

@@ -40,7 +40,7 @@ struct CameraScene {
     void build(bool rig_inside_hero) {
         world.store().set_float("VerticalFreeLook", 1);
         world.store().set_float("HorizontalFreeLook", 1);
-        nt::physics(world);
+        world.add_subsystem<nt::PhysicsSystem>(world);
         hero = &world.create_object("Hero");
         auto& body = hero->add<nt::RigidBody>();
         body.set_kinematic(true);

@@ -27,7 +27,7 @@ TEST(HeroCameraUnderWater, WaterEnteringAndLeavingSwitchesTheEffectOneFrameLater
     for (const bool scene_parts : {true, false}) {
         SCOPED_TRACE(scene_parts ? "parts from the scene" : "parts made by the component");
         nt::World world(nt::testkit::quiet_config());
-        nt::physics(world);
+        world.add_subsystem<nt::PhysicsSystem>(world);
         trigger_box(world, "Water", nt::Vec3(0, -2, 0), nt::Vec3(10, 4, 10), UnderWaterFX::kWaterLayer);
         trigger_box(world, "DryZone", nt::Vec3(20, 0, 0), nt::Vec3(4, 4, 4), 0);
 

@@ -50,13 +50,19 @@ json wall_ahead(const std::string& name, float face, float height) {
     return ground_box(name, {0, height / 2, face + 0.2f}, {4, height, 0.4f});
 }
 
-HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config()) {
+namespace {
+void register_hero_world_components(nt::ComponentRegistry& registry) {
     nt::register_physics_components(registry);
     nt::register_anim_components(registry);
     nt::register_ui_components(registry);
     nt::register_input_components(registry);
     nt::register_audio_components(registry);
     register_game_components(registry);
+}
+} // namespace
+
+HeroWorld::HeroWorld(HeroWorldOptions options)
+    : session(nt::testkit::quiet_config(), register_hero_world_components), world(session.world()) {
     world.add_subsystem<ScriptInput>(*this);
     world.add_subsystem<nt::InputSystem>(world);
     world.add_subsystem<nt::PhysicsSystem>(world);
@@ -67,7 +73,6 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
         world.add_subsystem<nt::AudioSystem>(world, audio);
     }
     install_game_content(world);
-    content = std::make_unique<nt::Content>(world, registry, world.config().content_dir);
 
     json objects = json::array();
     objects.push_back(ground_box("Ground", {0, -0.5f, 0}, {200, 1, 200}));
@@ -132,7 +137,7 @@ HeroWorld::HeroWorld(HeroWorldOptions options) : world(nt::testkit::quiet_config
     hero_json["position"] = {p.x, p.y, p.z};
     objects.push_back(hero_json);
     world.set_current_scene(1, "hero-test");
-    content->instantiate(objects, "hero-test");
+    session.content().instantiate(world, objects, "hero-test");
     nt::ControlLayout layout;
     std::string error;
     if (nt::load_control_layout(world.config().content_dir + "/controls/phone.json", layout, error))

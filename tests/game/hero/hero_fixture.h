@@ -10,8 +10,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
-#include "engine/data/component_registry.h"
-#include "engine/data/content.h"
+#include "engine/data/session.h"
 #include "engine/physics/physics.h"
 #include "game/hero/hero_ctrl.h"
 
@@ -39,9 +38,8 @@ public:
     explicit HeroWorld(HeroWorldOptions options = {});
     ~HeroWorld();
 
-    nt::World world;
-    nt::ComponentRegistry registry;
-    std::unique_ptr<nt::Content> content;
+    nt::Session session; // registry, content and world, in the order they go
+    nt::World& world;
     HeroCtrl* hero = nullptr;
     nt::Animator* animator = nullptr;
     nt::RigidBody* body = nullptr;

@@ -440,7 +440,7 @@ TEST(LevelSceneData, RecommendedSceneEntriesLoad) {
     nt::register_anim_components(registry);
     nt::register_ui_components(registry);
     register_game_components(registry);
-    nt::Content content(*g.world, registry, std::string(NT_SOURCE_DIR) + "/content");
+    nt::Content content(registry, std::string(NT_SOURCE_DIR) + "/content");
     const auto objects = nlohmann::json::parse(R"([
       {"name": "Torch", "components": [
         {"type": "Light", "kind": "Point", "intensity": 2, "range": 12},
@@ -451,7 +451,7 @@ TEST(LevelSceneData, RecommendedSceneEntriesLoad) {
       {"name": "Birds", "components": [{"type": "AudioSource", "play_on_start": false},
                                        {"type": "nahodnejZvuk", "Klipy": ["music_level_1"]}]}
     ])");
-    const auto roots = content.instantiate(objects, "level-test");
+    const auto roots = content.instantiate(*g.world, objects, "level-test");
     ASSERT_EQ(roots.size(), 4u);
     EXPECT_EQ(content.problems(), 0);
     auto* tilt = roots[0]->get<LightTilt>();
