@@ -177,5 +177,41 @@ TEST(CoreTransform, HierarchyWorldPoseAndEuler) {
     }
 }
 
+// Makes another object when it goes, as a dying enemy drops its loot.
+class Dropper : public Component {
+    NT_COMPONENT(Dropper)
+public:
+    int* gone = nullptr;
+    bool drops = true;
+    void on_destroy() override {
+        if (gone) ++*gone;
+        if (!drops) return;
+        auto& loot = world().create_object("loot").add<Dropper>();
+        loot.gone = gone;
+        loot.drops = false;
+    }
+};
+NT_DESCRIBE(Dropper, Component) {}
+
+TEST(CoreWorld, ObjectsMadeWhileTheWorldClosesGoTheSameWay) {
+    int gone = 0;
+    {
+        World world(testkit::quiet_config());
+        for (int i = 0; i < 40; ++i) world.create_object("enemy").add<Dropper>().gone = &gone;
+        testkit::run_frames(world, 1);
+    }
+    EXPECT_EQ(gone, 80); // every enemy and every drop
+}
+
+class Unused : public Subsystem {};
+
+TEST(CoreWorld, AMissingRequiredSubsystemStopsTheProgramAndSaysWhich) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    World world(testkit::quiet_config());
+    EXPECT_DEATH(world.required_subsystem<Unused>("navigation"), "No navigation subsystem in this world");
+    world.add_subsystem<Unused>();
+    EXPECT_EQ(&world.required_subsystem<Unused>("navigation"), world.subsystem<Unused>());
+}
+
 } // namespace
 } // namespace nt
