@@ -8,6 +8,7 @@
 #include "engine/data/content.h"
 #include "engine/data/field_json.h"
 #include "engine/data/scenes.h"
+#include "engine/data/session.h"
 #include "engine/data/state_dump.h"
 #include "tests/testkit/testkit.h"
 
@@ -55,26 +56,28 @@ using nlohmann::json;
 
 class DataRecords : public ::testing::Test {
 protected:
-    DataRecords() : dir_("data-records") {
-        std::filesystem::create_directories(dir_.file("scenes"));
-        registry_.add<Rack>();
-    }
+    DataRecords() { std::filesystem::create_directories(dir_.file("scenes")); }
     // Each call writes a scene of its own: the loader caches files it has read.
     Rack* load(const std::string& rack_json) {
         const std::string name = "s" + std::to_string(++scenes_);
         testkit::write_file(dir_.file("scenes/" + name + ".json"),
                             R"({"objects": [{"id": 1, "name": "rack", "components": [)" + rack_json +
                                 R"(], "children": [{"id": 2, "name": "hook"}]}]})");
-        SceneManager scenes(content_);
+        SceneManager scenes(world_, content_);
         if (!scenes.load_now(name)) return nullptr;
         Object* o = world_.find_by_name("rack");
         return o ? o->get<Rack>() : nullptr;
     }
     int scenes_ = 0;
-    testkit::TempDir dir_;
-    ComponentRegistry registry_;
-    World world_{testkit::quiet_config()};
-    Content content_{world_, registry_, dir_.path()};
+    static WorldConfig config(const testkit::TempDir& dir) {
+        WorldConfig c = testkit::quiet_config();
+        c.content_dir = dir.path();
+        return c;
+    }
+    testkit::TempDir dir_{"data-records"};
+    Session session_{config(dir_), [](ComponentRegistry& r) { r.add<Rack>(); }};
+    World& world_ = session_.world();
+    Content& content_ = session_.content();
 };
 
 TEST_F(DataRecords, LoadFromObjectsKeyedByMemberNames) {

@@ -74,15 +74,15 @@ void drop_ids(json& o) {
 
 // The scenes hold the controls as objects; they must be what the engine builds from the layout.
 TEST(SharedControls, HeroScenesCarryThePhoneLayout) {
-    nt::World world(nt::testkit::quiet_config());
     nt::ComponentRegistry registry;
     nt::register_ui_components(registry);
     nt::register_input_components(registry);
-    nt::Content content(world, registry, world.config().content_dir);
+    nt::Content content(registry, nt::testkit::quiet_config().content_dir);
+    nt::World world(nt::testkit::quiet_config());
     json built = content.describe(nt::build_controls(world, phone_layout()));
     drop_ids(built);
     for (const char* scene : {"gym", "1_les", "5_zimni hrad", "0_Combat tutorial"}) {
-        const json* file = content.read(content.file_for("scenes", scene));
+        const json* file = content.read(content.file_for("scenes", scene), world.log());
         ASSERT_NE(file, nullptr) << scene;
         const json* controls = nullptr;
         for (const json& o : (*file)["objects"])
@@ -92,7 +92,7 @@ TEST(SharedControls, HeroScenesCarryThePhoneLayout) {
         if (std::string(scene) != "gym") // the worlds switch the operate button off until the hero needs it
             for (json& c : copy["children"])
                 if (c["name"] == "PushButton") c.erase("active");
-        const std::vector<nt::Object*> made = content.instantiate(json::array({copy}), scene);
+        const std::vector<nt::Object*> made = content.instantiate(world, json::array({copy}), scene);
         ASSERT_EQ(made.size(), 1u) << scene;
         json in_scene = content.describe(*made[0]);
         drop_ids(in_scene);
