@@ -25,7 +25,7 @@ public:
 };
 
 NT_DESCRIBE(Spinner, Component) {
-    b.field("speed", &Spinner::speed);
+    NT_FIELD(speed);
     b.method("Ping", &Spinner::Ping);
 }
 

@@ -82,9 +82,9 @@ private:
 };
 
 NT_DESCRIBE(CircleWalker, Component) {
-    b.field("path_radius", &CircleWalker::path_radius);
-    b.field("phase", &CircleWalker::phase);
-    b.field("speed", &CircleWalker::speed);
+    NT_FIELD(path_radius);
+    NT_FIELD(phase);
+    NT_FIELD(speed);
     b.method("Tick", &CircleWalker::Tick);
 }
 

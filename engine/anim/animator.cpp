@@ -10,10 +10,10 @@
 namespace nt {
 
 NT_DESCRIBE(Animator, Component) {
-    b.field("controller", &Animator::controller);
-    b.field("speed", &Animator::speed);
-    b.field("apply_root_motion", &Animator::apply_root_motion);
-    b.field("animate_off_screen", &Animator::animate_off_screen);
+    NT_FIELD(controller);
+    NT_FIELD(speed);
+    NT_FIELD(apply_root_motion);
+    NT_FIELD(animate_off_screen);
     b.state("state", &Animator::state_name_);
     b.state("normalized_time", &Animator::state_time_);
 }

@@ -114,10 +114,10 @@ void dump_clip_field(const ClipDef& v, nlohmann::json& out) {
 const FieldCodec& CustomField<ClipDef>::codec() { return field_codec<ClipDef, load_clip_field, dump_clip_field>; }
 
 NT_DESCRIBE(ClipPlayer, Component) {
-    b.field("clips", &ClipPlayer::clips);
-    b.field("library", &ClipPlayer::library);
-    b.field("default_clip", &ClipPlayer::default_clip);
-    b.field("play_on_start", &ClipPlayer::play_on_start);
+    NT_FIELD(clips);
+    NT_FIELD(library);
+    NT_FIELD(default_clip);
+    NT_FIELD(play_on_start);
     b.state("playing", &ClipPlayer::playing_name_);
 }
 

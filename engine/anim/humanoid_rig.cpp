@@ -363,10 +363,10 @@ bool build_humanoid(Object& root, const RigLook& look, const ComponentRegistry* 
 // ---------------------------------------------------------------- component
 
 NT_DESCRIBE(HumanoidRig, Component) {
-    b.field("look", &HumanoidRig::look);
-    b.field("build", &HumanoidRig::build);
-    b.field("props", &HumanoidRig::props);
-    b.field("tag_bones", &HumanoidRig::tag_bones);
+    NT_FIELD(look);
+    NT_FIELD(build);
+    NT_FIELD(props);
+    NT_FIELD(tag_bones);
     b.state("bound", &HumanoidRig::bound_);
 }
 

@@ -11,16 +11,16 @@
 namespace nt {
 
 NT_DESCRIBE(AudioSource, Component) {
-    b.field("clip", &AudioSource::clip);
-    b.field("volume", &AudioSource::volume);
-    b.field("pitch", &AudioSource::pitch);
-    b.field("loop", &AudioSource::loop);
-    b.field("play_on_start", &AudioSource::play_on_start);
-    b.field("spatial_blend", &AudioSource::spatial_blend);
-    b.field("is_music", &AudioSource::is_music);
-    b.field("min_distance", &AudioSource::min_distance);
-    b.field("max_distance", &AudioSource::max_distance);
-    b.state("sounding", &AudioSource::sounding);
+    NT_FIELD(clip);
+    NT_FIELD(volume);
+    NT_FIELD(pitch);
+    NT_FIELD(loop);
+    NT_FIELD(play_on_start);
+    NT_FIELD(spatial_blend);
+    NT_FIELD(is_music);
+    NT_FIELD(min_distance);
+    NT_FIELD(max_distance);
+    NT_STATE(sounding);
     b.method("play", &AudioSource::play);
     b.method("stop", &AudioSource::stop);
     b.method("play_clip", &AudioSource::play_clip);

@@ -9,7 +9,7 @@
 namespace nt {
 
 NT_DESCRIBE(TouchButton, TouchControl) {
-    b.field("round", &TouchButton::round);
+    NT_FIELD(round);
     b.state("touched", &TouchButton::fingers);
 }
 

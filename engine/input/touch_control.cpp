@@ -9,12 +9,12 @@
 namespace nt {
 
 NT_DESCRIBE(TouchControl, Widget) {
-    b.field("control", &TouchControl::control);
+    NT_FIELD(control);
     b.field("shown", &TouchControl::visible);
-    b.field("label", &TouchControl::label);
-    b.field("icon", &TouchControl::icon);
-    b.field("icon_rotation", &TouchControl::icon_rotation);
-    b.field("accent", &TouchControl::accent);
+    NT_FIELD(label);
+    NT_FIELD(icon);
+    NT_FIELD(icon_rotation);
+    NT_FIELD(accent);
 }
 
 void TouchControl::on_create() {

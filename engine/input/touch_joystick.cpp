@@ -10,13 +10,13 @@
 namespace nt {
 
 NT_DESCRIBE(TouchJoystick, TouchControl) {
-    b.field("horizontal_axis", &TouchJoystick::horizontal_axis);
-    b.field("vertical_axis", &TouchJoystick::vertical_axis);
-    b.field("travel", &TouchJoystick::travel);
-    b.field("dead_zone", &TouchJoystick::dead_zone);
-    b.field("ring_color", &TouchJoystick::ring_color);
-    b.state("value", &TouchJoystick::value);
-    b.state("finger", &TouchJoystick::finger);
+    NT_FIELD(horizontal_axis);
+    NT_FIELD(vertical_axis);
+    NT_FIELD(travel);
+    NT_FIELD(dead_zone);
+    NT_FIELD(ring_color);
+    NT_STATE(value);
+    NT_STATE(finger);
 }
 
 void TouchJoystick::on_create() {

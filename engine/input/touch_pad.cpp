@@ -9,13 +9,13 @@
 namespace nt {
 
 NT_DESCRIBE(TouchPad, TouchControl) {
-    b.field("horizontal_axis", &TouchPad::horizontal_axis);
-    b.field("vertical_axis", &TouchPad::vertical_axis);
-    b.field("sensitivity", &TouchPad::sensitivity);
-    b.field("draw_area", &TouchPad::draw_area);
-    b.state("swipe_in", &TouchPad::swipe_in);
-    b.state("finger", &TouchPad::finger);
-    b.state("value", &TouchPad::value);
+    NT_FIELD(horizontal_axis);
+    NT_FIELD(vertical_axis);
+    NT_FIELD(sensitivity);
+    NT_FIELD(draw_area);
+    NT_STATE(swipe_in);
+    NT_STATE(finger);
+    NT_STATE(value);
 }
 
 void TouchPad::on_create() {

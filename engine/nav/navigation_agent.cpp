@@ -8,17 +8,17 @@
 namespace nt {
 
 NT_DESCRIBE(NavigationAgent, Component) {
-    b.field("speed", &NavigationAgent::speed);
-    b.field("acceleration", &NavigationAgent::acceleration);
-    b.field("angular_speed", &NavigationAgent::angular_speed);
-    b.field("stopping_distance", &NavigationAgent::stopping_distance);
-    b.field("radius", &NavigationAgent::radius);
-    b.field("height", &NavigationAgent::height);
-    b.field("base_offset", &NavigationAgent::base_offset);
-    b.field("avoidance_quality", &NavigationAgent::avoidance_quality);
-    b.field("separation_weight", &NavigationAgent::separation_weight);
-    b.field("turn_to_motion", &NavigationAgent::turn_to_motion);
-    b.enumeration("motion", &NavigationAgent::motion, {"MoveTransform", "DriveBody", "ReportOnly"});
+    NT_FIELD(speed);
+    NT_FIELD(acceleration);
+    NT_FIELD(angular_speed);
+    NT_FIELD(stopping_distance);
+    NT_FIELD(radius);
+    NT_FIELD(height);
+    NT_FIELD(base_offset);
+    NT_FIELD(avoidance_quality);
+    NT_FIELD(separation_weight);
+    NT_FIELD(turn_to_motion);
+    NT_ENUM(motion, {"MoveTransform", "DriveBody", "ReportOnly"});
     b.state("destination", &NavigationAgent::destination_);
     b.state("has_destination", &NavigationAgent::has_destination_);
     b.state("arrived", &NavigationAgent::arrived_);

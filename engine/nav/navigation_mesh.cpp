@@ -9,17 +9,17 @@
 namespace nt {
 
 NT_DESCRIBE(NavigationMesh, Component) {
-    b.field("build_on_start", &NavigationMesh::build_on_start);
-    b.field("cell_size", &NavigationMesh::cell_size);
-    b.field("cell_height", &NavigationMesh::cell_height);
-    b.field("agent_height", &NavigationMesh::agent_height);
-    b.field("agent_radius", &NavigationMesh::agent_radius);
-    b.field("agent_max_climb", &NavigationMesh::agent_max_climb);
-    b.field("agent_max_slope", &NavigationMesh::agent_max_slope);
-    b.field("region_min_size", &NavigationMesh::region_min_size);
-    b.field("tile_size", &NavigationMesh::tile_size);
-    b.field("layers", &NavigationMesh::layers);
-    b.field("include_kinematic", &NavigationMesh::include_kinematic);
+    NT_FIELD(build_on_start);
+    NT_FIELD(cell_size);
+    NT_FIELD(cell_height);
+    NT_FIELD(agent_height);
+    NT_FIELD(agent_radius);
+    NT_FIELD(agent_max_climb);
+    NT_FIELD(agent_max_slope);
+    NT_FIELD(region_min_size);
+    NT_FIELD(tile_size);
+    NT_FIELD(layers);
+    NT_FIELD(include_kinematic);
     b.state("polygons", &NavigationMesh::polygons_);
     b.method("build", &NavigationMesh::build);
 }

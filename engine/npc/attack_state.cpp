@@ -8,16 +8,16 @@
 namespace nt {
 
 NT_DESCRIBE(AttackState, CharacterState) {
-    b.field("attack_damage", &AttackState::attack_damage);
-    b.field("attack_range", &AttackState::attack_range);
-    b.field("cooldown", &AttackState::cooldown);
-    b.field("hit_time", &AttackState::hit_time);
-    b.field("duration", &AttackState::duration);
-    b.field("animation_trigger", &AttackState::animation_trigger);
-    b.field("receiver", &AttackState::receiver);
-    b.field("receiver_method", &AttackState::receiver_method);
-    b.field("turn_speed", &AttackState::turn_speed);
-    b.field("hold_agent", &AttackState::hold_agent);
+    NT_FIELD(attack_damage);
+    NT_FIELD(attack_range);
+    NT_FIELD(cooldown);
+    NT_FIELD(hit_time);
+    NT_FIELD(duration);
+    NT_FIELD(animation_trigger);
+    NT_FIELD(receiver);
+    NT_FIELD(receiver_method);
+    NT_FIELD(turn_speed);
+    NT_FIELD(hold_agent);
     b.state("swinging", &AttackState::swinging_);
     b.state("attacks_started", &AttackState::started_);
 }

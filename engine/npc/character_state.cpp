@@ -6,9 +6,9 @@
 namespace nt {
 
 NT_DESCRIBE(CharacterState, Component) {
-    b.field("state_name", &CharacterState::state_name);
-    b.field("animator_trigger", &CharacterState::animator_trigger);
-    b.field("animator_bool", &CharacterState::animator_bool);
+    NT_FIELD(state_name);
+    NT_FIELD(animator_trigger);
+    NT_FIELD(animator_bool);
 }
 
 bool CharacterState::active() const { return machine_ && machine_->current_state() == this; }

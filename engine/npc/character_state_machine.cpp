@@ -13,17 +13,17 @@
 namespace nt {
 
 NT_DESCRIBE(CharacterStateMachine, Component) {
-    b.field("initial_state", &CharacterStateMachine::initial_state);
-    b.field("health", &CharacterStateMachine::health);
-    b.field("max_health", &CharacterStateMachine::max_health);
-    b.field("damage_multiplier", &CharacterStateMachine::damage_multiplier);
-    b.field("dead_state", &CharacterStateMachine::dead_state);
-    b.field("target_tags", &CharacterStateMachine::target_tags);
-    b.field("target", &CharacterStateMachine::target);
-    b.field("find_target_at_start", &CharacterStateMachine::find_target_at_start);
-    b.field("find_target_on_state_change", &CharacterStateMachine::find_target_on_state_change);
-    b.field("find_target_every_frame", &CharacterStateMachine::find_target_every_frame);
-    b.field("speed_parameter", &CharacterStateMachine::speed_parameter);
+    NT_FIELD(initial_state);
+    NT_FIELD(health);
+    NT_FIELD(max_health);
+    NT_FIELD(damage_multiplier);
+    NT_FIELD(dead_state);
+    NT_FIELD(target_tags);
+    NT_FIELD(target);
+    NT_FIELD(find_target_at_start);
+    NT_FIELD(find_target_on_state_change);
+    NT_FIELD(find_target_every_frame);
+    NT_FIELD(speed_parameter);
     b.state("current_state", &CharacterStateMachine::current_name_);
     b.state("dead", &CharacterStateMachine::dead_);
     b.method("change_state", &CharacterStateMachine::change_state_named);

@@ -5,9 +5,9 @@
 namespace nt {
 
 NT_DESCRIBE(CharacterTrigger, Component) {
-    b.field("from_state", &CharacterTrigger::from_state);
-    b.field("to_state", &CharacterTrigger::to_state);
-    b.field("invert", &CharacterTrigger::invert);
+    NT_FIELD(from_state);
+    NT_FIELD(to_state);
+    NT_FIELD(invert);
 }
 
 bool CharacterTrigger::test(CharacterStateMachine&) { return true; }

@@ -7,8 +7,8 @@
 namespace nt {
 
 NT_DESCRIBE(ChaseState, CharacterState) {
-    b.field("speed", &ChaseState::speed);
-    b.field("repath_distance", &ChaseState::repath_distance);
+    NT_FIELD(speed);
+    NT_FIELD(repath_distance);
 }
 
 void ChaseState::enter(CharacterStateMachine& m) {

@@ -8,12 +8,12 @@
 namespace nt {
 
 NT_DESCRIBE(DefendState, CharacterState) {
-    b.field("duration", &DefendState::duration);
-    b.field("damage_multiplier", &DefendState::damage_multiplier);
-    b.field("next_state", &DefendState::next_state);
-    b.field("start_message", &DefendState::start_message);
-    b.field("stop_message", &DefendState::stop_message);
-    b.field("turn_speed", &DefendState::turn_speed);
+    NT_FIELD(duration);
+    NT_FIELD(damage_multiplier);
+    NT_FIELD(next_state);
+    NT_FIELD(start_message);
+    NT_FIELD(stop_message);
+    NT_FIELD(turn_speed);
 }
 
 void DefendState::prepare() {

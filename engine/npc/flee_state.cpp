@@ -11,9 +11,9 @@
 namespace nt {
 
 NT_DESCRIBE(FleeState, CharacterState) {
-    b.field("flee_distance", &FleeState::flee_distance);
-    b.field("repick_time", &FleeState::repick_time);
-    b.field("speed", &FleeState::speed);
+    NT_FIELD(flee_distance);
+    NT_FIELD(repick_time);
+    NT_FIELD(speed);
 }
 
 void FleeState::enter(CharacterStateMachine& m) {

@@ -8,10 +8,10 @@
 namespace nt {
 
 NT_DESCRIBE(GotHitState, CharacterState) {
-    b.field("duration", &GotHitState::duration);
-    b.field("cooldown", &GotHitState::cooldown);
-    b.field("next_state", &GotHitState::next_state);
-    b.field("ignore_in_states", &GotHitState::ignore_in_states);
+    NT_FIELD(duration);
+    NT_FIELD(cooldown);
+    NT_FIELD(next_state);
+    NT_FIELD(ignore_in_states);
 }
 
 GotHitState::GotHitState() { animator_trigger = "GotHit"; }

@@ -5,7 +5,7 @@
 
 namespace nt {
 
-NT_DESCRIBE(HealthBelowTrigger, CharacterTrigger) { b.field("health", &HealthBelowTrigger::health); }
+NT_DESCRIBE(HealthBelowTrigger, CharacterTrigger) { NT_FIELD(health); }
 
 bool HealthBelowTrigger::test(CharacterStateMachine& m) { return m.health < health; }
 

@@ -10,11 +10,11 @@
 namespace nt {
 
 NT_DESCRIBE(PatrolState, CharacterState) {
-    b.field("waypoints", &PatrolState::waypoints);
-    b.field("waypoint_group", &PatrolState::waypoint_group);
-    b.field("wait_time", &PatrolState::wait_time);
-    b.field("loop", &PatrolState::loop);
-    b.field("speed", &PatrolState::speed);
+    NT_FIELD(waypoints);
+    NT_FIELD(waypoint_group);
+    NT_FIELD(wait_time);
+    NT_FIELD(loop);
+    NT_FIELD(speed);
     b.state("current_point", &PatrolState::index_);
 }
 

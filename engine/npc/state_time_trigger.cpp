@@ -5,7 +5,7 @@
 
 namespace nt {
 
-NT_DESCRIBE(StateTimeTrigger, CharacterTrigger) { b.field("seconds", &StateTimeTrigger::seconds); }
+NT_DESCRIBE(StateTimeTrigger, CharacterTrigger) { NT_FIELD(seconds); }
 
 bool StateTimeTrigger::test(CharacterStateMachine& m) { return m.time_in_state() >= seconds; }
 

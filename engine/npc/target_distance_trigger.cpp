@@ -5,7 +5,7 @@
 
 namespace nt {
 
-NT_DESCRIBE(TargetDistanceTrigger, CharacterTrigger) { b.field("distance", &TargetDistanceTrigger::distance); }
+NT_DESCRIBE(TargetDistanceTrigger, CharacterTrigger) { NT_FIELD(distance); }
 
 bool TargetDistanceTrigger::test(CharacterStateMachine& m) {
     return m.target_object() && m.target_distance() < distance;

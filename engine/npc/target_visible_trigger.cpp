@@ -11,10 +11,10 @@
 namespace nt {
 
 NT_DESCRIBE(TargetVisibleTrigger, CharacterTrigger) {
-    b.field("view_distance", &TargetVisibleTrigger::view_distance);
-    b.field("view_angle", &TargetVisibleTrigger::view_angle);
-    b.field("eye_height", &TargetVisibleTrigger::eye_height);
-    b.field("layers", &TargetVisibleTrigger::layers);
+    NT_FIELD(view_distance);
+    NT_FIELD(view_angle);
+    NT_FIELD(eye_height);
+    NT_FIELD(layers);
 }
 
 namespace {

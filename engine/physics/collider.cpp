@@ -7,13 +7,13 @@
 namespace nt {
 
 NT_DESCRIBE(Collider, Component) {
-    b.field("trigger", &Collider::trigger);
-    b.field("center", &Collider::center);
-    b.field("dynamic_friction", &Collider::dynamic_friction);
-    b.field("static_friction", &Collider::static_friction);
-    b.field("bounciness", &Collider::bounciness);
-    b.enumeration("friction_combine", &Collider::friction_combine, {"Average", "Minimum", "Multiply", "Maximum"});
-    b.enumeration("bounce_combine", &Collider::bounce_combine, {"Average", "Minimum", "Multiply", "Maximum"});
+    NT_FIELD(trigger);
+    NT_FIELD(center);
+    NT_FIELD(dynamic_friction);
+    NT_FIELD(static_friction);
+    NT_FIELD(bounciness);
+    NT_ENUM(friction_combine, {"Average", "Minimum", "Multiply", "Maximum"});
+    NT_ENUM(bounce_combine, {"Average", "Minimum", "Multiply", "Maximum"});
 }
 
 void Collider::set_trigger(bool on) {

@@ -5,7 +5,7 @@
 
 namespace nt {
 
-NT_DESCRIBE(CollisionBox, Collider) { b.field("size", &CollisionBox::size); }
+NT_DESCRIBE(CollisionBox, Collider) { NT_FIELD(size); }
 
 void CollisionBox::set_size(const Vec3& s) {
     size = s;

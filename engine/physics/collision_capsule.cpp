@@ -5,9 +5,9 @@
 namespace nt {
 
 NT_DESCRIBE(CollisionCapsule, Collider) {
-    b.field("radius", &CollisionCapsule::radius);
-    b.field("height", &CollisionCapsule::height);
-    b.enumeration("direction", &CollisionCapsule::direction, {"X", "Y", "Z"});
+    NT_FIELD(radius);
+    NT_FIELD(height);
+    NT_ENUM(direction, {"X", "Y", "Z"});
 }
 
 void CollisionCapsule::set_radius(float r) {

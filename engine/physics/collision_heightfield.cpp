@@ -10,10 +10,10 @@
 namespace nt {
 
 NT_DESCRIBE(CollisionHeightfield, Collider) {
-    b.field("columns", &CollisionHeightfield::columns);
-    b.field("rows", &CollisionHeightfield::rows);
-    b.field("size", &CollisionHeightfield::size);
-    b.field("heights", &CollisionHeightfield::heights);
+    NT_FIELD(columns);
+    NT_FIELD(rows);
+    NT_FIELD(size);
+    NT_FIELD(heights);
 }
 
 void CollisionHeightfield::set_heights(int c, int r, std::vector<float> h) {

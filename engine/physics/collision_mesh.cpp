@@ -6,8 +6,8 @@
 namespace nt {
 
 NT_DESCRIBE(CollisionMesh, Collider) {
-    b.field("vertices", &CollisionMesh::vertices);
-    b.field("triangles", &CollisionMesh::triangles);
+    NT_FIELD(vertices);
+    NT_FIELD(triangles);
 }
 
 void CollisionMesh::set_mesh(std::vector<Vec3> v, std::vector<int> t) {

@@ -4,7 +4,7 @@
 
 namespace nt {
 
-NT_DESCRIBE(CollisionSphere, Collider) { b.field("radius", &CollisionSphere::radius); }
+NT_DESCRIBE(CollisionSphere, Collider) { NT_FIELD(radius); }
 
 void CollisionSphere::set_radius(float r) {
     radius = r;

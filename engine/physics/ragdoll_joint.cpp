@@ -9,14 +9,14 @@
 namespace nt {
 
 NT_DESCRIBE(RagdollJoint, Component) {
-    b.field("connected", &RagdollJoint::connected);
-    b.enumeration("kind", &RagdollJoint::kind, {"ConeTwist", "Hinge"});
-    b.field("anchor", &RagdollJoint::anchor);
-    b.field("axis", &RagdollJoint::axis);
-    b.field("swing_limit", &RagdollJoint::swing_limit);
-    b.field("twist_limit", &RagdollJoint::twist_limit);
-    b.field("low_limit", &RagdollJoint::low_limit);
-    b.field("high_limit", &RagdollJoint::high_limit);
+    NT_FIELD(connected);
+    NT_ENUM(kind, {"ConeTwist", "Hinge"});
+    NT_FIELD(anchor);
+    NT_FIELD(axis);
+    NT_FIELD(swing_limit);
+    NT_FIELD(twist_limit);
+    NT_FIELD(low_limit);
+    NT_FIELD(high_limit);
 }
 
 bool RagdollJoint::joined() const {

@@ -7,18 +7,18 @@
 namespace nt {
 
 NT_DESCRIBE(RigidBody, Component) {
-    b.field("mass", &RigidBody::mass);
-    b.field("drag", &RigidBody::drag);
-    b.field("angular_drag", &RigidBody::angular_drag);
-    b.field("gravity_enabled", &RigidBody::gravity_enabled);
-    b.field("kinematic_mode", &RigidBody::kinematic_mode);
-    b.field("interpolate", &RigidBody::interpolate);
-    b.field("freeze_rotation_x", &RigidBody::freeze_rotation_x);
-    b.field("freeze_rotation_y", &RigidBody::freeze_rotation_y);
-    b.field("freeze_rotation_z", &RigidBody::freeze_rotation_z);
-    b.field("freeze_position_x", &RigidBody::freeze_position_x);
-    b.field("freeze_position_y", &RigidBody::freeze_position_y);
-    b.field("freeze_position_z", &RigidBody::freeze_position_z);
+    NT_FIELD(mass);
+    NT_FIELD(drag);
+    NT_FIELD(angular_drag);
+    NT_FIELD(gravity_enabled);
+    NT_FIELD(kinematic_mode);
+    NT_FIELD(interpolate);
+    NT_FIELD(freeze_rotation_x);
+    NT_FIELD(freeze_rotation_y);
+    NT_FIELD(freeze_rotation_z);
+    NT_FIELD(freeze_position_x);
+    NT_FIELD(freeze_position_y);
+    NT_FIELD(freeze_position_z);
 }
 
 PhysicsWorld* RigidBody::live_world() const {

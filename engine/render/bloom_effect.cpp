@@ -5,9 +5,9 @@
 namespace nt {
 
 NT_DESCRIBE(BloomEffect, Component) {
-    b.field("threshold", &BloomEffect::threshold);
-    b.field("intensity", &BloomEffect::intensity);
-    b.field("soft_knee", &BloomEffect::soft_knee);
+    NT_FIELD(threshold);
+    NT_FIELD(intensity);
+    NT_FIELD(soft_knee);
 }
 
 } // namespace nt

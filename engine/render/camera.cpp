@@ -9,16 +9,16 @@
 namespace nt {
 
 NT_DESCRIBE(Camera, Component) {
-    b.field("field_of_view", &Camera::field_of_view);
-    b.field("near_clip", &Camera::near_clip);
-    b.field("far_clip", &Camera::far_clip);
-    b.field("orthographic", &Camera::orthographic);
-    b.field("orthographic_size", &Camera::orthographic_size);
-    b.field("depth", &Camera::depth);
-    b.enumeration("clear", &Camera::clear, {"Sky", "Color", "Depth", "Nothing"});
-    b.field("background", &Camera::background);
-    b.field("viewport_position", &Camera::viewport_position);
-    b.field("viewport_size", &Camera::viewport_size);
+    NT_FIELD(field_of_view);
+    NT_FIELD(near_clip);
+    NT_FIELD(far_clip);
+    NT_FIELD(orthographic);
+    NT_FIELD(orthographic_size);
+    NT_FIELD(depth);
+    NT_ENUM(clear, {"Sky", "Color", "Depth", "Nothing"});
+    NT_FIELD(background);
+    NT_FIELD(viewport_position);
+    NT_FIELD(viewport_size);
 }
 
 ScreenSize Camera::pixel_size() const {

@@ -5,8 +5,8 @@
 namespace nt {
 
 NT_DESCRIBE(DesaturationEffect, Component) {
-    b.field("amount", &DesaturationEffect::amount);
-    b.field("tint", &DesaturationEffect::tint);
+    NT_FIELD(amount);
+    NT_FIELD(tint);
 }
 
 } // namespace nt

@@ -8,19 +8,19 @@
 namespace nt {
 
 NT_DESCRIBE(Environment, Component) {
-    b.field("ambient_sky", &Environment::ambient_sky);
-    b.field("ambient_ground", &Environment::ambient_ground);
-    b.field("ambient_intensity", &Environment::ambient_intensity);
-    b.enumeration("fog", &Environment::fog, {"Off", "Linear", "Exponential", "ExponentialSquared"});
-    b.field("fog_color", &Environment::fog_color);
-    b.field("fog_density", &Environment::fog_density);
-    b.field("fog_start", &Environment::fog_start);
-    b.field("fog_end", &Environment::fog_end);
-    b.field("sky_top", &Environment::sky_top);
-    b.field("sky_horizon", &Environment::sky_horizon);
-    b.field("sky_ground", &Environment::sky_ground);
-    b.field("cloud_cover", &Environment::cloud_cover);
-    b.field("exposure", &Environment::exposure);
+    NT_FIELD(ambient_sky);
+    NT_FIELD(ambient_ground);
+    NT_FIELD(ambient_intensity);
+    NT_ENUM(fog, {"Off", "Linear", "Exponential", "ExponentialSquared"});
+    NT_FIELD(fog_color);
+    NT_FIELD(fog_density);
+    NT_FIELD(fog_start);
+    NT_FIELD(fog_end);
+    NT_FIELD(sky_top);
+    NT_FIELD(sky_horizon);
+    NT_FIELD(sky_ground);
+    NT_FIELD(cloud_cover);
+    NT_FIELD(exposure);
 }
 
 void Environment::on_create() {

@@ -8,11 +8,11 @@
 namespace nt {
 
 NT_DESCRIBE(Light, Component) {
-    b.enumeration("kind", &Light::kind, {"Directional", "Point"});
-    b.field("color", &Light::color);
-    b.field("intensity", &Light::intensity);
-    b.field("range", &Light::range);
-    b.field("shadows", &Light::shadows);
+    NT_ENUM(kind, {"Directional", "Point"});
+    NT_FIELD(color);
+    NT_FIELD(intensity);
+    NT_FIELD(range);
+    NT_FIELD(shadows);
 }
 
 Vec3 Light::direction() const { return glm::normalize(transform().forward()); }

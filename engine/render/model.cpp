@@ -10,19 +10,19 @@
 namespace nt {
 
 NT_DESCRIBE(Model, Component) {
-    b.enumeration("shape", &Model::shape, {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Cone", "Heightfield", "Mesh"});
-    b.field("size", &Model::size);
-    b.field("center", &Model::center);
-    b.field("color", &Model::color);
-    b.field("emission", &Model::emission);
-    b.enumeration("texture", &Model::texture, {"None", "Ground", "Stone", "Wood", "Water", "Snow"});
-    b.field("texture_scale", &Model::texture_scale);
-    b.field("smoothness", &Model::smoothness);
-    b.field("cast_shadows", &Model::cast_shadows);
-    b.field("visible", &Model::visible);
-    b.field("heights", &Model::heights);
-    b.field("columns", &Model::columns);
-    b.field("rows", &Model::rows);
+    NT_ENUM(shape, {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Cone", "Heightfield", "Mesh"});
+    NT_FIELD(size);
+    NT_FIELD(center);
+    NT_FIELD(color);
+    NT_FIELD(emission);
+    NT_ENUM(texture, {"None", "Ground", "Stone", "Wood", "Water", "Snow"});
+    NT_FIELD(texture_scale);
+    NT_FIELD(smoothness);
+    NT_FIELD(cast_shadows);
+    NT_FIELD(visible);
+    NT_FIELD(heights);
+    NT_FIELD(columns);
+    NT_FIELD(rows);
     b.state("in_view", &Model::in_view_);
 }
 

@@ -8,8 +8,8 @@
 namespace nt {
 
 NT_DESCRIBE(StaticBatchRoot, Component) {
-    b.field("objects", &StaticBatchRoot::objects);
-    b.field("combine_at_start", &StaticBatchRoot::combine_at_start);
+    NT_FIELD(objects);
+    NT_FIELD(combine_at_start);
     b.state("combined", &StaticBatchRoot::combined_);
     b.method("combine", &StaticBatchRoot::combine);
 }

@@ -8,11 +8,11 @@
 namespace nt {
 
 NT_DESCRIBE(WaterSurface, Component) {
-    b.field("size", &WaterSurface::size);
-    b.field("color", &WaterSurface::color);
-    b.field("wave_height", &WaterSurface::wave_height);
-    b.field("wave_speed", &WaterSurface::wave_speed);
-    b.field("ripple_scale", &WaterSurface::ripple_scale);
+    NT_FIELD(size);
+    NT_FIELD(color);
+    NT_FIELD(wave_height);
+    NT_FIELD(wave_speed);
+    NT_FIELD(ripple_scale);
 }
 
 void WaterSurface::on_create() {

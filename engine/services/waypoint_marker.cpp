@@ -10,15 +10,15 @@
 namespace nt {
 
 NT_DESCRIBE(WaypointMarker, Component) {
-    b.enumeration("style", &WaypointMarker::style, {"Off", "Normal", "Pulsing"});
-    b.field("label", &WaypointMarker::label);
-    b.field("icon", &WaypointMarker::icon);
-    b.field("color", &WaypointMarker::color);
-    b.field("offset", &WaypointMarker::offset);
-    b.field("show_timer", &WaypointMarker::show_timer);
-    b.field("timer_text", &WaypointMarker::timer_text);
-    b.field("timer_color", &WaypointMarker::timer_color);
-    b.state("removed", &WaypointMarker::removed);
+    NT_ENUM(style, {"Off", "Normal", "Pulsing"});
+    NT_FIELD(label);
+    NT_FIELD(icon);
+    NT_FIELD(color);
+    NT_FIELD(offset);
+    NT_FIELD(show_timer);
+    NT_FIELD(timer_text);
+    NT_FIELD(timer_color);
+    NT_STATE(removed);
     b.method("remove", &WaypointMarker::remove);
 }
 

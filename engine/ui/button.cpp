@@ -7,12 +7,12 @@
 namespace nt {
 
 NT_DESCRIBE(Button, Widget) {
-    b.field("interactable", &Button::interactable);
-    b.field("on_click", &Button::on_click);
-    b.field("normal_tint", &Button::normal_tint);
-    b.field("pressed_tint", &Button::pressed_tint);
-    b.field("disabled_tint", &Button::disabled_tint);
-    b.state("clicks", &Button::clicks);
+    NT_FIELD(interactable);
+    NT_FIELD(on_click);
+    NT_FIELD(normal_tint);
+    NT_FIELD(pressed_tint);
+    NT_FIELD(disabled_tint);
+    NT_STATE(clicks);
     b.method("click", &Button::click);
 }
 

@@ -7,7 +7,7 @@
 namespace nt {
 
 NT_DESCRIBE(Canvas, Component) {
-    b.field("sort_order", &Canvas::sort_order);
+    NT_FIELD(sort_order);
 }
 
 void Canvas::on_create() {

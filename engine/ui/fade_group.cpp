@@ -5,10 +5,10 @@
 namespace nt {
 
 NT_DESCRIBE(FadeGroup, Component) {
-    b.field("alpha", &FadeGroup::alpha);
-    b.field("interactable", &FadeGroup::interactable);
-    b.field("blocks_pointer", &FadeGroup::blocks_pointer);
-    b.field("ignore_parent_groups", &FadeGroup::ignore_parent_groups);
+    NT_FIELD(alpha);
+    NT_FIELD(interactable);
+    NT_FIELD(blocks_pointer);
+    NT_FIELD(ignore_parent_groups);
 }
 
 } // namespace nt

@@ -6,19 +6,18 @@
 namespace nt {
 
 NT_DESCRIBE(Label, Widget) {
-    b.field("text", &Label::text);
-    b.field("font_size", &Label::font_size);
-    b.field("color", &Label::color);
-    b.enumeration("alignment", &Label::alignment,
-                  {"TopLeft", "TopCenter", "TopRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-                   "BottomLeft", "BottomCenter", "BottomRight"});
-    b.field("bold", &Label::bold);
-    b.field("italic", &Label::italic);
-    b.field("rich_text", &Label::rich_text);
-    b.field("wrap", &Label::wrap);
-    b.field("line_spacing", &Label::line_spacing);
-    b.field("shadow", &Label::shadow);
-    b.field("shadow_color", &Label::shadow_color);
+    NT_FIELD(text);
+    NT_FIELD(font_size);
+    NT_FIELD(color);
+    NT_ENUM(alignment, {"TopLeft", "TopCenter", "TopRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+                        "BottomLeft", "BottomCenter", "BottomRight"});
+    NT_FIELD(bold);
+    NT_FIELD(italic);
+    NT_FIELD(rich_text);
+    NT_FIELD(wrap);
+    NT_FIELD(line_spacing);
+    NT_FIELD(shadow);
+    NT_FIELD(shadow_color);
 }
 
 std::string Label::plain_text() const { return rich_text ? strip_rich_text(text) : text; }

@@ -11,12 +11,12 @@
 namespace nt {
 
 NT_DESCRIBE(Picture, Widget) {
-    b.field("color", &Picture::color);
-    b.field("shape", &Picture::shape);
-    b.field("corner_radius", &Picture::corner_radius);
-    b.field("thickness", &Picture::thickness);
-    b.field("rotation", &Picture::rotation);
-    b.field("fill", &Picture::fill);
+    NT_FIELD(color);
+    NT_FIELD(shape);
+    NT_FIELD(corner_radius);
+    NT_FIELD(thickness);
+    NT_FIELD(rotation);
+    NT_FIELD(fill);
 }
 
 void Picture::paint(Painter& painter) {

@@ -6,10 +6,10 @@
 namespace nt {
 
 NT_DESCRIBE(ScreenScaler, Component) {
-    b.enumeration("mode", &ScreenScaler::mode, {"ConstantPixelSize", "ScaleWithScreen"});
-    b.field("reference_resolution", &ScreenScaler::reference_resolution);
-    b.field("match", &ScreenScaler::match);
-    b.field("scale_factor", &ScreenScaler::scale_factor);
+    NT_ENUM(mode, {"ConstantPixelSize", "ScaleWithScreen"});
+    NT_FIELD(reference_resolution);
+    NT_FIELD(match);
+    NT_FIELD(scale_factor);
 }
 
 float ScreenScaler::scale_for(Vec2 screen) const {

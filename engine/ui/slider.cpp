@@ -11,17 +11,17 @@
 namespace nt {
 
 NT_DESCRIBE(Slider, Widget) {
-    b.field("min_value", &Slider::min_value);
-    b.field("max_value", &Slider::max_value);
-    b.field("whole_numbers", &Slider::whole_numbers);
-    b.field("value", &Slider::value);
-    b.field("interactable", &Slider::interactable);
-    b.enumeration("direction", &Slider::direction, {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
-    b.field("on_change", &Slider::on_change);
-    b.field("track_color", &Slider::track_color);
-    b.field("fill_color", &Slider::fill_color);
-    b.field("knob_color", &Slider::knob_color);
-    b.field("show_knob", &Slider::show_knob);
+    NT_FIELD(min_value);
+    NT_FIELD(max_value);
+    NT_FIELD(whole_numbers);
+    NT_FIELD(value);
+    NT_FIELD(interactable);
+    NT_ENUM(direction, {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
+    NT_FIELD(on_change);
+    NT_FIELD(track_color);
+    NT_FIELD(fill_color);
+    NT_FIELD(knob_color);
+    NT_FIELD(show_knob);
     b.method("set_value", &Slider::set_value);
 }
 

@@ -13,12 +13,12 @@
 namespace nt {
 
 NT_DESCRIBE(Toggle, Widget) {
-    b.field("is_on", &Toggle::is_on);
-    b.field("interactable", &Toggle::interactable);
-    b.field("group", &Toggle::group);
-    b.field("on_change", &Toggle::on_change);
-    b.field("box_color", &Toggle::box_color);
-    b.field("check_color", &Toggle::check_color);
+    NT_FIELD(is_on);
+    NT_FIELD(interactable);
+    NT_FIELD(group);
+    NT_FIELD(on_change);
+    NT_FIELD(box_color);
+    NT_FIELD(check_color);
     b.method("set_on", &Toggle::set_on);
     b.method("tap", &Toggle::tap);
 }

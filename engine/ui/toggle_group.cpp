@@ -6,7 +6,7 @@
 namespace nt {
 
 NT_DESCRIBE(ToggleGroup, Component) {
-    b.field("allow_switch_off", &ToggleGroup::allow_switch_off);
+    NT_FIELD(allow_switch_off);
 }
 
 void ToggleGroup::add(Toggle& t) {

@@ -8,7 +8,7 @@
 namespace nt {
 
 NT_DESCRIBE(Widget, Component) {
-    b.field("blocks_pointer", &Widget::blocks_pointer);
+    NT_FIELD(blocks_pointer);
 }
 
 bool Widget::hit(Vec2 screen_point) const {

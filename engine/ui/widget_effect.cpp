@@ -10,14 +10,14 @@
 namespace nt {
 
 NT_DESCRIBE(WidgetEffect, Component) {
-    b.enumeration("kind", &WidgetEffect::kind, {"Highlight", "Flash", "FlyTo"});
-    b.field("play_on_enable", &WidgetEffect::play_on_enable);
-    b.field("period", &WidgetEffect::period);
-    b.field("strength", &WidgetEffect::strength);
-    b.field("duration", &WidgetEffect::duration);
-    b.field("target", &WidgetEffect::target);
-    b.field("hide_when_done", &WidgetEffect::hide_when_done);
-    b.state("playing", &WidgetEffect::playing);
+    NT_ENUM(kind, {"Highlight", "Flash", "FlyTo"});
+    NT_FIELD(play_on_enable);
+    NT_FIELD(period);
+    NT_FIELD(strength);
+    NT_FIELD(duration);
+    NT_FIELD(target);
+    NT_FIELD(hide_when_done);
+    NT_STATE(playing);
     b.method("play", &WidgetEffect::play);
     b.method("stop", &WidgetEffect::stop);
 }

@@ -5,11 +5,11 @@
 namespace nt {
 
 NT_DESCRIBE(WidgetRect, Component) {
-    b.field("anchor_min", &WidgetRect::anchor_min);
-    b.field("anchor_max", &WidgetRect::anchor_max);
-    b.field("pivot", &WidgetRect::pivot);
-    b.field("position", &WidgetRect::position);
-    b.field("size", &WidgetRect::size);
+    NT_FIELD(anchor_min);
+    NT_FIELD(anchor_max);
+    NT_FIELD(pivot);
+    NT_FIELD(position);
+    NT_FIELD(size);
 }
 
 } // namespace nt

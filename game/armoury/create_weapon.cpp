@@ -13,30 +13,30 @@
 namespace game {
 
 NT_DESCRIBE(Create_Weapon, nt::Component) {
-    b.field("Luky", &Create_Weapon::Luky);
-    b.field("Mece", &Create_Weapon::Mece);
-    b.field("Sekery", &Create_Weapon::Sekery);
-    b.field("Kladiva", &Create_Weapon::Kladiva);
-    b.field("LukyDrawHolster", &Create_Weapon::LukyDrawHolster);
-    b.field("MeceDrawHolster", &Create_Weapon::MeceDrawHolster);
-    b.field("SekeryDrawHolster", &Create_Weapon::SekeryDrawHolster);
-    b.field("KladivaDrawHolster", &Create_Weapon::KladivaDrawHolster);
-    b.field("makeAnchors", &Create_Weapon::makeAnchors);
-    b.field("followHero", &Create_Weapon::followHero);
-    b.field("MeceBool", &Create_Weapon::MeceBool);
-    b.field("SekeryBool", &Create_Weapon::SekeryBool);
-    b.field("KladivaBool", &Create_Weapon::KladivaBool);
-    b.field("LukyBool", &Create_Weapon::LukyBool);
-    b.field("MeceDrawHolsterBool", &Create_Weapon::MeceDrawHolsterBool);
-    b.field("SekeryDrawHolsterBool", &Create_Weapon::SekeryDrawHolsterBool);
-    b.field("LukyDrawHolsterBool", &Create_Weapon::LukyDrawHolsterBool);
-    b.field("KladivaDrawHolsterBool", &Create_Weapon::KladivaDrawHolsterBool);
-    b.state("prefabBow", &Create_Weapon::prefabBow);
-    b.state("prefabHolsterBow", &Create_Weapon::prefabHolsterBow);
-    b.state("prefabWeapon", &Create_Weapon::prefabWeapon);
-    b.state("prefabHolsterWeapon", &Create_Weapon::prefabHolsterWeapon);
-    b.state("Bow_Load", &Create_Weapon::Bow_Load);
-    b.state("weapon_Load", &Create_Weapon::weapon_Load);
+    NT_FIELD(Luky);
+    NT_FIELD(Mece);
+    NT_FIELD(Sekery);
+    NT_FIELD(Kladiva);
+    NT_FIELD(LukyDrawHolster);
+    NT_FIELD(MeceDrawHolster);
+    NT_FIELD(SekeryDrawHolster);
+    NT_FIELD(KladivaDrawHolster);
+    NT_FIELD(makeAnchors);
+    NT_FIELD(followHero);
+    NT_FIELD(MeceBool);
+    NT_FIELD(SekeryBool);
+    NT_FIELD(KladivaBool);
+    NT_FIELD(LukyBool);
+    NT_FIELD(MeceDrawHolsterBool);
+    NT_FIELD(SekeryDrawHolsterBool);
+    NT_FIELD(LukyDrawHolsterBool);
+    NT_FIELD(KladivaDrawHolsterBool);
+    NT_STATE(prefabBow);
+    NT_STATE(prefabHolsterBow);
+    NT_STATE(prefabWeapon);
+    NT_STATE(prefabHolsterWeapon);
+    NT_STATE(Bow_Load);
+    NT_STATE(weapon_Load);
     b.method("pocatek", &Create_Weapon::pocatek);
     b.method("smazat", &Create_Weapon::smazat);
 }
@@ -212,8 +212,8 @@ void Create_Weapon::show_weapons_drawn(bool melee, bool bow) {
 // ---------------------------------------------------------------- older builder
 
 NT_DESCRIBE(Create_Weapon_old, nt::Component) {
-    b.state("bow", &Create_Weapon_old::bow);
-    b.state("weapon", &Create_Weapon_old::weapon);
+    NT_STATE(bow);
+    NT_STATE(weapon);
 }
 
 namespace {

@@ -17,32 +17,32 @@
 namespace game {
 
 NT_DESCRIBE(GameManagerSelector, nt::Component) {
-    b.field("Level", &GameManagerSelector::Level);
-    b.field("PosInMainScreen", &GameManagerSelector::PosInMainScreen);
-    b.field("Coins", &GameManagerSelector::Coins);
-    b.field("CoinsSpent", &GameManagerSelector::CoinsSpent);
-    b.field("ItemSelected", &GameManagerSelector::ItemSelected);
-    b.field("TurnTable", &GameManagerSelector::TurnTable);
-    b.field("Speed", &GameManagerSelector::Speed);
-    b.field("Bow", &GameManagerSelector::Bow);
-    b.field("Axe", &GameManagerSelector::Axe);
-    b.field("Mace", &GameManagerSelector::Mace);
-    b.field("Sword", &GameManagerSelector::Sword);
-    b.field("amazon", &GameManagerSelector::amazon);
-    b.field("canvasy", &GameManagerSelector::canvasy);
-    b.field("tlacitka", &GameManagerSelector::tlacitka);
-    b.field("weapontlacitko", &GameManagerSelector::weapontlacitko);
-    b.field("QualitySlider", &GameManagerSelector::QualitySlider);
-    b.field("percentLabel", &GameManagerSelector::percentLabel);
-    b.field("itemy", &GameManagerSelector::itemy);
-    b.field("index", &GameManagerSelector::index);
-    b.field("objSYbranema", &GameManagerSelector::objSYbranema);
-    b.field("SelectButton", &GameManagerSelector::SelectButton);
-    b.field("categoryTabs", &GameManagerSelector::categoryTabs);
-    b.state("bowsPoleX", &GameManagerSelector::bowsPoleX);
-    b.state("swordsPoleX", &GameManagerSelector::swordsPoleX);
-    b.state("macesPoleX", &GameManagerSelector::macesPoleX);
-    b.state("axesPoleX", &GameManagerSelector::axesPoleX);
+    NT_FIELD(Level);
+    NT_FIELD(PosInMainScreen);
+    NT_FIELD(Coins);
+    NT_FIELD(CoinsSpent);
+    NT_FIELD(ItemSelected);
+    NT_FIELD(TurnTable);
+    NT_FIELD(Speed);
+    NT_FIELD(Bow);
+    NT_FIELD(Axe);
+    NT_FIELD(Mace);
+    NT_FIELD(Sword);
+    NT_FIELD(amazon);
+    NT_FIELD(canvasy);
+    NT_FIELD(tlacitka);
+    NT_FIELD(weapontlacitko);
+    NT_FIELD(QualitySlider);
+    NT_FIELD(percentLabel);
+    NT_FIELD(itemy);
+    NT_FIELD(index);
+    NT_FIELD(objSYbranema);
+    NT_FIELD(SelectButton);
+    NT_FIELD(categoryTabs);
+    NT_STATE(bowsPoleX);
+    NT_STATE(swordsPoleX);
+    NT_STATE(macesPoleX);
+    NT_STATE(axesPoleX);
 
     b.method("ulozitPole", &GameManagerSelector::ulozitPole);
     b.method("back", &GameManagerSelector::back);

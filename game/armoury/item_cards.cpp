@@ -62,19 +62,19 @@ bool equipped(nt::World& w, int category, int item) {
 // ---------------------------------------------------------------- item cards
 
 NT_DESCRIBE(ItemCards, nt::Component) {
-    b.field("carousels", &ItemCards::carousels);
-    b.field("cards", &ItemCards::cards);
-    b.field("status", &ItemCards::status);
-    b.field("statusBadge", &ItemCards::statusBadge);
-    b.field("statBar", &ItemCards::statBar);
-    b.field("statCaption", &ItemCards::statCaption);
-    b.field("counter", &ItemCards::counter);
-    b.field("buyLabel", &ItemCards::buyLabel);
-    b.field("equipLabel", &ItemCards::equipLabel);
-    b.field("buyFace", &ItemCards::buyFace);
-    b.field("equipFace", &ItemCards::equipFace);
-    b.field("tabs", &ItemCards::tabs);
-    b.field("note", &ItemCards::note);
+    NT_FIELD(carousels);
+    NT_FIELD(cards);
+    NT_FIELD(status);
+    NT_FIELD(statusBadge);
+    NT_FIELD(statBar);
+    NT_FIELD(statCaption);
+    NT_FIELD(counter);
+    NT_FIELD(buyLabel);
+    NT_FIELD(equipLabel);
+    NT_FIELD(buyFace);
+    NT_FIELD(equipFace);
+    NT_FIELD(tabs);
+    NT_FIELD(note);
     b.method("PickCard", &ItemCards::PickCard);
 }
 
@@ -250,10 +250,10 @@ void ItemCards::on_frame() {
 // ---------------------------------------------------------------- 3D object on a widget
 
 NT_DESCRIBE(ModelOnWidget, nt::Component) {
-    b.field("widget", &ModelOnWidget::widget);
-    b.field("camera", &ModelOnWidget::camera);
-    b.field("distance", &ModelOnWidget::distance);
-    b.field("offset", &ModelOnWidget::offset);
+    NT_FIELD(widget);
+    NT_FIELD(camera);
+    NT_FIELD(distance);
+    NT_FIELD(offset);
 }
 
 void ModelOnWidget::on_frame() {
@@ -272,8 +272,8 @@ void ModelOnWidget::on_frame() {
 // ---------------------------------------------------------------- turntable
 
 NT_DESCRIBE(Turntable, nt::Component) {
-    b.field("speed", &Turntable::speed);
-    b.field("axis", &Turntable::axis);
+    NT_FIELD(speed);
+    NT_FIELD(axis);
 }
 
 void Turntable::on_frame() {
@@ -285,12 +285,12 @@ void Turntable::on_frame() {
 // ---------------------------------------------------------------- purse and loadout
 
 NT_DESCRIBE(ArmouryStats, nt::Component) {
-    b.field("goldText", &ArmouryStats::goldText);
-    b.field("levelText", &ArmouryStats::levelText);
-    b.field("equippedText", &ArmouryStats::equippedText);
-    b.field("ownedTexts", &ArmouryStats::ownedTexts);
-    b.field("previews", &ArmouryStats::previews);
-    b.field("previewNames", &ArmouryStats::previewNames);
+    NT_FIELD(goldText);
+    NT_FIELD(levelText);
+    NT_FIELD(equippedText);
+    NT_FIELD(ownedTexts);
+    NT_FIELD(previews);
+    NT_FIELD(previewNames);
 }
 
 void ArmouryStats::on_start() {

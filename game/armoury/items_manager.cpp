@@ -8,14 +8,14 @@
 namespace game {
 
 NT_DESCRIBE(ItemsManager, nt::Component) {
-    b.field("Materials", &ItemsManager::Materials);
-    b.field("Locked", &ItemsManager::Locked);
-    b.field("ItemData", &ItemsManager::ItemData);
-    b.field("AvailableAtLvl", &ItemsManager::AvailableAtLvl);
-    b.field("value", &ItemsManager::value);
-    b.field("CustomAnimation", &ItemsManager::CustomAnimation);
-    b.field("materialSelected", &ItemsManager::materialSelected);
-    b.field("LockLook", &ItemsManager::LockLook);
+    NT_FIELD(Materials);
+    NT_FIELD(Locked);
+    NT_FIELD(ItemData);
+    NT_FIELD(AvailableAtLvl);
+    NT_FIELD(value);
+    NT_FIELD(CustomAnimation);
+    NT_FIELD(materialSelected);
+    NT_FIELD(LockLook);
     b.method("SetNewMaterial", &ItemsManager::SetNewMaterial);
 }
 

@@ -9,11 +9,11 @@
 namespace game {
 
 NT_DESCRIBE(SelectorEditor, nt::Component) {
-    b.field("circular", &SelectorEditor::circular);
-    b.field("radius", &SelectorEditor::radius);
-    b.field("linear", &SelectorEditor::linear);
-    b.field("MenuCamera", &SelectorEditor::MenuCamera);
-    b.field("Items", &SelectorEditor::Items);
+    NT_FIELD(circular);
+    NT_FIELD(radius);
+    NT_FIELD(linear);
+    NT_FIELD(MenuCamera);
+    NT_FIELD(Items);
 }
 
 void SelectorEditor::on_create() {

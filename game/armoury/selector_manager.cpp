@@ -58,26 +58,26 @@ nt::Bounds model_box(const nt::Model& m) {
 } // namespace
 
 NT_DESCRIBE(SelectorManager, nt::Component) {
-    b.field("GlobalVariables", &SelectorManager::GlobalVariables);
-    b.field("Menu", &SelectorManager::Menu);
-    b.enumeration("Onclick", &SelectorManager::Onclick, {"ChangeMaterial", "PlayAnimation", "SelectSelected"});
-    b.field("SelectionSpeed", &SelectorManager::SelectionSpeed);
-    b.field("DragSpeed", &SelectorManager::DragSpeed);
-    b.field("RotationItem", &SelectorManager::RotationItem);
-    b.field("FirstItem", &SelectorManager::FirstItem);
-    b.field("LockMaterial", &SelectorManager::LockMaterial);
-    b.field("FrameCamera", &SelectorManager::FrameCamera);
-    b.field("RotateItem", &SelectorManager::RotateItem);
-    b.field("RotationVector", &SelectorManager::RotationVector);
-    b.field("AnimToPlay", &SelectorManager::AnimToPlay);
-    b.state("IndexSelected", &SelectorManager::IndexSelected);
-    b.state("Items", &SelectorManager::Items);
-    b.state("pressed", &SelectorManager::pressed);
-    b.state("rot", &SelectorManager::rot);
-    b.state("angle", &SelectorManager::angle);
-    b.state("distance", &SelectorManager::distance);
-    b.state("current", &SelectorManager::current);
-    b.state("dmgData", &SelectorManager::dmgData);
+    NT_FIELD(GlobalVariables);
+    NT_FIELD(Menu);
+    NT_ENUM(Onclick, {"ChangeMaterial", "PlayAnimation", "SelectSelected"});
+    NT_FIELD(SelectionSpeed);
+    NT_FIELD(DragSpeed);
+    NT_FIELD(RotationItem);
+    NT_FIELD(FirstItem);
+    NT_FIELD(LockMaterial);
+    NT_FIELD(FrameCamera);
+    NT_FIELD(RotateItem);
+    NT_FIELD(RotationVector);
+    NT_FIELD(AnimToPlay);
+    NT_STATE(IndexSelected);
+    NT_STATE(Items);
+    NT_STATE(pressed);
+    NT_STATE(rot);
+    NT_STATE(angle);
+    NT_STATE(distance);
+    NT_STATE(current);
+    NT_STATE(dmgData);
 
     b.method("UpdateValues", &SelectorManager::UpdateValues);
     b.method("Pressed", &SelectorManager::Pressed);

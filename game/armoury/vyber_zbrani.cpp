@@ -9,7 +9,7 @@
 namespace game {
 
 NT_DESCRIBE(vyberZbrani, nt::Component) {
-    b.field("LoadingText", &vyberZbrani::LoadingText);
+    NT_FIELD(LoadingText);
     b.method("zbran1", &vyberZbrani::zbran1);
     b.method("zbran2", &vyberZbrani::zbran2);
     b.method("zbran3", &vyberZbrani::zbran3);

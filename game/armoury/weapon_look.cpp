@@ -299,10 +299,10 @@ Color accent_of(const WeaponShape& s) {
 } // namespace
 
 NT_DESCRIBE(WeaponLook, nt::Component) {
-    b.field("item", &WeaponLook::item);
-    b.field("upright", &WeaponLook::upright);
-    b.field("scale", &WeaponLook::scale);
-    b.field("fit", &WeaponLook::fit);
+    NT_FIELD(item);
+    NT_FIELD(upright);
+    NT_FIELD(scale);
+    NT_FIELD(fit);
     b.state("built", &WeaponLook::built_);
 }
 

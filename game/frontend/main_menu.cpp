@@ -28,22 +28,22 @@ std::vector<int> ownership(int length, std::initializer_list<int> owned) {
 } // namespace
 
 NT_DESCRIBE(mainMenu, nt::Component) {
-    b.field("obj", &mainMenu::obj);
-    b.field("nazev", &mainMenu::nazev);
-    b.field("loadingBar", &mainMenu::loadingBar);
-    b.field("MusicSlider", &mainMenu::MusicSlider);
-    b.field("SoundSlider", &mainMenu::SoundSlider);
-    b.field("Music", &mainMenu::Music);
-    b.field("poutac", &mainMenu::poutac);
-    b.field("tutorialOkno", &mainMenu::tutorialOkno);
-    b.field("postavy", &mainMenu::postavy);
-    b.field("slider", &mainMenu::slider);
-    b.field("goldLabel", &mainMenu::goldLabel);
-    b.field("OptionsWindows", &mainMenu::OptionsWindows);
-    b.field("tutorialTlacitko", &mainMenu::tutorialTlacitko);
-    b.field("CheckboxBloom", &mainMenu::CheckboxBloom);
-    b.state("Bloom", &mainMenu::Bloom);
-    b.state("zacatek", &mainMenu::zacatek);
+    NT_FIELD(obj);
+    NT_FIELD(nazev);
+    NT_FIELD(loadingBar);
+    NT_FIELD(MusicSlider);
+    NT_FIELD(SoundSlider);
+    NT_FIELD(Music);
+    NT_FIELD(poutac);
+    NT_FIELD(tutorialOkno);
+    NT_FIELD(postavy);
+    NT_FIELD(slider);
+    NT_FIELD(goldLabel);
+    NT_FIELD(OptionsWindows);
+    NT_FIELD(tutorialTlacitko);
+    NT_FIELD(CheckboxBloom);
+    NT_STATE(Bloom);
+    NT_STATE(zacatek);
 
     b.method("play", &mainMenu::play);
     b.method("back", &mainMenu::back);

@@ -6,7 +6,7 @@
 namespace game {
 
 NT_DESCRIBE(PanelSwitch, nt::Component) {
-    b.field("target", &PanelSwitch::target);
+    NT_FIELD(target);
     b.method("show", &PanelSwitch::show);
     b.method("hide", &PanelSwitch::hide);
     b.method("flip", &PanelSwitch::flip);

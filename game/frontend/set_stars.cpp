@@ -18,13 +18,13 @@ std::string format_best_time(int seconds) {
 }
 
 NT_DESCRIBE(setStars, nt::Component) {
-    b.field("level", &setStars::level);
-    b.field("hvezdy", &setStars::hvezdy);
-    b.field("text", &setStars::text);
-    b.field("cislovka", &setStars::cislovka);
-    b.field("zamek", &setStars::zamek);
-    b.state("minuty", &setStars::minuty);
-    b.state("sekundy", &setStars::sekundy);
+    NT_FIELD(level);
+    NT_FIELD(hvezdy);
+    NT_FIELD(text);
+    NT_FIELD(cislovka);
+    NT_FIELD(zamek);
+    NT_STATE(minuty);
+    NT_STATE(sekundy);
     b.method("zmena", &setStars::zmena);
     b.method("aktivace", &setStars::aktivace);
 }

@@ -7,10 +7,10 @@
 namespace game {
 
 NT_DESCRIBE(vyberPostavu, nt::Component) {
-    b.field("postavy", &vyberPostavu::postavy);
-    b.field("postavySablony", &vyberPostavu::postavySablony);
-    b.field("Instancovat", &vyberPostavu::Instancovat);
-    b.state("Ninja", &vyberPostavu::Ninja);
+    NT_FIELD(postavy);
+    NT_FIELD(postavySablony);
+    NT_FIELD(Instancovat);
+    NT_STATE(Ninja);
 }
 
 void vyberPostavu::on_create() {

@@ -50,42 +50,42 @@ nt::Object* find_named(nt::Object& root, std::string_view name) {
 } // namespace
 
 NT_RECORD(HeroCamera::CamInput) {
-    b.field("mX", &HeroCamera::CamInput::mX);
-    b.field("mY", &HeroCamera::CamInput::mY);
-    b.field("doFPS", &HeroCamera::CamInput::doFPS);
-    b.field("do3rdP", &HeroCamera::CamInput::do3rdP);
-    b.field("doOrbit", &HeroCamera::CamInput::doOrbit);
-    b.field("doLShift", &HeroCamera::CamInput::doLShift);
+    NT_FIELD(mX);
+    NT_FIELD(mY);
+    NT_FIELD(doFPS);
+    NT_FIELD(do3rdP);
+    NT_FIELD(doOrbit);
+    NT_FIELD(doLShift);
 }
 
 NT_DESCRIBE(HeroCamera, nt::Component) {
-    b.field("collisionLayers", &HeroCamera::collisionLayers);
-    b.field("heroHeight", &HeroCamera::heroHeight);
-    b.field("heroDistance", &HeroCamera::heroDistance);
-    b.field("minDistance", &HeroCamera::minDistance);
-    b.field("maxDistance", &HeroCamera::maxDistance);
-    b.field("zoomDampening", &HeroCamera::zoomDampening);
-    b.field("xSpeed", &HeroCamera::xSpeed);
-    b.field("ySpeed", &HeroCamera::ySpeed);
-    b.field("rotationDampening", &HeroCamera::rotationDampening);
-    b.field("offsetFromWall", &HeroCamera::offsetFromWall);
-    b.field("fpsCamDist", &HeroCamera::fpsCamDist);
-    b.field("useIdleOrbit", &HeroCamera::useIdleOrbit);
-    b.enumeration("camState", &HeroCamera::camState, {"FirstPerson", "ThirdPerson", "Orbit"});
-    b.field("minAngleY", &HeroCamera::minAngleY);
-    b.field("maxAngleY", &HeroCamera::maxAngleY);
-    b.field("headBone", &HeroCamera::headBone);
-    b.field("camInput", &HeroCamera::camInput);
+    NT_FIELD(collisionLayers);
+    NT_FIELD(heroHeight);
+    NT_FIELD(heroDistance);
+    NT_FIELD(minDistance);
+    NT_FIELD(maxDistance);
+    NT_FIELD(zoomDampening);
+    NT_FIELD(xSpeed);
+    NT_FIELD(ySpeed);
+    NT_FIELD(rotationDampening);
+    NT_FIELD(offsetFromWall);
+    NT_FIELD(fpsCamDist);
+    NT_FIELD(useIdleOrbit);
+    NT_ENUM(camState, {"FirstPerson", "ThirdPerson", "Orbit"});
+    NT_FIELD(minAngleY);
+    NT_FIELD(maxAngleY);
+    NT_FIELD(headBone);
+    NT_FIELD(camInput);
 
-    b.state("cam", &HeroCamera::cam);
-    b.state("hero", &HeroCamera::hero);
-    b.state("xAngl", &HeroCamera::xAngl);
-    b.state("yAngl", &HeroCamera::yAngl);
-    b.state("desDist", &HeroCamera::desDist);
-    b.state("finalDist", &HeroCamera::finalDist);
-    b.state("curDist", &HeroCamera::curDist);
-    b.state("fastRot", &HeroCamera::fastRot);
-    b.state("speedRotNinja", &HeroCamera::speedRotNinja);
+    NT_STATE(cam);
+    NT_STATE(hero);
+    NT_STATE(xAngl);
+    NT_STATE(yAngl);
+    NT_STATE(desDist);
+    NT_STATE(finalDist);
+    NT_STATE(curDist);
+    NT_STATE(fastRot);
+    NT_STATE(speedRotNinja);
 }
 
 bool HeroCamera::myApproximation(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }

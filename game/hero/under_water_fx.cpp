@@ -8,8 +8,8 @@
 namespace game {
 
 NT_DESCRIBE(UnderWaterFX, nt::Component) {
-    b.field("gE", &UnderWaterFX::gE);
-    b.field("sC", &UnderWaterFX::sC);
+    NT_FIELD(gE);
+    NT_FIELD(sC);
 }
 
 void UnderWaterFX::on_create() {

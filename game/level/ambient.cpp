@@ -13,8 +13,8 @@
 namespace game {
 
 NT_DESCRIBE(Rotator, nt::Component) {
-    b.field("RotationXYZ", &Rotator::RotationXYZ);
-    b.field("Speed", &Rotator::Speed);
+    NT_FIELD(RotationXYZ);
+    NT_FIELD(Speed);
 }
 
 void Rotator::on_physics_step() {
@@ -26,25 +26,25 @@ void Rotator::on_physics_step() {
 }
 
 NT_DESCRIBE(LightTilt, nt::Component) {
-    b.field("Tempo", &LightTilt::Tempo);
-    b.field("EnableIntensity", &LightTilt::EnableIntensity);
-    b.field("RandomIntensity", &LightTilt::RandomIntensity);
-    b.field("Fluctuation", &LightTilt::Fluctuation);
-    b.field("EnableMovement", &LightTilt::EnableMovement);
-    b.field("MovFluct", &LightTilt::MovFluct);
-    b.field("PositionRandom", &LightTilt::PositionRandom);
-    b.field("RangeFluct", &LightTilt::RangeFluct);
-    b.field("EnableColorChange", &LightTilt::EnableColorChange);
-    b.field("TiltColor", &LightTilt::TiltColor);
-    b.state("Tmp", &LightTilt::Tmp);
-    b.state("TiltInt", &LightTilt::TiltInt);
-    b.state("TiltMovx", &LightTilt::TiltMovx);
-    b.state("TiltMovy", &LightTilt::TiltMovy);
-    b.state("TiltMovz", &LightTilt::TiltMovz);
-    b.state("OriginalInt", &LightTilt::OriginalInt);
-    b.state("OriginalRan", &LightTilt::OriginalRan);
-    b.state("OriginalPos", &LightTilt::OriginalPos);
-    b.state("OriginalColor", &LightTilt::OriginalColor);
+    NT_FIELD(Tempo);
+    NT_FIELD(EnableIntensity);
+    NT_FIELD(RandomIntensity);
+    NT_FIELD(Fluctuation);
+    NT_FIELD(EnableMovement);
+    NT_FIELD(MovFluct);
+    NT_FIELD(PositionRandom);
+    NT_FIELD(RangeFluct);
+    NT_FIELD(EnableColorChange);
+    NT_FIELD(TiltColor);
+    NT_STATE(Tmp);
+    NT_STATE(TiltInt);
+    NT_STATE(TiltMovx);
+    NT_STATE(TiltMovy);
+    NT_STATE(TiltMovz);
+    NT_STATE(OriginalInt);
+    NT_STATE(OriginalRan);
+    NT_STATE(OriginalPos);
+    NT_STATE(OriginalColor);
 }
 
 void LightTilt::on_start() {
@@ -92,11 +92,11 @@ void LightTilt::on_frame() {
 }
 
 NT_DESCRIBE(SimpleFaceCamera, nt::Component) {
-    b.field("fixedRotation", &SimpleFaceCamera::fixedRotation);
-    b.field("actualCamera", &SimpleFaceCamera::actualCamera);
-    b.field("distance", &SimpleFaceCamera::distance);
-    b.field("frames", &SimpleFaceCamera::frames);
-    b.field("omezeni", &SimpleFaceCamera::omezeni);
+    NT_FIELD(fixedRotation);
+    NT_FIELD(actualCamera);
+    NT_FIELD(distance);
+    NT_FIELD(frames);
+    NT_FIELD(omezeni);
 }
 
 void SimpleFaceCamera::on_start() { actualCamera = nt::Camera::main(world()); }
@@ -118,18 +118,18 @@ void PlayRandomClip(nt::Component& owner, const std::vector<std::string>& clips)
     source->play_clip(clips[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(clips.size()) - 1))]);
 }
 
-NT_DESCRIBE(music, nt::Component) { b.field("klipy", &music::klipy); }
+NT_DESCRIBE(music, nt::Component) { NT_FIELD(klipy); }
 void music::on_start() { PlayRandomClip(*this, klipy); }
 
-NT_DESCRIBE(nahodnejZvuk, nt::Component) { b.field("Klipy", &nahodnejZvuk::Klipy); }
+NT_DESCRIBE(nahodnejZvuk, nt::Component) { NT_FIELD(Klipy); }
 void nahodnejZvuk::on_start() { PlayRandomClip(*this, Klipy); }
 
 NT_DESCRIBE(TerrainRand, nt::Component) {
-    b.field("prefab", &TerrainRand::prefab);
-    b.field("count", &TerrainRand::count);
-    b.field("randomRotationX", &TerrainRand::randomRotationX);
-    b.field("randomRotationY", &TerrainRand::randomRotationY);
-    b.field("randomRotationZ", &TerrainRand::randomRotationZ);
+    NT_FIELD(prefab);
+    NT_FIELD(count);
+    NT_FIELD(randomRotationX);
+    NT_FIELD(randomRotationY);
+    NT_FIELD(randomRotationZ);
 }
 
 } // namespace game

@@ -9,12 +9,12 @@
 namespace game {
 
 NT_DESCRIBE(optimalizaceAnimace, nt::Component) {
-    b.field("aa", &optimalizaceAnimace::aa);
-    b.field("a", &optimalizaceAnimace::a);
-    b.field("Player", &optimalizaceAnimace::Player);
-    b.field("Distance", &optimalizaceAnimace::Distance);
-    b.field("DistanceMax", &optimalizaceAnimace::DistanceMax);
-    b.field("child", &optimalizaceAnimace::child);
+    NT_FIELD(aa);
+    NT_FIELD(a);
+    NT_FIELD(Player);
+    NT_FIELD(Distance);
+    NT_FIELD(DistanceMax);
+    NT_FIELD(child);
     b.state("animating", &optimalizaceAnimace::animating_);
     b.method("Check", &optimalizaceAnimace::Check);
 }

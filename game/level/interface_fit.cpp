@@ -12,23 +12,22 @@
 namespace game {
 
 NT_DESCRIBE(AnchorMultiResolution, nt::Component) {
-    b.enumeration("anchor", &AnchorMultiResolution::anchor,
-                  {"TopLeft", "TopCenter", "TopRight", "CenterLeft", "Center", "CenterRight", "BottomLeft",
-                   "BottomCenter", "BottomRight"});
-    b.field("pixelInsetX", &AnchorMultiResolution::pixelInsetX);
-    b.field("pixelInsetY", &AnchorMultiResolution::pixelInsetY);
-    b.field("xTransform", &AnchorMultiResolution::xTransform);
-    b.field("yTransform", &AnchorMultiResolution::yTransform);
-    b.field("orthoSize", &AnchorMultiResolution::orthoSize);
-    b.field("pixelFactor", &AnchorMultiResolution::pixelFactor);
-    b.field("screenX", &AnchorMultiResolution::screenX);
-    b.field("screenY", &AnchorMultiResolution::screenY);
-    b.field("privInsetX", &AnchorMultiResolution::privInsetX);
-    b.field("privInsetY", &AnchorMultiResolution::privInsetY);
-    b.field("mainCamera", &AnchorMultiResolution::mainCamera);
-    b.field("viewOnUpdate", &AnchorMultiResolution::viewOnUpdate);
-    b.field("initX", &AnchorMultiResolution::initX);
-    b.field("initY", &AnchorMultiResolution::initY);
+    NT_ENUM(anchor, {"TopLeft", "TopCenter", "TopRight", "CenterLeft", "Center", "CenterRight", "BottomLeft",
+                     "BottomCenter", "BottomRight"});
+    NT_FIELD(pixelInsetX);
+    NT_FIELD(pixelInsetY);
+    NT_FIELD(xTransform);
+    NT_FIELD(yTransform);
+    NT_FIELD(orthoSize);
+    NT_FIELD(pixelFactor);
+    NT_FIELD(screenX);
+    NT_FIELD(screenY);
+    NT_FIELD(privInsetX);
+    NT_FIELD(privInsetY);
+    NT_FIELD(mainCamera);
+    NT_FIELD(viewOnUpdate);
+    NT_FIELD(initX);
+    NT_FIELD(initY);
 }
 
 void AnchorMultiResolution::on_start() {
@@ -76,8 +75,8 @@ void CanvasSkript::on_create() {
 }
 
 NT_DESCRIBE(SetScaleSprite, nt::Component) {
-    b.field("width", &SetScaleSprite::width);
-    b.field("height", &SetScaleSprite::height);
+    NT_FIELD(width);
+    NT_FIELD(height);
 }
 
 void SetScaleSprite::on_start() {

@@ -49,8 +49,8 @@ std::string ResolutionFileName(int width, int height, int number) {
 }
 
 NT_DESCRIBE(screenshots, nt::Component) {
-    b.state("counter", &screenshots::counter);
-    b.state("lastFile", &screenshots::lastFile);
+    NT_STATE(counter);
+    NT_STATE(lastFile);
 }
 
 void screenshots::on_frame() {
@@ -64,9 +64,9 @@ void screenshots::on_frame() {
 }
 
 NT_DESCRIBE(takeScreenShot, nt::Component) {
-    b.field("reset", &takeScreenShot::reset);
-    b.state("resolution", &takeScreenShot::resolution);
-    b.state("lastFile", &takeScreenShot::lastFile);
+    NT_FIELD(reset);
+    NT_STATE(resolution);
+    NT_STATE(lastFile);
 }
 
 void takeScreenShot::on_start() {

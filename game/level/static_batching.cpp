@@ -8,8 +8,8 @@
 namespace game {
 
 NT_DESCRIBE(StaticBatching, nt::Component) {
-    b.field("gos", &StaticBatching::gos);
-    b.state("combined", &StaticBatching::combined);
+    NT_FIELD(gos);
+    NT_STATE(combined);
 }
 
 void StaticBatching::on_start() {

@@ -5,11 +5,11 @@
 namespace game {
 
 NT_DESCRIBE(levelmanager, nt::Component) {
-    b.field("hrac", &levelmanager::hrac);
-    b.field("spawnpointy", &levelmanager::spawnpointy);
-    b.field("levely", &levelmanager::levely);
-    b.field("materialy", &levelmanager::materialy);
-    b.field("zacatek", &levelmanager::zacatek);
+    NT_FIELD(hrac);
+    NT_FIELD(spawnpointy);
+    NT_FIELD(levely);
+    NT_FIELD(materialy);
+    NT_FIELD(zacatek);
 }
 
 } // namespace game

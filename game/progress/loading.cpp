@@ -25,8 +25,8 @@ nt::Routine PlayLoading(nt::World& world, nt::CompRef<nt::Slider> bar, std::stri
 }
 
 NT_DESCRIBE(Loading, nt::Component) {
-    b.field("loadingBar", &Loading::loadingBar);
-    b.field("scena", &Loading::scena);
+    NT_FIELD(loadingBar);
+    NT_FIELD(scena);
 }
 
 void Loading::on_create() { start_routine(PlayLoading(world(), loadingBar, scena, false)); }

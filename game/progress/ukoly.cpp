@@ -8,8 +8,8 @@
 namespace game {
 
 NT_DESCRIBE(ukoly, nt::Component) {
-    b.field("obj", &ukoly::obj);
-    b.state("switched_on", &ukoly::switched_on);
+    NT_FIELD(obj);
+    NT_STATE(switched_on);
 }
 
 void ukoly::on_create() {

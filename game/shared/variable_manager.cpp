@@ -5,21 +5,21 @@
 namespace game {
 
 NT_DESCRIBE(VariableManager, nt::Component) {
-    b.field("NejsouSipy", &VariableManager::NejsouSipy);
-    b.field("SipyText", &VariableManager::SipyText);
-    b.field("SipTarget", &VariableManager::SipTarget);
-    b.field("SipKamera", &VariableManager::SipKamera);
-    b.field("CinematicCanvas", &VariableManager::CinematicCanvas);
-    b.field("ClimbButt", &VariableManager::ClimbButt);
-    b.field("ClimbGui", &VariableManager::ClimbGui);
-    b.field("Tips", &VariableManager::Tips);
-    b.field("Pulse_Up", &VariableManager::Pulse_Up);
-    b.field("Pulse_Down", &VariableManager::Pulse_Down);
-    b.field("Pulse_Left", &VariableManager::Pulse_Left);
-    b.field("Pulse_Right", &VariableManager::Pulse_Right);
-    b.field("GoldText", &VariableManager::GoldText);
-    b.field("Zivoty", &VariableManager::Zivoty);
-    b.field("TextShuricken", &VariableManager::TextShuricken);
+    NT_FIELD(NejsouSipy);
+    NT_FIELD(SipyText);
+    NT_FIELD(SipTarget);
+    NT_FIELD(SipKamera);
+    NT_FIELD(CinematicCanvas);
+    NT_FIELD(ClimbButt);
+    NT_FIELD(ClimbGui);
+    NT_FIELD(Tips);
+    NT_FIELD(Pulse_Up);
+    NT_FIELD(Pulse_Down);
+    NT_FIELD(Pulse_Left);
+    NT_FIELD(Pulse_Right);
+    NT_FIELD(GoldText);
+    NT_FIELD(Zivoty);
+    NT_FIELD(TextShuricken);
 }
 
 } // namespace game

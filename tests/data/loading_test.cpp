@@ -35,19 +35,19 @@ public:
 };
 
 NT_DESCRIBE(Crate, Component) {
-    b.field("heavy", &Crate::heavy);
-    b.field("count", &Crate::count);
-    b.field("weight", &Crate::weight);
-    b.field("label", &Crate::label);
-    b.field("offset", &Crate::offset);
-    b.field("tint", &Crate::tint);
-    b.enumeration("mood", &Crate::mood, {"Calm", "Angry", "Asleep"});
-    b.field("buddy", &Crate::buddy);
-    b.field("other", &Crate::other);
-    b.field("loot", &Crate::loot);
-    b.field("numbers", &Crate::numbers);
-    b.field("list", &Crate::list);
-    b.state("grounded", &Crate::grounded);
+    NT_FIELD(heavy);
+    NT_FIELD(count);
+    NT_FIELD(weight);
+    NT_FIELD(label);
+    NT_FIELD(offset);
+    NT_FIELD(tint);
+    NT_ENUM(mood, {"Calm", "Angry", "Asleep"});
+    NT_FIELD(buddy);
+    NT_FIELD(other);
+    NT_FIELD(loot);
+    NT_FIELD(numbers);
+    NT_FIELD(list);
+    NT_STATE(grounded);
 }
 
 namespace {

@@ -6,7 +6,7 @@ namespace nt::npctest {
 
 NT_DESCRIBE(CountingState, CharacterState) {}
 NT_DESCRIBE(CountingDeadState, DeadState) {}
-NT_DESCRIBE(HeroStandIn, Component) { b.field("health", &HeroStandIn::health); }
+NT_DESCRIBE(HeroStandIn, Component) { NT_FIELD(health); }
 NT_DESCRIBE(AttackLog, Component) {}
 NT_DESCRIBE(DefendListener, Component) {
     b.method("OnStartDefending", &DefendListener::on_start_defending);

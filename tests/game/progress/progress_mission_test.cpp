@@ -53,7 +53,7 @@ public:
     std::string texxt;
     std::string sign_text() const override { return texxt; }
 };
-NT_DESCRIBE(SkriptNaText, nt::Component) { b.field("texxt", &SkriptNaText::texxt); }
+NT_DESCRIBE(SkriptNaText, nt::Component) { NT_FIELD(texxt); }
 
 // A hero that counts his ammunition reloads when the armoury closes.
 class AmmoReloads : public nt::Component, public MissionHero {
@@ -264,7 +264,7 @@ public:
     bool hero_dead() const override { return dead; }
     void reload_ammunition() override {}
 };
-NT_DESCRIBE(DeadFlag, nt::Component) { b.field("dead", &DeadFlag::dead); }
+NT_DESCRIBE(DeadFlag, nt::Component) { NT_FIELD(dead); }
 
 TEST(ProgressMissionPause, EscapeWaitsForTheDeathPanelOfADeadHero) {
     MissionWorld g;
