@@ -11,7 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
 #include "engine/data/field_json.h"
-#include "engine/data/json_fields.h"
+#include "engine/data/json_reader.h"
 
 namespace nt {
 
@@ -130,13 +130,13 @@ void face(Dresser& d, const Build& b, Color skin, Color eyes, bool ears, Color g
 
 // ---------------------------------------------------------------- looks from files
 
-struct LookReader : FieldReader {
+struct LookReader : JsonReader {
     Palette palette{};
 
     // [r, g, b(, a)], or with `named` also a palette colour's name.
     bool color(const json& j, const char* name, Color& out, bool named) {
         auto it = j.find(name);
-        if (!named || it == j.end() || !it->is_string()) return FieldReader::color(j, name, out);
+        if (!named || it == j.end() || !it->is_string()) return JsonReader::color(j, name, out);
         const std::string key = it->get<std::string>();
         const Color* c = palette_color(key);
         if (!c) return fail("\"" + key + "\" is not a palette colour");

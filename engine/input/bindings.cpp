@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_fields.h"
+#include "engine/data/json_reader.h"
 
 namespace nt {
 
@@ -186,7 +186,7 @@ bool parse_binding(const nlohmann::json& e, BindingTable& t, std::string& error)
         error = "an entry must be an object";
         return false;
     }
-    FieldReader r;
+    JsonReader r;
     auto number_field = [&](const nlohmann::json& j, const char* name, float fallback, float& out, std::string& why) {
         out = fallback;
         if (r.number(j, name, out)) return true;
@@ -286,7 +286,7 @@ bool parse_binding_table(const nlohmann::json& j, BindingTable& out, std::string
         return false;
     }
     BindingTable t;
-    FieldReader r;
+    JsonReader r;
     if (!r.number(j, "dead_zone", t.dead_zone) || !r.number(j, "press_threshold", t.press_threshold)) {
         error = r.error;
         return false;

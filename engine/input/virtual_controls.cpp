@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "engine/data/json_fields.h"
+#include "engine/data/json_reader.h"
 #include "engine/input/input_system.h"
 #include "engine/input/touch_button.h"
 #include "engine/input/touch_joystick.h"
@@ -53,7 +53,7 @@ namespace {
 
 constexpr int kMaxDepth = 8;
 
-struct LayoutReader : FieldReader {
+struct LayoutReader : JsonReader {
     bool control(const nlohmann::json& j, ControlSpec& out, int depth) {
         if (!j.is_object()) return fail("a control must be an object");
         if (!only(j, {"name", "kind", "anchor", "anchor_min", "anchor_max", "at", "size", "control", "icon",

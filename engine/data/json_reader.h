@@ -1,7 +1,7 @@
 #pragma once
 // Reading hand-edited JSON files field by field, with messages that say where a problem is:
 //
-//   FieldReader r;
+//   JsonReader r;
 //   r.where = "controls[2]";
 //   if (!r.vec2(j, "size", size, true) || !r.flag(j, "shown", shown)) log(r.error);
 //   // "controls[2]: \"size\" must be [x, y] or a number"
@@ -18,7 +18,7 @@
 
 namespace nt {
 
-class FieldReader {
+class JsonReader {
 public:
     std::string where; // put before each message
     std::string error;

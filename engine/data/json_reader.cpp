@@ -1,4 +1,4 @@
-#include "engine/data/json_fields.h"
+#include "engine/data/json_reader.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,12 +12,12 @@ namespace {
 std::string quoted(const char* name) { return std::string("\"") + name + "\""; }
 } // namespace
 
-bool FieldReader::fail(const std::string& why) {
+bool JsonReader::fail(const std::string& why) {
     error = where.empty() ? why : where + ": " + why;
     return false;
 }
 
-bool FieldReader::number(const nlohmann::json& j, const char* name, float& out) {
+bool JsonReader::number(const nlohmann::json& j, const char* name, float& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (!it->is_number()) return fail(quoted(name) + " must be a number");
@@ -25,7 +25,7 @@ bool FieldReader::number(const nlohmann::json& j, const char* name, float& out) 
     return true;
 }
 
-bool FieldReader::flag(const nlohmann::json& j, const char* name, bool& out) {
+bool JsonReader::flag(const nlohmann::json& j, const char* name, bool& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (!it->is_boolean()) return fail(quoted(name) + " must be true or false");
@@ -33,7 +33,7 @@ bool FieldReader::flag(const nlohmann::json& j, const char* name, bool& out) {
     return true;
 }
 
-bool FieldReader::text(const nlohmann::json& j, const char* name, std::string& out) {
+bool JsonReader::text(const nlohmann::json& j, const char* name, std::string& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (!it->is_string()) return fail(quoted(name) + " must be text");
@@ -41,7 +41,7 @@ bool FieldReader::text(const nlohmann::json& j, const char* name, std::string& o
     return true;
 }
 
-bool FieldReader::vec2(const nlohmann::json& j, const char* name, Vec2& out, bool number_too) {
+bool JsonReader::vec2(const nlohmann::json& j, const char* name, Vec2& out, bool number_too) {
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (number_too && it->is_number()) {
@@ -54,7 +54,7 @@ bool FieldReader::vec2(const nlohmann::json& j, const char* name, Vec2& out, boo
     return true;
 }
 
-bool FieldReader::vec3(const nlohmann::json& j, const char* name, Vec3& out) {
+bool JsonReader::vec3(const nlohmann::json& j, const char* name, Vec3& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
@@ -63,7 +63,7 @@ bool FieldReader::vec3(const nlohmann::json& j, const char* name, Vec3& out) {
     return true;
 }
 
-bool FieldReader::color(const nlohmann::json& j, const char* name, Color& out) {
+bool JsonReader::color(const nlohmann::json& j, const char* name, Color& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (!it->is_array() || (it->size() != 3 && it->size() != 4))
@@ -77,7 +77,7 @@ bool FieldReader::color(const nlohmann::json& j, const char* name, Color& out) {
     return true;
 }
 
-bool FieldReader::only(const nlohmann::json& j, std::initializer_list<std::string_view> fields) {
+bool JsonReader::only(const nlohmann::json& j, std::initializer_list<std::string_view> fields) {
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(fields.begin(), fields.end(), it.key()) == fields.end())
             return fail("unknown field \"" + it.key() + "\"");
