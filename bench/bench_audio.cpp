@@ -1,4 +1,5 @@
-// Audio costs: mixing one device buffer, the end-of-frame source update, synthesising the clips.
+// Audio costs: mixing one device buffer and the end-of-frame source update (the game's clip
+// synthesis is timed in bench_sounds).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,8 +12,16 @@
 
 namespace nt {
 
+// Clips of a few seconds each, as the game's loops and effects are.
+static synth::Samples bed(int rate) { return synth::wind_bed(rate, 4.0f, 500.0f, 0.1f, 1); }
+static synth::Samples strike(int rate) { return synth::clang(rate, 1800.0f, 1.5f, 2); }
+static synth::Samples rumble(int rate) { return synth::blast(rate, 2.5f, 900.0f, 45.0f, 3); }
+static synth::Samples knock(int rate) { return synth::thump(rate, 160.0f, 60.0f, 0.5f, 1.0f, 4); }
+
 static const std::shared_ptr<const ClipBank>& clips() {
-    static const std::shared_ptr<const ClipBank> bank = make_clip_bank();
+    static const SoundRecipe recipes[] = {{"bed", bed, 0.5f}, {"strike", strike, 0.8f}, {"rumble", rumble, 0.9f},
+                                          {"knock", knock, 0.9f}};
+    static const std::shared_ptr<const ClipBank> bank = make_clip_bank(recipes);
     return bank;
 }
 
@@ -50,7 +59,7 @@ static void BM_AudioSourceFrame(benchmark::State& state) {
         Object& o = world.create_object("enemy");
         o.transform().set_position(Vec3(static_cast<float>(i % 20), 0, static_cast<float>(i / 20)));
         auto& s = o.add<AudioSource>();
-        s.clip = "ambient_forest";
+        s.clip = "bed";
         s.loop = true;
         s.spatial_blend = 1.0f;
         s.play_on_start = false;
@@ -61,11 +70,6 @@ static void BM_AudioSourceFrame(benchmark::State& state) {
     for (auto _ : state) world.step(1.0f / 60.0f);
 }
 BENCHMARK(BM_AudioSourceFrame)->Unit(benchmark::kMicrosecond);
-
-static void BM_AudioSynthesiseClips(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(synthesize_clips());
-}
-BENCHMARK(BM_AudioSynthesiseClips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace nt
 

@@ -1,6 +1,7 @@
 #include "engine/anim/anim_system.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -94,6 +95,15 @@ const ControllerAsset* AnimSystem::add_controller(std::string name, ControllerAs
     if (auto it = controllers_.find(name); it != controllers_.end()) retired_.push_back(std::move(it->second));
     controllers_[name] = std::move(owned);
     return out;
+}
+
+const RigLook* AnimSystem::look(World& world, std::string_view name) {
+    if (!looks_read_) {
+        looks_read_ = true;
+        const std::string dir = world.config().content_dir + "/looks";
+        if (std::filesystem::is_directory(dir)) looks_.load_folder(dir, world.log());
+    }
+    return looks_.find(name);
 }
 
 const std::vector<ClipDef>* AnimSystem::clip_library(World& world, std::string_view name) {

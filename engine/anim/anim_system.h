@@ -1,6 +1,7 @@
 #pragma once
 // The animation subsystem: advances every animator and clip player in frame phase 6, hands
-// out root motion, runs the IK pass, and keeps the controllers and state behaviours by name.
+// out root motion, runs the IK pass, and keeps the controllers, looks and state behaviours by
+// name.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/anim/controller.h"
+#include "engine/anim/humanoid_rig.h"
 #include "engine/anim/state_behaviour.h"
 #include "engine/core/subsystem.h"
 
@@ -38,6 +40,11 @@ public:
     const ControllerAsset* add_controller(std::string name, ControllerAsset asset);
     bool has_controller(World& world, std::string_view name) { return controller(world, name) != nullptr; }
 
+    // Looks of procedural characters by name or alias: content/looks/*.json, read on the first
+    // call; null for a name no look has.
+    const RigLook* look(World& world, std::string_view name);
+    LookLibrary& looks() { return looks_; }
+
     // Clip lists in content/controllers/<name>.json ({"clips": [...]}), loaded once.
     const std::vector<ClipDef>* clip_library(World& world, std::string_view name);
 
@@ -61,6 +68,8 @@ private:
     std::unordered_map<std::string, bool> missing_;
     std::unordered_map<std::string, std::unique_ptr<std::vector<ClipDef>>> clip_libraries_;
     std::unordered_map<std::string, BehaviourFactory> behaviours_;
+    LookLibrary looks_;
+    bool looks_read_ = false;
     std::vector<Animator*> animators_;
     std::vector<ClipPlayer*> players_;
 };

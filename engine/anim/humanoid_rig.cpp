@@ -1,5 +1,7 @@
 #include "engine/anim/humanoid_rig.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -9,16 +11,38 @@
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
 #include "engine/data/field_json.h"
+#include "engine/data/json_reader.h"
 
 namespace nt {
 
 namespace {
+
+using json = nlohmann::json;
 
 constexpr Color rgb(float r, float g, float b) { return Color{r, g, b, 1}; }
 
 struct Palette {
     Color skin, cloth, cloth2, trim, wrap, hands, feet, hair;
 };
+
+// Greys with a skin tone: the plain figure, and what a look's palette leaves out.
+Palette plain_palette() {
+    const Color skin = rgb(0.8f, 0.65f, 0.55f), grey = rgb(0.55f, 0.55f, 0.58f), dark = rgb(0.3f, 0.3f, 0.33f);
+    return Palette{skin, grey, dark, dark, grey, skin, dark, dark};
+}
+
+constexpr std::pair<std::string_view, PartShape> kPartShapes[] = {
+    {"Box", PartShape::Box}, {"Sphere", PartShape::Sphere}, {"Capsule", PartShape::Capsule},
+    {"Cylinder", PartShape::Cylinder}, {"Cone", PartShape::Cone}};
+
+bool shape_from_name(std::string_view name, PartShape& out) {
+    for (const auto& [n, s] : kPartShapes)
+        if (n == name) {
+            out = s;
+            return true;
+        }
+    return false;
+}
 
 struct Build {
     float shoulder = 0.19f; // half distance between the shoulders
@@ -69,18 +93,6 @@ struct Dresser {
         add(l, shape, size, Vec3(-offset.x, offset.y, offset.z), c, Vec3(euler.x, -euler.y, -euler.z));
         add(r, shape, size, offset, c, euler);
     }
-    void prop(std::string_view anchor, PartShape shape, Vec3 size, Vec3 offset, Color c, Vec3 euler = Vec3(0.0f)) {
-        RigPart p;
-        p.bone = Bone::HandR;
-        p.anchor = anchor;
-        p.shape = shape;
-        p.size = size;
-        p.offset = offset;
-        p.euler = euler;
-        p.color = c;
-        p.prop = true;
-        parts.push_back(p);
-    }
 };
 
 // The body every look shares: pelvis, belly, chest and shoulders, neck, limbs, hands, feet.
@@ -103,163 +115,152 @@ void body(Dresser& d, const Build& b, const Palette& p, bool sleeves_bare = fals
     d.both(Bone::ToeL, Bone::ToeR, PartShape::Box, {0.095f, 0.05f, 0.08f}, {0, 0.0f, 0.0f}, p.feet);
 }
 
-// A face: the head shape itself, eyes, nose, ears, a mouth line.
-void face(Dresser& d, const Build& b, Color skin, Color eyes, bool ears = true) {
+// A face: the head shape itself, eyes (glowing when `glow` is not black), nose, ears.
+void face(Dresser& d, const Build& b, Color skin, Color eyes, bool ears, Color glow) {
     float h = b.head;
     d.add(Bone::Head, PartShape::Sphere, {0.21f * h, 0.25f * h, 0.23f * h}, {0, 0.12f * h, 0.005f}, skin);
     d.both(Bone::Head, Bone::Head, PartShape::Sphere, {0.03f, 0.022f, 0.015f}, {0.045f * h, 0.14f * h, 0.108f * h}, eyes);
+    if (glow.r > 0 || glow.g > 0 || glow.b > 0) {
+        d.parts[d.parts.size() - 1].emission = glow;
+        d.parts[d.parts.size() - 2].emission = glow;
+    }
     d.add(Bone::Head, PartShape::Box, {0.03f, 0.05f, 0.04f}, {0, 0.11f * h, 0.115f * h}, skin, {-10, 0, 0});
     if (ears) d.both(Bone::Head, Bone::Head, PartShape::Sphere, {0.03f, 0.06f, 0.04f}, {0.105f * h, 0.12f * h, 0}, skin);
 }
 
-RigLook make_ninja() {
-    RigLook look;
-    look.name = "ninja";
-    Build b;
-    look.offsets = skeleton(b);
-    Palette p{rgb(0.86f, 0.66f, 0.52f), rgb(0.1f, 0.11f, 0.16f), rgb(0.12f, 0.13f, 0.19f), rgb(0.72f, 0.08f, 0.08f),
-              rgb(0.32f, 0.33f, 0.37f), rgb(0.15f, 0.15f, 0.17f), rgb(0.16f, 0.16f, 0.18f), rgb(0.05f, 0.05f, 0.06f)};
-    Dresser d{look.parts};
-    body(d, b, p);
-    // hood with an eye slit, headband with trailing tails, red sash
-    d.add(Bone::Head, PartShape::Sphere, {0.235f, 0.27f, 0.25f}, {0, 0.12f, -0.005f}, p.cloth);
-    d.add(Bone::Head, PartShape::Box, {0.17f, 0.065f, 0.06f}, {0, 0.14f, 0.1f}, p.skin);
-    d.both(Bone::Head, Bone::Head, PartShape::Sphere, {0.032f, 0.022f, 0.012f}, {0.043f, 0.142f, 0.131f}, rgb(0.04f, 0.03f, 0.03f));
-    d.add(Bone::Head, PartShape::Cylinder, {0.245f, 0.04f, 0.26f}, {0, 0.185f, -0.005f}, p.trim);
-    d.add(Bone::Head, PartShape::Box, {0.03f, 0.2f, 0.012f}, {0.035f, 0.13f, -0.14f}, p.trim, {25, 0, 12});
-    d.add(Bone::Head, PartShape::Box, {0.03f, 0.17f, 0.012f}, {-0.01f, 0.14f, -0.14f}, p.trim, {30, 0, -8});
-    d.add(Bone::Hips, PartShape::Box, {0.335f, 0.07f, 0.225f}, {0, 0.075f, 0}, p.trim);
-    d.add(Bone::Hips, PartShape::Box, {0.05f, 0.2f, 0.02f}, {0.09f, -0.03f, 0.11f}, p.trim, {0, 0, 8});
-    // wrist and ankle bands
-    d.both(Bone::ForearmL, Bone::ForearmR, PartShape::Cylinder, {0.1f, 0.05f, 0.1f}, {0, -0.22f, 0}, p.cloth);
-    d.both(Bone::ShinL, Bone::ShinR, PartShape::Cylinder, {0.12f, 0.05f, 0.12f}, {0, -0.4f, 0}, p.cloth);
-    // katana on the back, and in hand as a prop
-    d.add(Bone::Chest, PartShape::Box, {0.04f, 0.75f, 0.03f}, {0.02f, 0.1f, -0.14f}, rgb(0.08f, 0.06f, 0.05f), {0, 0, 35});
-    d.prop("weapon_R", PartShape::Box, {0.025f, 0.06f, 0.75f}, {0, 0, 0.42f}, rgb(0.8f, 0.82f, 0.86f));
-    d.prop("weapon_R", PartShape::Cylinder, {0.1f, 0.02f, 0.1f}, {0, 0, 0.04f}, rgb(0.7f, 0.6f, 0.2f), {90, 0, 0});
-    return look;
-}
+// ---------------------------------------------------------------- looks from files
 
-RigLook make_elder() {
-    RigLook look;
-    look.name = "ninja_elder";
-    Build b;
-    b.shoulder = 0.18f;
-    b.limb = 0.95f;
-    look.scale = 0.97f;
-    look.offsets = skeleton(b);
-    Palette p{rgb(0.82f, 0.64f, 0.52f), rgb(0.62f, 0.6f, 0.55f), rgb(0.3f, 0.3f, 0.34f), rgb(0.25f, 0.2f, 0.45f),
-              rgb(0.55f, 0.53f, 0.48f), rgb(0.82f, 0.64f, 0.52f), rgb(0.2f, 0.16f, 0.12f), rgb(0.92f, 0.92f, 0.9f)};
-    Dresser d{look.parts};
-    body(d, b, p);
-    face(d, b, p.skin, rgb(0.05f, 0.05f, 0.05f));
-    // white hair at the back, long beard and brows, a wide straw hat, a robe skirt and sash
-    d.add(Bone::Head, PartShape::Sphere, {0.22f, 0.2f, 0.2f}, {0, 0.12f, -0.04f}, p.hair);
-    d.add(Bone::Head, PartShape::Capsule, {0.11f, 0.22f, 0.06f}, {0, 0.0f, 0.1f}, p.hair, {-12, 0, 0});
-    d.add(Bone::Head, PartShape::Box, {0.14f, 0.02f, 0.02f}, {0, 0.17f, 0.11f}, p.hair);
-    d.add(Bone::Head, PartShape::Cone, {0.6f, 0.16f, 0.6f}, {0, 0.27f, 0}, rgb(0.78f, 0.66f, 0.38f));
-    d.add(Bone::Head, PartShape::Cylinder, {0.22f, 0.05f, 0.22f}, {0, 0.22f, 0}, rgb(0.6f, 0.48f, 0.26f));
-    d.add(Bone::Hips, PartShape::Cone, {0.46f, 0.55f, 0.4f}, {0, -0.22f, 0}, p.cloth, {180, 0, 0});
-    d.add(Bone::Hips, PartShape::Box, {0.34f, 0.08f, 0.23f}, {0, 0.075f, 0}, p.trim);
-    d.add(Bone::Chest, PartShape::Box, {0.04f, 0.3f, 0.02f}, {0.04f, 0.1f, 0.115f}, p.trim, {0, 0, -25});
-    d.prop("weapon_R", PartShape::Cylinder, {0.04f, 1.6f, 0.04f}, {0, -0.1f, 0.02f}, rgb(0.4f, 0.28f, 0.15f));
-    return look;
-}
+struct LookReader : JsonReader {
+    Palette palette{};
 
-RigLook make_barbarian() {
-    RigLook look;
-    look.name = "barbarian";
-    Build b;
-    b.shoulder = 0.23f;
-    b.hip = 0.11f;
-    b.limb = 1.3f;
-    b.torso = 1.3f;
-    b.head = 1.05f;
-    look.scale = 1.12f;
-    look.offsets = skeleton(b);
-    Palette p{rgb(0.8f, 0.57f, 0.42f), rgb(0.8f, 0.57f, 0.42f), rgb(0.35f, 0.24f, 0.15f), rgb(0.3f, 0.22f, 0.14f),
-              rgb(0.8f, 0.57f, 0.42f), rgb(0.8f, 0.57f, 0.42f), rgb(0.22f, 0.15f, 0.1f), rgb(0.7f, 0.35f, 0.12f)};
-    Dresser d{look.parts};
-    body(d, b, p, true);
-    face(d, b, p.skin, rgb(0.05f, 0.05f, 0.05f));
-    // fur over the shoulders, belt with a buckle, loincloth, boots and bracers
-    d.add(Bone::Chest, PartShape::Capsule, {0.2f, 0.62f, 0.3f}, {0, 0.22f, -0.02f}, rgb(0.42f, 0.3f, 0.2f), {0, 0, 90});
-    d.add(Bone::Hips, PartShape::Box, {0.42f, 0.1f, 0.28f}, {0, 0.07f, 0}, rgb(0.25f, 0.17f, 0.1f));
-    d.add(Bone::Hips, PartShape::Box, {0.1f, 0.08f, 0.02f}, {0, 0.07f, 0.145f}, rgb(0.75f, 0.65f, 0.3f));
-    d.add(Bone::Hips, PartShape::Box, {0.2f, 0.3f, 0.02f}, {0, -0.12f, 0.13f}, p.cloth2);
-    d.both(Bone::ShinL, Bone::ShinR, PartShape::Capsule, {0.16f, 0.3f, 0.16f}, {0, -0.3f, 0}, p.feet);
-    d.both(Bone::ForearmL, Bone::ForearmR, PartShape::Cylinder, {0.13f, 0.12f, 0.13f}, {0, -0.17f, 0}, rgb(0.3f, 0.22f, 0.14f));
-    // beard, horned helmet
-    d.add(Bone::Head, PartShape::Capsule, {0.16f, 0.16f, 0.08f}, {0, 0.03f, 0.09f}, p.hair);
-    d.add(Bone::Head, PartShape::Sphere, {0.245f, 0.2f, 0.255f}, {0, 0.19f, 0}, rgb(0.45f, 0.45f, 0.48f));
-    d.add(Bone::Head, PartShape::Box, {0.03f, 0.1f, 0.02f}, {0, 0.13f, 0.125f}, rgb(0.45f, 0.45f, 0.48f));
-    d.both(Bone::Head, Bone::Head, PartShape::Cone, {0.06f, 0.2f, 0.06f}, {0.15f, 0.28f, 0}, rgb(0.92f, 0.88f, 0.78f), {0, 0, -55});
-    // two-handed axe
-    d.prop("weapon_R", PartShape::Cylinder, {0.045f, 1.0f, 0.045f}, {0, 0, 0.15f}, rgb(0.35f, 0.24f, 0.14f), {90, 0, 0});
-    d.prop("weapon_R", PartShape::Box, {0.24f, 0.03f, 0.3f}, {0.12f, 0, 0.52f}, rgb(0.7f, 0.72f, 0.75f));
-    return look;
-}
+    // [r, g, b(, a)], or with `named` also a palette colour's name.
+    bool color(const json& j, const char* name, Color& out, bool named) {
+        auto it = j.find(name);
+        if (!named || it == j.end() || !it->is_string()) return JsonReader::color(j, name, out);
+        const std::string key = it->get<std::string>();
+        const Color* c = palette_color(key);
+        if (!c) return fail("\"" + key + "\" is not a palette colour");
+        out = *c;
+        return true;
+    }
+    const Color* palette_color(std::string_view key) const {
+        const std::pair<std::string_view, const Color*> colours[] = {
+            {"skin", &palette.skin}, {"cloth", &palette.cloth}, {"cloth2", &palette.cloth2}, {"trim", &palette.trim},
+            {"wrap", &palette.wrap}, {"hands", &palette.hands}, {"feet", &palette.feet}, {"hair", &palette.hair}};
+        for (const auto& [k, c] : colours)
+            if (k == key) return c;
+        return nullptr;
+    }
+    bool bone(const json& j, const char* name, Bone& out) {
+        auto it = j.find(name);
+        if (it == j.end()) return true;
+        if (it->is_string())
+            for (int i = 0; i < kBoneCount; ++i)
+                if (bone_name(static_cast<Bone>(i)) == it->get<std::string>()) {
+                    out = static_cast<Bone>(i);
+                    return true;
+                }
+        return fail(std::string("\"") + name + "\" names no bone: " + it->dump());
+    }
+    bool part(const json& j, Dresser& d) {
+        if (!j.is_object()) return fail("a part must be an object");
+        if (!only(j, {"bone", "mirror_bone", "anchor", "prop", "shape", "size", "at", "euler", "color", "emission"}))
+            return false;
+        RigPart p;
+        Bone mirror = Bone::Count;
+        std::string shape = "Box";
+        if (!bone(j, "bone", p.bone) || !bone(j, "mirror_bone", mirror) || !vec3(j, "size", p.size) ||
+            !vec3(j, "at", p.offset) || !vec3(j, "euler", p.euler) || !color(j, "color", p.color, true) ||
+            !color(j, "emission", p.emission, false) || !flag(j, "prop", p.prop))
+            return false;
+        if (auto it = j.find("shape"); it != j.end()) {
+            if (!it->is_string()) return fail("\"shape\" must be text");
+            shape = it->get<std::string>();
+        }
+        if (!shape_from_name(shape, p.shape)) return fail("unknown shape \"" + shape + "\"");
+        if (auto it = j.find("anchor"); it != j.end()) {
+            if (!it->is_string()) return fail("\"anchor\" must be text");
+            p.anchor = it->get<std::string>();
+            const auto anchors = rig_anchors();
+            auto a = std::find_if(anchors.begin(), anchors.end(), [&](const RigAnchor& r) { return r.name == p.anchor; });
+            if (a == anchors.end()) return fail("no anchor \"" + p.anchor + "\"");
+            if (!j.contains("bone")) p.bone = a->bone;
+        } else if (!j.contains("bone")) {
+            return fail("a part needs a bone or an anchor");
+        }
+        if (mirror != Bone::Count) {
+            RigPart left = p;
+            left.bone = mirror;
+            left.offset.x = -p.offset.x;
+            left.euler.y = -p.euler.y;
+            left.euler.z = -p.euler.z;
+            d.parts.push_back(left);
+        }
+        d.parts.push_back(p);
+        return true;
+    }
 
-RigLook make_archer() {
-    RigLook look;
-    look.name = "archer";
-    Build b;
-    b.shoulder = 0.185f;
-    b.limb = 0.95f;
-    b.torso = 0.95f;
-    look.offsets = skeleton(b);
-    Palette p{rgb(0.84f, 0.64f, 0.5f), rgb(0.2f, 0.38f, 0.18f), rgb(0.35f, 0.27f, 0.18f), rgb(0.45f, 0.3f, 0.16f),
-              rgb(0.45f, 0.32f, 0.2f), rgb(0.45f, 0.32f, 0.2f), rgb(0.3f, 0.2f, 0.12f), rgb(0.35f, 0.22f, 0.1f)};
-    Dresser d{look.parts};
-    body(d, b, p);
-    face(d, b, p.skin, rgb(0.05f, 0.05f, 0.05f), false);
-    // a pointed hood, tunic skirt, belt, quiver with fletchings, a bow as a prop
-    d.add(Bone::Head, PartShape::Sphere, {0.245f, 0.25f, 0.24f}, {0, 0.14f, -0.03f}, p.cloth);
-    d.add(Bone::Head, PartShape::Cone, {0.14f, 0.18f, 0.14f}, {0, 0.23f, -0.09f}, p.cloth, {-40, 0, 0});
-    d.add(Bone::Neck, PartShape::Cone, {0.36f, 0.2f, 0.3f}, {0, -0.02f, 0}, p.cloth);
-    d.add(Bone::Hips, PartShape::Cone, {0.38f, 0.3f, 0.28f}, {0, -0.1f, 0}, p.cloth, {180, 0, 0});
-    d.add(Bone::Hips, PartShape::Box, {0.33f, 0.06f, 0.22f}, {0, 0.075f, 0}, p.trim);
-    d.add(Bone::Chest, PartShape::Cylinder, {0.11f, 0.5f, 0.11f}, {-0.06f, 0.12f, -0.15f}, p.trim, {0, 0, -20});
-    d.add(Bone::Chest, PartShape::Cone, {0.1f, 0.1f, 0.1f}, {-0.15f, 0.4f, -0.15f}, rgb(0.9f, 0.9f, 0.85f), {0, 0, -20});
-    d.prop("weapon_L", PartShape::Capsule, {0.03f, 1.15f, 0.03f}, {0, 0, 0}, rgb(0.4f, 0.25f, 0.12f), {90, 0, 0});
-    d.prop("weapon_L", PartShape::Cylinder, {0.005f, 1.05f, 0.005f}, {0, -0.08f, 0}, rgb(0.9f, 0.9f, 0.9f), {90, 0, 0});
-    return look;
-}
-
-RigLook make_mummy() {
-    RigLook look;
-    look.name = "mummy";
-    Build b;
-    b.shoulder = 0.18f;
-    b.limb = 0.85f;
-    b.torso = 0.9f;
-    look.offsets = skeleton(b);
-    Color band = rgb(0.78f, 0.72f, 0.58f), dark = rgb(0.55f, 0.5f, 0.38f);
-    Palette p{band, band, band, dark, band, band, dark, dark};
-    Dresser d{look.parts};
-    body(d, b, p);
-    face(d, b, band, rgb(0.1f, 0.9f, 0.3f), false);
-    // both eyes glow (the two parts before the nose)
-    look.parts[look.parts.size() - 2].emission = Color{0.2f, 2.0f, 0.6f, 1};
-    look.parts[look.parts.size() - 3].emission = Color{0.2f, 2.0f, 0.6f, 1};
-    // darker wrappings round the limbs and body, loose strips, a gold collar
-    for (float y : {-0.05f, -0.15f, -0.25f})
-        d.both(Bone::UpperArmL, Bone::UpperArmR, PartShape::Cylinder, {0.095f, 0.025f, 0.095f}, {0, y, 0}, dark, {0, 0, 12});
-    for (float y : {-0.08f, -0.2f, -0.32f})
-        d.both(Bone::ShinL, Bone::ShinR, PartShape::Cylinder, {0.105f, 0.025f, 0.105f}, {0, y, 0}, dark, {0, 0, -10});
-    for (float y : {0.02f, 0.12f, 0.22f})
-        d.add(Bone::Chest, PartShape::Cylinder, {0.34f, 0.025f, 0.22f}, {0, y, 0}, dark, {0, 0, 6});
-    d.add(Bone::Head, PartShape::Cylinder, {0.22f, 0.025f, 0.24f}, {0, 0.19f, 0}, dark, {0, 0, -8});
-    d.add(Bone::Head, PartShape::Cylinder, {0.22f, 0.025f, 0.24f}, {0, 0.07f, 0}, dark, {0, 0, 8});
-    d.both(Bone::ForearmL, Bone::ForearmR, PartShape::Box, {0.03f, 0.2f, 0.01f}, {0.04f, -0.28f, 0}, band, {0, 0, 10});
-    d.add(Bone::Neck, PartShape::Cylinder, {0.26f, 0.04f, 0.2f}, {0, -0.02f, 0}, rgb(0.8f, 0.62f, 0.15f));
-    return look;
-}
-
-const std::vector<RigLook>& looks() {
-    static const std::vector<RigLook> all = {make_ninja(), make_elder(), make_barbarian(), make_archer(), make_mummy()};
-    return all;
-}
+    bool look(const json& j, RigLook& out) {
+        if (!j.is_object()) return fail("a look must be an object");
+        if (auto it = j.find("name"); it == j.end() || !it->is_string() || it->get<std::string>().empty())
+            return fail("a look needs a name");
+        out.name = j["name"].get<std::string>();
+        where = out.name;
+        if (!only(j, {"name", "aliases", "scale", "build", "palette", "body", "face", "parts"})) return false;
+        if (auto it = j.find("aliases"); it != j.end()) {
+            if (!it->is_array()) return fail("\"aliases\" must be a list of names");
+            for (const json& a : *it) {
+                if (!a.is_string() || a.get<std::string>().empty()) return fail("\"aliases\" must be a list of names");
+                out.aliases.push_back(a.get<std::string>());
+            }
+        }
+        if (!number(j, "scale", out.scale)) return false;
+        if (out.scale <= 0.01f || out.scale > 100) return fail("\"scale\" must be above 0.01 and at most 100");
+        Build b;
+        if (auto it = j.find("build"); it != j.end()) {
+            if (!it->is_object()) return fail("\"build\" must be an object");
+            if (!only(*it, {"shoulder", "hip", "limb", "torso", "head"}) || !number(*it, "shoulder", b.shoulder) ||
+                !number(*it, "hip", b.hip) || !number(*it, "limb", b.limb) || !number(*it, "torso", b.torso) ||
+                !number(*it, "head", b.head))
+                return false;
+        }
+        out.offsets = skeleton(b);
+        palette = plain_palette();
+        if (auto it = j.find("palette"); it != j.end()) {
+            if (!it->is_object()) return fail("\"palette\" must be an object");
+            for (auto c = it->begin(); c != it->end(); ++c) {
+                Color* slot = const_cast<Color*>(palette_color(c.key()));
+                if (!slot) return fail("\"" + c.key() + "\" is not a palette colour");
+                if (!color(*it, c.key().c_str(), *slot, false)) return false;
+            }
+        }
+        out.parts.clear();
+        Dresser d{out.parts};
+        bool bare = false;
+        if (auto it = j.find("body"); it != j.end()) {
+            if (!it->is_object()) return fail("\"body\" must be an object");
+            if (!only(*it, {"bare_sleeves"}) || !flag(*it, "bare_sleeves", bare)) return false;
+        }
+        body(d, b, palette, bare);
+        if (auto it = j.find("face"); it != j.end()) {
+            if (!it->is_object()) return fail("\"face\" must be an object");
+            if (!only(*it, {"eyes", "ears", "eye_glow"})) return false;
+            Color eyes{0.05f, 0.05f, 0.05f, 1}, glow{0, 0, 0, 1};
+            bool ears = true;
+            if (!color(*it, "eyes", eyes, true) || !flag(*it, "ears", ears) || !color(*it, "eye_glow", glow, false))
+                return false;
+            face(d, b, palette.skin, eyes, ears, glow);
+        }
+        if (auto it = j.find("parts"); it != j.end()) {
+            if (!it->is_array()) return fail("\"parts\" must be a list");
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                where = out.name + ", parts[" + std::to_string(i) + "]";
+                if (!part((*it)[i], d)) return false;
+            }
+        }
+        return true;
+    }
+};
 
 constexpr std::array<RigAnchor, 4> kAnchors = {{
     {"weapon_R", Bone::HandR, {0, -0.07f, 0.01f}, {0, 0, 0}},
@@ -269,13 +270,8 @@ constexpr std::array<RigAnchor, 4> kAnchors = {{
 }};
 
 const char* shape_name(PartShape s) {
-    switch (s) {
-    case PartShape::Box: return "Box";
-    case PartShape::Sphere: return "Sphere";
-    case PartShape::Capsule: return "Capsule";
-    case PartShape::Cylinder: return "Cylinder";
-    case PartShape::Cone: return "Cone";
-    }
+    for (const auto& [n, shape] : kPartShapes)
+        if (shape == s) return n.data();
     return "Box";
 }
 
@@ -308,16 +304,73 @@ void attach_model(Object& part, const RigPart& p, float scale, const ComponentRe
 
 } // namespace
 
-const RigLook* find_look(std::string_view name) {
-    if (name == "_Ninja" || name == "hero") name = "ninja";
-    if (name == "_Ninja_Elder" || name == "elder") name = "ninja_elder";
-    for (const RigLook& l : looks())
-        if (l.name == name) return &l;
-    return nullptr;
+bool parse_look(const json& j, RigLook& out, std::string& error) {
+    LookReader r;
+    RigLook look;
+    if (!r.look(j, look)) {
+        error = r.error;
+        return false;
+    }
+    out = std::move(look);
+    return true;
 }
 
-std::span<const RigLook> all_looks() { return looks(); }
+const RigLook& plain_look() {
+    static const RigLook plain = [] {
+        RigLook look;
+        look.name = "plain";
+        Build b;
+        look.offsets = skeleton(b);
+        const Palette p = plain_palette();
+        Dresser d{look.parts};
+        body(d, b, p);
+        face(d, b, p.skin, rgb(0.05f, 0.05f, 0.05f), true, Color{0, 0, 0, 1});
+        return look;
+    }();
+    return plain;
+}
+
 std::span<const RigAnchor> rig_anchors() { return kAnchors; }
+
+bool LookLibrary::add(RigLook look) {
+    if (look.name.empty() || by_name_.count(look.name)) return false;
+    for (const std::string& a : look.aliases)
+        if (a.empty() || by_name_.count(a) || a == look.name) return false;
+    auto owned = std::make_unique<RigLook>(std::move(look));
+    by_name_[owned->name] = owned.get();
+    for (const std::string& a : owned->aliases) by_name_[a] = owned.get();
+    looks_.push_back(std::move(owned));
+    return true;
+}
+
+const RigLook* LookLibrary::find(std::string_view name) const {
+    auto it = by_name_.find(std::string(name));
+    return it == by_name_.end() ? nullptr : it->second;
+}
+
+int LookLibrary::load_folder(const std::string& dir, Log& log) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    if (ec) {
+        log.write("looks: cannot read the folder ", dir, ": ", ec.message());
+        return 0;
+    }
+    std::sort(files.begin(), files.end()); // the same order on every machine
+    int added = 0;
+    for (const auto& path : files) {
+        json j;
+        RigLook look;
+        std::string error;
+        if (!read_json_file(path.string(), j, error)) log.write("looks: ", error);
+        else if (!parse_look(j, look, error)) log.write("looks: ", path.string(), ": ", error);
+        else if (const std::string name = look.name; !add(std::move(look)))
+            log.write("looks: ", path.string(), ": the name or an alias of \"", name, "\" is taken");
+        else ++added;
+    }
+    return added;
+}
 
 bool build_humanoid(Object& root, const RigLook& look, const ComponentRegistry* registry, bool props, bool tag_bones) {
     if (find_descendant(root, bone_name(Bone::Hips))) return false;
@@ -372,13 +425,17 @@ NT_DESCRIBE(HumanoidRig, Component) {
 
 void HumanoidRig::on_create() {
     if (build && !find_descendant(object(), bone_name(Bone::Hips))) {
-        const RigLook* l = find_look(look);
-        if (!l) {
-            world().log().write("HumanoidRig on ", object().path(), ": unknown look \"", look, "\", using ninja");
-            l = find_look("ninja");
-        }
+        const RigLook* l = nullptr;
         const ComponentRegistry* registry = nullptr;
-        if (auto* sys = world().subsystem<AnimSystem>()) registry = sys->part_registry();
+        if (auto* sys = world().subsystem<AnimSystem>()) {
+            registry = sys->part_registry();
+            if (!look.empty()) l = sys->look(world(), look);
+        }
+        if (!l) {
+            if (!look.empty())
+                world().log().write("HumanoidRig on ", object().path(), ": unknown look \"", look, "\", using the plain figure");
+            l = &plain_look();
+        }
         build_humanoid(object(), *l, registry, props, tag_bones);
     }
     bind();

@@ -1,12 +1,34 @@
 #pragma once
 // Procedural humanoid characters: a named bone hierarchy of child objects ("root" tagged
 // "RootBone", "spine", "spine2", "neck", "head", arms, hands with weapon anchors, legs, feet)
-// dressed in primitive shapes, in one of a few looks. The animator poses the bones.
+// dressed in primitive shapes, in a look. The animator poses the bones.
+//
+// Looks are data (content/looks/<name>.json), built by the look builder from proportions, a
+// palette, the shared body, an optional face and the look's own parts:
+//
+//   {"name": "guard", "aliases": ["_Guard"], "scale": 1.05,
+//    "build": {"shoulder": 0.2, "hip": 0.1, "limb": 1.1, "torso": 1.1, "head": 1},
+//    "palette": {"skin": [0.8, 0.6, 0.5], "cloth": [0.2, 0.2, 0.3], "cloth2": ..., "trim": ...,
+//                "wrap": ..., "hands": ..., "feet": ..., "hair": ...},
+//    "body": {"bare_sleeves": false},
+//    "face": {"eyes": [0.05, 0.05, 0.05], "ears": true, "eye_glow": [0.2, 2, 0.6]},
+//    "parts": [{"bone": "head", "shape": "Cone", "size": [0.2, 0.2, 0.2], "at": [0, 0.25, 0],
+//               "euler": [0, 0, 0], "color": "trim"},
+//              {"bone": "forearm_R", "mirror_bone": "forearm_L", "shape": "Cylinder", ...},
+//              {"anchor": "weapon_R", "prop": true, "shape": "Box", "color": [0.8, 0.8, 0.9]}]}
+//
+// Bones are named as in scenes; a colour is a palette name or [r, g, b(, a)]. "mirror_bone"
+// adds the part mirrored across the body on that bone first. A part on an anchor hangs from
+// it; "prop" parts are built only when props are asked for.
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/pose.h"
 #include "engine/core/component.h"
@@ -16,13 +38,14 @@
 namespace nt {
 
 class ComponentRegistry;
+class Log;
 
 enum class PartShape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Cone };
 
 // One drawn piece of a look: a primitive on a bone (or on an anchor when `anchor` is set).
 struct RigPart {
     Bone bone = Bone::Hips;
-    std::string_view anchor;   // "weapon_R" ... ; empty: on the bone itself
+    std::string anchor;        // "weapon_R" ... ; empty: on the bone itself
     PartShape shape = PartShape::Box;
     Vec3 size{0.1f};           // box sides; diameters in x and z and height in y otherwise
     Vec3 offset{0.0f};         // position in the bone's space
@@ -41,15 +64,33 @@ struct RigAnchor {
 
 struct RigLook {
     std::string name;
+    std::vector<std::string> aliases;
     float scale = 1;
     std::array<Vec3, kBoneCount> offsets{}; // rest position of each bone in its parent
     std::vector<RigPart> parts;
 };
 
-// "ninja", "ninja_elder", "barbarian", "archer", "mummy" (also "_Ninja", "_Ninja_Elder").
-const RigLook* find_look(std::string_view name);
-std::span<const RigLook> all_looks();
+// Makes a look from its file form; false with a message naming the part for anything else.
+bool parse_look(const nlohmann::json& j, RigLook& out, std::string& error);
+// A grey figure with a face, for a rig whose look is unknown.
+const RigLook& plain_look();
 std::span<const RigAnchor> rig_anchors();
+
+// Looks by name and alias.
+class LookLibrary {
+public:
+    // Reads every .json file of the folder; each file that does not load is one log line.
+    // Returns the number of looks added.
+    int load_folder(const std::string& dir, Log& log);
+    // False (and nothing changes) when the name or an alias is taken.
+    bool add(RigLook look);
+    const RigLook* find(std::string_view name) const;
+    std::size_t size() const { return looks_.size(); }
+
+private:
+    std::vector<std::unique_ptr<RigLook>> looks_;
+    std::unordered_map<std::string, const RigLook*> by_name_;
+};
 
 // Makes the bone objects under `root` (and the drawn parts when `registry` knows the
 // renderer's "Model" component). Returns false when `root` already has a "root" child.
@@ -60,7 +101,7 @@ class HumanoidRig : public Component {
     NT_COMPONENT(HumanoidRig)
 public:
     // Scene fields.
-    std::string look = "ninja";
+    std::string look;       // a look of content/looks/ by name; empty or unknown: the plain figure
     bool build = true;      // make the bones and parts when the object has none
     bool props = false;     // also the look's weapons (for showcases; the game attaches its own)
     bool tag_bones = false; // tag the body bones "bones" (enemy ragdolls)

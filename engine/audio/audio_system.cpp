@@ -6,7 +6,6 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/world.h"
 
 namespace nt {
@@ -23,7 +22,7 @@ void render_callback(void* user, Uint8* stream, int bytes) {
 AudioSystem::AudioSystem(World& world, AudioConfig config)
     : world_(world),
       config_(std::move(config)),
-      clips_(config_.clips ? config_.clips : make_clip_bank()),
+      clips_(config_.clips ? config_.clips : std::make_shared<const ClipBank>()),
       mixer_(MixerConfig{config_.sample_rate, config_.max_voices}) {
     if (config_.open_device && !world.headless()) open_device(world);
 }
@@ -62,6 +61,15 @@ void AudioSystem::open_device(World& world) {
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioSystem::use_clips(std::shared_ptr<const ClipBank> clips) {
+    mixer_.stop_all(); // under the mixer's lock: the device thread lets go of the old samples
+    for (AudioSource* s : sources_) {
+        s->sounding = false;
+        s->voice_ = {};
+    }
+    clips_ = clips ? std::move(clips) : std::make_shared<const ClipBank>();
 }
 
 void AudioSystem::set_listener_volume(float volume) {

@@ -1,8 +1,9 @@
 #pragma once
 // The audio subsystem: the clip bank, the mixer, the output device and the listener volume.
 //
-//   auto& audio = world.add_subsystem<nt::AudioSystem>(world);           // synthesises clips
-//   auto& audio = world.add_subsystem<nt::AudioSystem>(world, config);   // or shares a bank
+//   auto& audio = world.add_subsystem<nt::AudioSystem>(world);           // no clips yet
+//   auto& audio = world.add_subsystem<nt::AudioSystem>(world, config);   // or a shared bank
+//   audio.use_clips(nt::make_clip_bank(recipes));                         // engine/audio/synth.h
 //
 // Playing time is the game's real frame time: at the end of every frame each voice moves
 // on by the frame's unscaled delta, in headless runs as with a device, so "is playing"
@@ -25,7 +26,7 @@ class AudioSource;
 class AudioListener;
 
 struct AudioConfig {
-    std::shared_ptr<const ClipBank> clips; // empty: synthesise the game's clips
+    std::shared_ptr<const ClipBank> clips; // empty: no clips until use_clips
     bool open_device = true;               // headless worlds never open one
     int sample_rate = 48000;
     int max_voices = 64;
@@ -41,6 +42,8 @@ public:
     const ClipBank& clips() const { return *clips_; }
     std::shared_ptr<const ClipBank> shared_clips() const { return clips_; }
     const SoundClip* find_clip(std::string_view name) const { return clips_->find(name); }
+    // Takes another bank; every voice stops first, so nothing plays from the old one.
+    void use_clips(std::shared_ptr<const ClipBank> clips);
 
     // The overall sound volume in [0, 1]; music sources ignore it.
     float listener_volume() const { return listener_volume_; }

@@ -1,32 +1,28 @@
 #include "engine/audio/synth.h"
 
-#include "engine/audio/synth_parts.h"
-
 namespace nt {
 
-namespace synth {
-
-void add_clip(ClipBank& bank, const char* name, int rate, Samples samples) {
-    SoundClip clip;
-    clip.name = name;
-    clip.sample_rate = rate;
-    clip.samples = std::move(samples);
-    bank.add(std::move(clip));
+void synthesize_into(ClipBank& bank, std::span<const SoundRecipe> recipes, int sample_rate) {
+    if (sample_rate < 8000) sample_rate = 8000;
+    for (const SoundRecipe& r : recipes) {
+        if (!r.name || !r.make || bank.find(r.name)) continue;
+        SoundClip clip;
+        clip.name = r.name;
+        clip.sample_rate = sample_rate;
+        clip.samples = r.make(sample_rate);
+        synth::normalize(clip.samples, r.peak);
+        bank.add(std::move(clip));
+    }
 }
 
-} // namespace synth
-
-ClipBank synthesize_clips(int sample_rate) {
-    if (sample_rate < 8000) sample_rate = 8000;
+ClipBank synthesize_clips(std::span<const SoundRecipe> recipes, int sample_rate) {
     ClipBank bank;
-    synth::add_effects(bank, sample_rate);
-    synth::add_ambience(bank, sample_rate);
-    synth::add_music(bank, sample_rate);
+    synthesize_into(bank, recipes, sample_rate);
     return bank;
 }
 
-std::shared_ptr<const ClipBank> make_clip_bank(int sample_rate) {
-    return std::make_shared<const ClipBank>(synthesize_clips(sample_rate));
+std::shared_ptr<const ClipBank> make_clip_bank(std::span<const SoundRecipe> recipes, int sample_rate) {
+    return std::make_shared<const ClipBank>(synthesize_clips(recipes, sample_rate));
 }
 
 } // namespace nt

@@ -1,29 +1,33 @@
 #pragma once
-// Every sound of the game, made at start-up from oscillators, noise and filters, so the
-// game ships no sound files. Scenes refer to the clips by these names:
+// Sound clips made from recipes at start-up, so a game ships no sound files. A recipe names a
+// clip and makes its samples with the tools of synth_tools.h; the samples are then scaled to
+// the recipe's peak.
 //
-//   interface  ui_click ui_confirm type_click level_up reward
-//   fighting   weapon_draw swing swing_heavy swing_punch swing_kick_1 swing_kick_2
-//              hit_blade hit_punch_1 hit_punch_2 hit_kick_1 hit_kick_2 hit_kick_3 hit_kick_4
-//              bow_draw bow_shot arrow_hit_wood arrow_hit_stone shuriken_throw
-//              shuriken_hit_1 shuriken_hit_2 shuriken_hit_flesh hurt_cry
-//              scream_1 scream_2 scream_3 explosion_1 explosion_2 explosion_3
-//   world      splash pickup_star pickup_gold pickup_food pickup_arrows cliff_jump
-//              switch_click lever door_open stone_gate trap_release push_loop
-//   ambience   ambient_forest ambient_wind ambient_water             (seamless loops)
-//   music      music_menu music_level_1 music_level_2                (seamless loops)
+//   const nt::SoundRecipe recipes[] = {{"click", [](int rate) { return nt::synth::tick(rate, 2200, 0.06f, 11); }, 0.7f}};
+//   auto bank = nt::make_clip_bank(recipes);
 #include <memory>
+#include <span>
 
 #include "engine/audio/clip.h"
+#include "engine/audio/synth_tools.h"
 
 namespace nt {
 
 inline constexpr int kClipSampleRate = 22050;
 
-// Makes the whole set. Deterministic: the same samples on every run.
-ClipBank synthesize_clips(int sample_rate = kClipSampleRate);
+struct SoundRecipe {
+    const char* name;
+    synth::Samples (*make)(int sample_rate);
+    float peak; // the largest magnitude after scaling
+};
+
+// Makes every recipe's clip into the bank, in order; a recipe whose name the bank has already
+// is skipped. Deterministic: the same samples on every run. Rates below 8000 make 8000.
+void synthesize_into(ClipBank& bank, std::span<const SoundRecipe> recipes, int sample_rate = kClipSampleRate);
+ClipBank synthesize_clips(std::span<const SoundRecipe> recipes, int sample_rate = kClipSampleRate);
 
 // The same, in a shareable read-only bank (several worlds may use one).
-std::shared_ptr<const ClipBank> make_clip_bank(int sample_rate = kClipSampleRate);
+std::shared_ptr<const ClipBank> make_clip_bank(std::span<const SoundRecipe> recipes,
+                                               int sample_rate = kClipSampleRate);
 
 } // namespace nt

@@ -1,9 +1,10 @@
 #pragma once
-// Building blocks of clip synthesis: random numbers, oscillators, filters, envelopes and
-// a few instruments. Internal to the audio module.
+// Building blocks of clip synthesis: random numbers, oscillators, filters, envelopes,
+// instruments and tunes. A game writes its sound recipes (engine/audio/synth.h) with them.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace nt::synth {
@@ -31,6 +32,9 @@ using Samples = std::vector<float>;
 inline std::size_t frames_for(int rate, float seconds) {
     return static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(rate));
 }
+
+// Seconds at frame i.
+inline float time_at(std::size_t i, int rate) { return static_cast<float>(i) / static_cast<float>(rate); }
 
 inline float midi_hz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
@@ -100,5 +104,60 @@ Samples bell(int rate, float hz, float seconds);
 Samples bass(int rate, float hz, float seconds);
 // Filtered noise whose band moves from `hz_start` to `hz_end`, shaped by an attack and decay.
 Samples whoosh(int rate, float seconds, float hz_start, float hz_end, float q, Rng& rng);
+
+// Effects, each from its own seed.
+// A thump: a falling sine with a noise knock on top and a slap at the start.
+Samples thump(int rate, float hz_start, float hz_end, float seconds, float knock, std::uint32_t seed);
+// Struck metal: bell partials tuned high, plus a click.
+Samples clang(int rate, float hz, float seconds, std::uint32_t seed);
+// A voice: a buzzing source through two formant filters (f1, f2), its pitch gliding.
+Samples voice(int rate, float hz_start, float hz_end, float seconds, float f1, float f2, float rasp,
+              std::uint32_t seed);
+// Rumbling noise with a long tail; each seed gives a different blast.
+Samples blast(int rate, float seconds, float cutoff, float rumble_hz, std::uint32_t seed);
+// Bell notes (MIDI) one after the other, each `gain_step` times as loud as the one before.
+Samples arpeggio(int rate, const float* notes, int count, float spacing, float ring, float gain_step);
+// A dry mechanical click: a short resonant tick.
+Samples tick(int rate, float hz, float seconds, std::uint32_t seed);
+// Scraping: grainy band-passed noise whose loudness wobbles.
+Samples scrape(int rate, float seconds, float hz, float grain_hz, std::uint32_t seed);
+// Swaying band-passed noise, for wind and distant rustle.
+Samples wind_bed(int rate, float seconds, float hz, float sway_hz, std::uint32_t seed);
+// A short sine call whose pitch bends by `sweep` in the middle (birds).
+Samples chirp(int rate, float hz, float seconds, float sweep);
+
+// Tunes: notes of parts, rendered into a loop of `beats` beats.
+// A note: start and length in beats, pitch as a MIDI note, loudness.
+struct Note {
+    float beat;
+    float beats;
+    float pitch;
+    float gain;
+};
+
+enum class Instrument { Pluck, Flute, Bass, LowDrum, RimDrum, Bell };
+
+struct TunePart {
+    Instrument instrument;
+    std::vector<Note> notes;
+    float gain;
+};
+
+// Renders the parts into `beats` beats at `bpm`; notes past the end wrap round to the start.
+Samples render_tune(int rate, float bpm, float beats, const std::vector<TunePart>& parts, std::uint32_t seed);
+
+// A scale is five semitone steps from the root ({0, 3, 5, 7, 10}: minor pentatonic).
+// Scale degree to MIDI note: degree 5 is the first degree an octave up.
+float degree(const int* scale, int root, int d);
+// A line of (degree, beats) from `start`; a degree of -100 or below is a rest.
+std::vector<Note> melody(const int* scale, int root, const std::vector<std::pair<int, float>>& line, float start,
+                         float gain);
+// The same figure of degrees in eighths, once per chord, one chord per bar.
+std::vector<Note> ostinato(const int* scale, int root, const std::vector<int>& chords, const std::vector<int>& figure,
+                           float gain);
+// A root note per bar, held or pulsing.
+std::vector<Note> bassline(const int* scale, int root, const std::vector<int>& chords, bool pulse);
+// Hits at the beats of `pattern` in every bar.
+std::vector<Note> drums(int bars, const std::vector<float>& pattern, float pitch, float gain);
 
 } // namespace nt::synth

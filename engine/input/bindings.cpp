@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/data/json_reader.h"
 
 namespace nt {
 
@@ -180,31 +180,23 @@ std::string BindingTable::markdown() const {
 
 namespace {
 
-bool number_field(const nlohmann::json& e, const char* name, float fallback, float& out, std::string& error) {
-    out = fallback;
-    auto it = e.find(name);
-    if (it == e.end()) return true;
-    if (!it->is_number()) {
-        error = std::string("\"") + name + "\" must be a number";
-        return false;
-    }
-    out = it->get<float>();
-    return true;
-}
-
 // One entry of the "bindings" list.
 bool parse_binding(const nlohmann::json& e, BindingTable& t, std::string& error) {
     if (!e.is_object()) {
         error = "an entry must be an object";
         return false;
     }
-    static constexpr std::string_view kFields[] = {"key", "pad_button", "pad_axis", "button", "axis",
-                                                   "as_key", "value", "factor", "side"};
-    for (auto it = e.begin(); it != e.end(); ++it)
-        if (std::find(std::begin(kFields), std::end(kFields), it.key()) == std::end(kFields)) {
-            error = "unknown field \"" + it.key() + "\"";
-            return false;
-        }
+    JsonReader r;
+    auto number_field = [&](const nlohmann::json& j, const char* name, float fallback, float& out, std::string& why) {
+        out = fallback;
+        if (r.number(j, name, out)) return true;
+        why = r.error;
+        return false;
+    };
+    if (!r.only(e, {"key", "pad_button", "pad_axis", "button", "axis", "as_key", "value", "factor", "side"})) {
+        error = r.error;
+        return false;
+    }
     auto text = [&](const char* name) -> const nlohmann::json* {
         auto it = e.find(name);
         return it != e.end() && it->is_string() ? &*it : nullptr;
@@ -294,9 +286,11 @@ bool parse_binding_table(const nlohmann::json& j, BindingTable& out, std::string
         return false;
     }
     BindingTable t;
-    if (!number_field(j, "dead_zone", t.dead_zone, t.dead_zone, error) ||
-        !number_field(j, "press_threshold", t.press_threshold, t.press_threshold, error))
+    JsonReader r;
+    if (!r.number(j, "dead_zone", t.dead_zone) || !r.number(j, "press_threshold", t.press_threshold)) {
+        error = r.error;
         return false;
+    }
     if (t.dead_zone < 0 || t.dead_zone >= 1) {
         error = "dead_zone must be in [0, 1)";
         return false;
@@ -318,18 +312,8 @@ bool parse_binding_table(const nlohmann::json& j, BindingTable& out, std::string
 }
 
 bool load_binding_table(const std::string& path, BindingTable& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
-        return false;
-    }
+    nlohmann::json j;
+    if (!read_json_file(path, j, error)) return false;
     if (!parse_binding_table(j, out, error)) {
         error = path + ": " + error;
         return false;

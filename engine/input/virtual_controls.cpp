@@ -1,12 +1,9 @@
 #include "engine/input/virtual_controls.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/data/json_reader.h"
 #include "engine/input/input_system.h"
 #include "engine/input/touch_button.h"
 #include "engine/input/touch_joystick.h"
@@ -56,70 +53,13 @@ namespace {
 
 constexpr int kMaxDepth = 8;
 
-struct LayoutReader {
-    std::string where;
-    std::string error;
-
-    bool fail(const std::string& why) {
-        error = where + (where.empty() ? "" : ": ") + why;
-        return false;
-    }
-    bool vec2(const nlohmann::json& j, const char* name, Vec2& out, bool number_too = false) {
-        auto it = j.find(name);
-        if (it == j.end()) return true;
-        if (number_too && it->is_number()) {
-            out = Vec2(it->get<float>());
-            return true;
-        }
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-            return fail(std::string("\"") + name + "\" must be [x, y]" + (number_too ? " or a number" : ""));
-        out = Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
-        return true;
-    }
-    bool text(const nlohmann::json& j, const char* name, std::string& out) {
-        auto it = j.find(name);
-        if (it == j.end()) return true;
-        if (!it->is_string()) return fail(std::string("\"") + name + "\" must be text");
-        out = it->get<std::string>();
-        return true;
-    }
-    bool number(const nlohmann::json& j, const char* name, float& out) {
-        auto it = j.find(name);
-        if (it == j.end()) return true;
-        if (!it->is_number()) return fail(std::string("\"") + name + "\" must be a number");
-        out = it->get<float>();
-        return true;
-    }
-    bool flag(const nlohmann::json& j, const char* name, bool& out) {
-        auto it = j.find(name);
-        if (it == j.end()) return true;
-        if (!it->is_boolean()) return fail(std::string("\"") + name + "\" must be true or false");
-        out = it->get<bool>();
-        return true;
-    }
-    bool color(const nlohmann::json& j, const char* name, Color& out) {
-        auto it = j.find(name);
-        if (it == j.end()) return true;
-        if (!it->is_array() || (it->size() != 3 && it->size() != 4))
-            return fail(std::string("\"") + name + "\" must be [r, g, b] or [r, g, b, a]");
-        float c[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            if (!(*it)[i].is_number()) return fail(std::string("\"") + name + "\" must hold numbers");
-            c[i] = (*it)[i].get<float>();
-        }
-        out = Color{c[0], c[1], c[2], c[3]};
-        return true;
-    }
-
+struct LayoutReader : JsonReader {
     bool control(const nlohmann::json& j, ControlSpec& out, int depth) {
         if (!j.is_object()) return fail("a control must be an object");
-        static constexpr std::string_view kFields[] = {"name", "kind", "anchor", "anchor_min", "anchor_max", "at",
-                                                       "size", "control", "icon", "icon_rotation", "label",
-                                                       "accent", "shown", "round", "children"};
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::find(std::begin(kFields), std::end(kFields), it.key()) == std::end(kFields))
-                return fail("unknown field \"" + it.key() + "\"");
-        if (!text(j, "name", out.name)) return false;
+        if (!only(j, {"name", "kind", "anchor", "anchor_min", "anchor_max", "at", "size", "control", "icon",
+                      "icon_rotation", "label", "accent", "shown", "round", "children"}) ||
+            !text(j, "name", out.name))
+            return false;
         if (out.name.empty()) return fail("a control needs a name");
         std::string kind = "button";
         if (!text(j, "kind", kind)) return false;
@@ -229,18 +169,8 @@ bool parse_control_layout(const nlohmann::json& j, ControlLayout& out, std::stri
 }
 
 bool load_control_layout(const std::string& path, ControlLayout& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
-        return false;
-    }
+    nlohmann::json j;
+    if (!read_json_file(path, j, error)) return false;
     if (!parse_control_layout(j, out, error)) {
         error = path + ": " + error;
         return false;

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/input/bindings.h"
 #include "engine/input/input_system.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui_system.h"
 #include "game/shared/icons.h"
+#include "game/shared/sounds.h"
 
 namespace game {
 
@@ -29,6 +31,9 @@ void install_shared_content(nt::World& world) {
     if (auto* services = world.subsystem<nt::Services>()) services->set_application_id(kApplicationId);
     if (auto* input = world.subsystem<nt::InputSystem>()) install_bindings(world, *input);
     if (auto* ui = world.subsystem<nt::UiSystem>()) add_icons(ui->shapes());
+    // A bank given to the audio subsystem is kept (tests share one between worlds).
+    if (auto* audio = world.subsystem<nt::AudioSystem>(); audio && audio->clips().size() == 0)
+        audio->use_clips(make_sound_bank());
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The content every game module shares, put into the engine's mechanisms: the application
-// id, the key and gamepad bindings (content/bindings.json), the icons and the sound clips.
+// id, the key and gamepad bindings (content/bindings.json), the icons (icons.h) and the sound
+// clips (sounds.h).
 namespace nt {
 class World;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -260,12 +262,49 @@ TEST(AnimRig, BuildsNamedBonesAndPosesThem) {
     EXPECT_LT(std::abs(glm::dot(q0, rig.bone(Bone::ThighL)->local_rotation())), 0.999f);
 }
 
-TEST(AnimRig, EveryLookBuildsAndStandsOnTheGround) {
-    for (const RigLook& look : all_looks()) {
+// A look of the file form: a stocky figure with a face, a hat and a prop.
+constexpr const char* kStockyLook = R"({"name": "stocky", "aliases": ["_Stocky"], "scale": 1.1,
+    "build": {"shoulder": 0.23, "hip": 0.11, "limb": 1.3, "torso": 1.3},
+    "palette": {"skin": [0.8, 0.6, 0.4], "cloth": [0.3, 0.3, 0.6]},
+    "body": {"bare_sleeves": true},
+    "face": {"eyes": [0.1, 0.9, 0.3], "ears": false, "eye_glow": [0.2, 2, 0.6]},
+    "parts": [{"bone": "head", "shape": "Cone", "size": [0.3, 0.2, 0.3], "at": [0, 0.3, 0], "color": "cloth"},
+              {"bone": "forearm_R", "mirror_bone": "forearm_L", "shape": "Cylinder", "size": [0.1, 0.05, 0.1],
+               "at": [0.02, -0.2, 0], "euler": [0, 10, 12], "color": [1, 0, 0]},
+              {"anchor": "weapon_R", "prop": true, "shape": "Box", "size": [0.03, 0.06, 0.7], "at": [0, 0, 0.4]}]})";
+
+TEST(AnimRig, LooksFromFilesBuildAndStandOnTheGround) {
+    RigLook stocky;
+    std::string error;
+    ASSERT_TRUE(parse_look(nlohmann::json::parse(kStockyLook), stocky, error)) << error;
+    EXPECT_FLOAT_EQ(stocky.scale, 1.1f);
+    EXPECT_EQ(stocky.aliases, std::vector<std::string>{"_Stocky"});
+    // The body, the face and the look's own parts, the mirrored one twice (left first).
+    ASSERT_GT(stocky.parts.size(), plain_look().parts.size());
+    const RigPart& hat = stocky.parts[stocky.parts.size() - 4];
+    EXPECT_EQ(hat.bone, Bone::Head);
+    EXPECT_EQ(hat.shape, PartShape::Cone);
+    EXPECT_EQ(hat.color, (Color{0.3f, 0.3f, 0.6f, 1})); // a palette colour by name
+    const RigPart& left = stocky.parts[stocky.parts.size() - 3];
+    const RigPart& right = stocky.parts[stocky.parts.size() - 2];
+    EXPECT_EQ(left.bone, Bone::ForearmL);
+    EXPECT_EQ(right.bone, Bone::ForearmR);
+    EXPECT_FLOAT_EQ(left.offset.x, -0.02f);
+    EXPECT_EQ(left.euler, Vec3(0, -10, -12));
+    EXPECT_EQ(right.euler, Vec3(0, 10, 12));
+    const RigPart& prop = stocky.parts.back();
+    EXPECT_TRUE(prop.prop);
+    EXPECT_EQ(prop.anchor, "weapon_R");
+    int glowing = 0;
+    for (const RigPart& p : stocky.parts) glowing += p.emission.g > 1;
+    EXPECT_EQ(glowing, 2); // the eyes
+    EXPECT_GT(stocky.offsets[bone_index(Bone::UpperArmR)].x, plain_look().offsets[bone_index(Bone::UpperArmR)].x);
+
+    for (const RigLook* look : {&plain_look(), static_cast<const RigLook*>(&stocky)}) {
         Fixture f;
-        Object& o = f.world->create_object(look.name);
-        EXPECT_TRUE(build_humanoid(o, look, nullptr, false, false));
-        EXPECT_FALSE(build_humanoid(o, look, nullptr, false, false)); // only once
+        Object& o = f.world->create_object(look->name);
+        EXPECT_TRUE(build_humanoid(o, *look, nullptr, false, false));
+        EXPECT_FALSE(build_humanoid(o, *look, nullptr, false, false)); // only once
         HumanoidRig& rig = o.add<HumanoidRig>(); // finds the bones already there
         EXPECT_TRUE(rig.bound());
         float lowest = 10, highest = -10;
@@ -274,8 +313,65 @@ TEST(AnimRig, EveryLookBuildsAndStandsOnTheGround) {
             lowest = std::min(lowest, y);
             highest = std::max(highest, y);
         }
-        EXPECT_NEAR(lowest, 0.0f, 0.08f) << look.name;
-        EXPECT_GT(highest, 1.5f) << look.name;
-        EXPECT_FALSE(look.parts.empty());
+        EXPECT_NEAR(lowest, 0.0f, 0.08f) << look->name;
+        EXPECT_GT(highest, 1.5f) << look->name;
+    }
+}
+
+TEST(AnimRig, LookFilesAreReadOnceByNameAndAlias) {
+    Fixture f;
+    std::filesystem::create_directories(f.dir.file("looks"));
+    testkit::write_file(f.dir.file("looks/stocky.json"), kStockyLook);
+    testkit::write_file(f.dir.file("looks/broken.json"), R"({"name": "broken", "parts": [{"bone": "tail"}]})");
+    testkit::write_file(f.dir.file("looks/twin.json"), R"({"name": "twin", "aliases": ["stocky"]})");
+    const RigLook* by_name = f.sys->look(*f.world, "stocky");
+    ASSERT_NE(by_name, nullptr);
+    EXPECT_EQ(f.sys->look(*f.world, "_Stocky"), by_name);
+    EXPECT_EQ(f.sys->look(*f.world, "broken"), nullptr);
+    EXPECT_EQ(f.sys->look(*f.world, "twin"), nullptr);
+    EXPECT_TRUE(f.world->log().contains("broken.json: broken, parts[0]: \"bone\" names no bone: \"tail\""));
+    EXPECT_TRUE(f.world->log().contains("twin.json: the name or an alias of \"twin\" is taken"));
+    EXPECT_EQ(f.sys->looks().size(), 1u);
+
+    // A rig takes its look by name; an unknown one is logged and gets the plain figure.
+    f.world->begin_batch(); // as scene loading does: fields first, then creation
+    Object& a = f.world->create_object("a");
+    a.add<HumanoidRig>().look = "_Stocky";
+    Object& b = f.world->create_object("b");
+    auto& rb = b.add<HumanoidRig>();
+    rb.look = "nobody";
+    Object& c = f.world->create_object("c");
+    c.add<HumanoidRig>();
+    f.world->end_batch();
+    EXPECT_TRUE(f.world->log().contains("HumanoidRig on b: unknown look \"nobody\", using the plain figure"));
+    EXPECT_FALSE(f.world->log().contains("HumanoidRig on c"));
+    EXPECT_GT(a.get<HumanoidRig>()->scale(), 1.05f);
+    EXPECT_FLOAT_EQ(rb.scale(), 1.0f);
+}
+
+TEST(AnimRig, LookErrorsNameThePart) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {R"([])", "must be an object"},
+        {R"({"scale": 1})", "a look needs a name"},
+        {R"({"name": "x", "scale": 0})", "x: \"scale\" must be above 0.01"},
+        {R"({"name": "x", "hat": 1})", "x: unknown field \"hat\""},
+        {R"({"name": "x", "build": {"neck": 2}})", "unknown field \"neck\""},
+        {R"({"name": "x", "palette": {"skin": "pink"}})", "\"skin\" must be [r, g, b]"},
+        {R"({"name": "x", "palette": {"fur": [1, 1, 1]}})", "\"fur\" is not a palette colour"},
+        {R"({"name": "x", "face": {"eyes": "glow"}})", "\"glow\" is not a palette colour"},
+        {R"({"name": "x", "parts": [{"shape": "Box"}]})", "x, parts[0]: a part needs a bone or an anchor"},
+        {R"({"name": "x", "parts": [{"bone": "head", "shape": "Star"}]})", "unknown shape \"Star\""},
+        {R"({"name": "x", "parts": [{"bone": "head"}, {"anchor": "belt"}]})", "x, parts[1]: no anchor \"belt\""},
+        {R"({"name": "x", "parts": [{"bone": "head", "size": [1, 2]}]})", "\"size\" must be [x, y, z]"},
+        {R"({"name": "x", "parts": [{"bone": "head", "mirror_bone": 3}]})", "\"mirror_bone\" names no bone: 3"},
+    };
+    for (const Case& c : cases) {
+        RigLook look;
+        look.name = "kept";
+        std::string error;
+        EXPECT_FALSE(parse_look(nlohmann::json::parse(c.text), look, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+        EXPECT_EQ(look.name, "kept");
     }
 }

@@ -244,6 +244,26 @@ TEST_F(AudioSourceTest, SourcesOutliveOrPrecedeTheirSubsystemSafely) {
     EXPECT_NO_FATAL_FAILURE(w.reset());
 }
 
+TEST_F(AudioSourceTest, AnotherBankStopsWhatPlaysAndServesItsClips) {
+    AudioSource& s = make_source("tone_1s");
+    s.loop = true;
+    s.play();
+    world.step(1.0f / 60.0f);
+    ASSERT_TRUE(s.is_playing());
+    auto other = std::make_shared<ClipBank>();
+    other->add(flat("chime", 0.5, 0.25f));
+    audio->use_clips(other);
+    EXPECT_FALSE(s.is_playing());
+    EXPECT_EQ(audio->mixer().active_voices(), 0);
+    EXPECT_EQ(audio->find_clip("tone_1s"), nullptr);
+    ASSERT_NE(audio->find_clip("chime"), nullptr);
+    s.play_clip("chime");
+    world.step(1.0f / 60.0f);
+    EXPECT_TRUE(s.is_playing());
+    audio->use_clips(nullptr); // an empty bank, not a null one
+    EXPECT_EQ(audio->clips().size(), 0u);
+}
+
 TEST(AudioComponents, RegisteredWithSceneFields) {
     ComponentRegistry registry;
     register_audio_components(registry);
@@ -254,7 +274,7 @@ TEST(AudioComponents, RegisteredWithSceneFields) {
     auto component = info->create();
     auto& source = static_cast<AudioSource&>(*component);
     FieldLoadContext ctx;
-    const nlohmann::json scene = {{"clip", "music_menu"}, {"volume", 0.4}, {"pitch", 1.5}, {"loop", true},
+    const nlohmann::json scene = {{"clip", "theme"}, {"volume", 0.4}, {"pitch", 1.5}, {"loop", true},
                                   {"play_on_start", false}, {"spatial_blend", 1.0}, {"is_music", true}};
     for (auto& [name, value] : scene.items()) {
         const FieldInfo* f = info->find_field(name);
@@ -262,7 +282,7 @@ TEST(AudioComponents, RegisteredWithSceneFields) {
         EXPECT_TRUE(f->scene_field);
         EXPECT_TRUE(load_field(*f, source, value, ctx)) << name;
     }
-    EXPECT_EQ(source.clip, "music_menu");
+    EXPECT_EQ(source.clip, "theme");
     EXPECT_FLOAT_EQ(source.volume, 0.4f);
     EXPECT_FLOAT_EQ(source.pitch, 1.5f);
     EXPECT_TRUE(source.loop);

@@ -1,3 +1,4 @@
+// Clips from recipes, and the instruments recipes are made of.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,92 +11,97 @@
 namespace nt {
 namespace {
 
-const ClipBank& bank() {
-    static const std::shared_ptr<const ClipBank> clips = make_clip_bank();
-    return *clips;
+using synth::Samples;
+
+Samples ramp(int rate) {
+    Samples s(synth::frames_for(rate, 0.1f));
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i) / static_cast<float>(s.size());
+    return s;
+}
+Samples hiss(int rate) {
+    synth::Rng rng(7);
+    return synth::whoosh(rate, 0.3f, 400.0f, 3000.0f, 1.0f, rng);
+}
+Samples silence(int rate) { return Samples(synth::frames_for(rate, 0.2f), 0.0f); }
+
+const int* notes_scale() {
+    static const int major_penta[5] = {0, 2, 4, 7, 9};
+    return major_penta;
 }
 
-// The names the header promises to scenes.
-const std::vector<std::string> kPromised = {
-    "ui_click", "ui_confirm", "type_click", "level_up", "reward",
-    "weapon_draw", "swing", "swing_heavy", "swing_punch", "swing_kick_1", "swing_kick_2",
-    "hit_blade", "hit_punch_1", "hit_punch_2", "hit_kick_1", "hit_kick_2", "hit_kick_3", "hit_kick_4",
-    "bow_draw", "bow_shot", "arrow_hit_wood", "arrow_hit_stone", "shuriken_throw",
-    "shuriken_hit_1", "shuriken_hit_2", "shuriken_hit_flesh", "hurt_cry",
-    "scream_1", "scream_2", "scream_3", "explosion_1", "explosion_2", "explosion_3",
-    "splash", "pickup_star", "pickup_gold", "pickup_food", "pickup_arrows", "cliff_jump",
-    "switch_click", "lever", "door_open", "stone_gate", "trap_release", "push_loop",
-    "ambient_forest", "ambient_wind", "ambient_water",
-    "music_menu", "music_level_1", "music_level_2"};
-
-TEST(AudioSynth, EveryPromisedClipExistsAndNoOthers) {
-    for (const auto& name : kPromised) EXPECT_NE(bank().find(name), nullptr) << name;
-    EXPECT_EQ(bank().size(), kPromised.size());
+float peak_of(const SoundClip& c) {
+    float p = 0;
+    for (float v : c.samples) p = std::max(p, std::fabs(v));
+    return p;
 }
 
-TEST(AudioSynth, ClipsAreAudibleFiniteAndWithinRange) {
-    for (std::size_t i = 0; i < bank().size(); ++i) {
-        const SoundClip& c = bank().at(i);
-        ASSERT_GT(c.frames(), 0u) << c.name;
+TEST(AudioSynth, RecipesMakeNamedClipsScaledToTheirPeak) {
+    const SoundRecipe recipes[] = {{"ramp", ramp, 0.5f}, {"hiss", hiss, 0.8f}, {"quiet", silence, 0.9f},
+                                   {"ramp", hiss, 0.1f}, {"nothing", nullptr, 1.0f}};
+    const ClipBank bank = synthesize_clips(recipes, 16000);
+    ASSERT_EQ(bank.names(), (std::vector<std::string>{"ramp", "hiss", "quiet"})); // in order, first of a name wins
+    EXPECT_NEAR(peak_of(*bank.find("ramp")), 0.5f, 1e-6f);
+    EXPECT_NEAR(peak_of(*bank.find("hiss")), 0.8f, 1e-6f);
+    EXPECT_EQ(peak_of(*bank.find("quiet")), 0.0f); // silence stays silence
+    EXPECT_EQ(bank.find("ramp")->sample_rate, 16000);
+    EXPECT_EQ(bank.find("ramp")->frames(), 1600u);
+    // Too low a rate makes 8000; the same recipes give the same samples every time.
+    const ClipBank low = synthesize_clips(recipes, 100);
+    EXPECT_EQ(low.find("hiss")->sample_rate, 8000);
+    EXPECT_EQ(synthesize_clips(recipes, 100).find("hiss")->samples, low.find("hiss")->samples);
+    // A second set adds to a bank; names it has already are left alone.
+    ClipBank more = synthesize_clips(recipes, 16000);
+    const SoundRecipe extra[] = {{"hiss", ramp, 1.0f}, {"ramp2", ramp, 1.0f}};
+    synthesize_into(more, extra, 16000);
+    EXPECT_EQ(more.size(), 4u);
+    EXPECT_NEAR(peak_of(*more.find("hiss")), 0.8f, 1e-6f);
+}
+
+TEST(AudioSynth, InstrumentsSoundAndStayFinite) {
+    const int rate = 22050;
+    const float notes[] = {60, 64, 67};
+    synth::Rng rng(3);
+    struct Case { const char* name; Samples s; };
+    const Case cases[] = {
+        {"thump", synth::thump(rate, 160, 60, 0.2f, 1.0f, 1)},
+        {"clang", synth::clang(rate, 2000, 0.3f, 2)},
+        {"voice", synth::voice(rate, 260, 170, 0.5f, 700, 1200, 0.25f, 3)},
+        {"blast", synth::blast(rate, 1.0f, 900, 45, 4)},
+        {"arpeggio", synth::arpeggio(rate, notes, 3, 0.1f, 0.4f, 0.9f)},
+        {"tick", synth::tick(rate, 2200, 0.06f, 5)},
+        {"scrape", synth::scrape(rate, 0.5f, 700, 40, 6)},
+        {"wind_bed", synth::wind_bed(rate, 1.0f, 500, 0.1f, 7)},
+        {"chirp", synth::chirp(rate, 3000, 0.08f, 0.3f)},
+        {"pluck", synth::pluck(rate, 220, 0.5f, 0.5f, rng)},
+        {"tune", synth::render_tune(rate, 120, 8,
+                                    {{synth::Instrument::Flute, synth::melody(notes_scale(), 60, {{0, 2}, {2, 2}, {4, 4}}, 0, 1), 0.5f},
+                                     {synth::Instrument::LowDrum, synth::drums(2, {0.0f, 2.0f}, 41, 1), 0.5f}},
+                                    8)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.s.empty()) << c.name;
         double energy = 0;
-        float peak = 0;
         bool finite = true;
-        for (float v : c.samples) {
+        for (float v : c.s) {
             finite = finite && std::isfinite(v);
             energy += double(v) * v;
-            peak = std::max(peak, std::fabs(v));
         }
-        const double rms = std::sqrt(energy / c.frames());
         EXPECT_TRUE(finite) << c.name;
-        EXPECT_GT(rms, 0.03) << c.name;
-        EXPECT_LE(peak, 1.0f) << c.name;
-        EXPECT_GT(peak, 0.3f) << c.name;
-        EXPECT_EQ(c.sample_rate, kClipSampleRate);
+        EXPECT_GT(std::sqrt(energy / c.s.size()), 1e-3) << c.name;
     }
 }
 
-// Normalised correlation of the overlapping first second of two clips.
-double similarity(const SoundClip& a, const SoundClip& b) {
-    const std::size_t n = std::min({a.frames(), b.frames(), std::size_t(kClipSampleRate)});
-    double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        ab += double(a.samples[i]) * b.samples[i];
-        aa += double(a.samples[i]) * a.samples[i];
-        bb += double(b.samples[i]) * b.samples[i];
-    }
-    return aa > 0 && bb > 0 ? std::fabs(ab) / std::sqrt(aa * bb) : 0.0;
-}
-
-TEST(AudioSynth, ClipsAreDistinct) {
-    // Variants (the three explosions, four kicks ...) must not be copies of each other.
-    for (std::size_t i = 0; i < bank().size(); ++i)
-        for (std::size_t j = i + 1; j < bank().size(); ++j) {
-            const SoundClip& a = bank().at(i);
-            const SoundClip& b = bank().at(j);
-            EXPECT_LT(similarity(a, b), 0.9) << a.name << " and " << b.name;
-        }
-}
-
-TEST(AudioSynth, LoopsJoinWithoutAClick) {
-    for (const char* name : {"ambient_forest", "ambient_wind", "ambient_water", "push_loop", "music_menu",
-                             "music_level_1", "music_level_2"}) {
-        const SoundClip* c = bank().find(name);
-        ASSERT_NE(c, nullptr);
-        // The step from the last sample back to the first is no larger than the clip's own
-        // large steps.
-        std::vector<float> steps;
-        for (std::size_t i = 1; i < c->frames(); ++i) steps.push_back(std::fabs(c->samples[i] - c->samples[i - 1]));
-        std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
-        const float large_step = steps[steps.size() * 999 / 1000];
-        EXPECT_LE(std::fabs(c->samples.front() - c->samples.back()), large_step) << name;
-        EXPECT_GE(c->duration(), 2.0) << name;
-    }
-}
-
-TEST(AudioSynth, SameSamplesOnEveryRun) {
-    const ClipBank again = synthesize_clips();
-    ASSERT_EQ(again.size(), bank().size());
-    for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again.at(i).samples, bank().at(i).samples) << again.at(i).name;
+TEST(AudioSynth, ScaleDegreesWrapIntoOctaves) {
+    const int penta[5] = {0, 3, 5, 7, 10};
+    EXPECT_EQ(synth::degree(penta, 60, 0), 60);
+    EXPECT_EQ(synth::degree(penta, 60, 2), 65);
+    EXPECT_EQ(synth::degree(penta, 60, 5), 72);
+    EXPECT_EQ(synth::degree(penta, 60, -1), 58);
+    EXPECT_EQ(synth::degree(penta, 60, -5), 48);
+    // A rest moves the beat on without a note.
+    const auto line = synth::melody(penta, 60, {{0, 1}, {-1000, 2}, {1, 1}}, 4, 1);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_FLOAT_EQ(line[1].beat, 7);
 }
 
 TEST(AudioSynth, BankRefusesDuplicateAndEmptyNames) {
