@@ -42,6 +42,7 @@ bool add_subsystems(World& world, const Options& options, const ComponentRegistr
     rc.width = options.window_width;
     rc.height = options.window_height;
     rc.fullscreen = options.fullscreen;
+    rc.title = "Ninja Trail";
     auto& render = world.add_subsystem<RenderSystem>(world, rc);
     if (!options.headless && !render.window_open()) {
         error = "cannot open a window (is there a display?); use --headless to run without one";

@@ -1,5 +1,6 @@
-// Animation cost per character: 200 humanoids running a locomotion and combat controller
-// (blend tree, transitions, events), posed and written to their bone objects every frame.
+// Animation cost per character: 200 humanoids in the game's looks running a locomotion and
+// combat controller of the hero's poses (blend tree, transitions, events), posed and written
+// to their bone objects every frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/world.h"
+#include "game/hero/hero_poses.h"
 
 using namespace nt;
 using namespace nt::literals;
@@ -49,11 +51,13 @@ struct Crowd {
         WorldConfig c;
         c.headless = true;
         c.log_to_stderr = false;
+        c.content_dir = std::string(NT_SOURCE_DIR) + "/content"; // the game's looks
         world = std::make_unique<World>(c);
         sys = &world->add_subsystem<AnimSystem>();
+        game::add_hero_poses(sys->poses());
         ControllerAsset asset;
         std::string err;
-        parse_controller_text(kController, asset, err);
+        parse_controller_text(kController, sys->poses(), asset, err);
         sys->add_controller("crowd", std::move(asset));
         const char* looks[] = {"ninja", "ninja_elder", "barbarian", "archer", "mummy"};
         world->begin_batch();

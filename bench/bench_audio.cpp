@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_components.h"
@@ -12,16 +14,32 @@
 
 namespace nt {
 
-// Clips of a few seconds each, as the game's loops and effects are.
-static synth::Samples bed(int rate) { return synth::wind_bed(rate, 4.0f, 500.0f, 0.1f, 1); }
-static synth::Samples strike(int rate) { return synth::clang(rate, 1800.0f, 1.5f, 2); }
-static synth::Samples rumble(int rate) { return synth::blast(rate, 2.5f, 900.0f, 45.0f, 3); }
-static synth::Samples knock(int rate) { return synth::thump(rate, 160.0f, 60.0f, 0.5f, 1.0f, 4); }
+// As many clips as the game makes, of the same lengths (frames at 22050 Hz: short effects to
+// half-minute music loops), so the mix reads memory as the game's does.
+constexpr int kClipFrames[] = {
+    1323, 9261, 661, 27783, 26460, 11466, 6174, 9261, 3528, 4851, 6615, 11025, 3969, 3528, 5292, 6174, 4851,
+    7056, 13230, 11025, 7937, 2646, 7717, 5512, 4410, 2646, 12127, 19845, 24255, 16537, 48510, 57329, 39690,
+    19845, 16537, 8158, 6615, 7717, 19845, 4189, 15876, 30870, 54022, 14332, 44100, 264600, 220500, 176914,
+    588000, 378000, 460173};
+constexpr int kClipCount = static_cast<int>(std::size(kClipFrames));
+
+template <int I>
+synth::Samples noise_clip(int rate) {
+    synth::Rng rng(I + 1);
+    synth::Samples s(static_cast<std::size_t>(kClipFrames[I]) * static_cast<std::size_t>(rate) / kClipSampleRate);
+    for (float& v : s) v = rng.signed_unit();
+    return s;
+}
+
+template <int... I>
+std::vector<SoundRecipe> recipes(std::integer_sequence<int, I...>) {
+    static const std::string names[] = {("clip" + std::to_string(I))...};
+    return {SoundRecipe{names[I].c_str(), noise_clip<I>, 0.8f}...};
+}
 
 static const std::shared_ptr<const ClipBank>& clips() {
-    static const SoundRecipe recipes[] = {{"bed", bed, 0.5f}, {"strike", strike, 0.8f}, {"rumble", rumble, 0.9f},
-                                          {"knock", knock, 0.9f}};
-    static const std::shared_ptr<const ClipBank> bank = make_clip_bank(recipes);
+    static const std::vector<SoundRecipe> list = recipes(std::make_integer_sequence<int, kClipCount>{});
+    static const std::shared_ptr<const ClipBank> bank = make_clip_bank(list);
     return bank;
 }
 
@@ -59,7 +77,7 @@ static void BM_AudioSourceFrame(benchmark::State& state) {
         Object& o = world.create_object("enemy");
         o.transform().set_position(Vec3(static_cast<float>(i % 20), 0, static_cast<float>(i / 20)));
         auto& s = o.add<AudioSource>();
-        s.clip = "bed";
+        s.clip = "clip45"; // a loop of 12 s
         s.loop = true;
         s.spatial_blend = 1.0f;
         s.play_on_start = false;

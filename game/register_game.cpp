@@ -2,6 +2,7 @@
 
 #include "engine/data/component_registry.h"
 #include "game/armoury/register_armoury.h"
+#include "game/combat/combat_content.h"
 #include "game/frontend/register_frontend.h"
 #include "game/hero/register_hero.h"
 #include "game/level/register_level.h"
@@ -21,5 +22,6 @@ void register_game_components(nt::ComponentRegistry& registry) {
 void install_game_content(nt::World& world) {
     game::install_shared_content(world);
     game::install_hero_content(world);
+    game::install_combat_content(world);
     game::install_armoury_content(world);
 }

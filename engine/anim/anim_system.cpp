@@ -76,7 +76,7 @@ const ControllerAsset* AnimSystem::controller(World& world, std::string_view nam
     auto asset = std::make_unique<ControllerAsset>();
     asset->name = key;
     std::string error;
-    if (!parse_controller_text(text, *asset, error)) {
+    if (!parse_controller_text(text, poses_, *asset, error)) {
         world.log().write(error);
         missing_[key] = true;
         return nullptr;
@@ -119,7 +119,7 @@ const std::vector<ClipDef>* AnimSystem::clip_library(World& world, std::string_v
         std::string error;
         if (!ok) world.log().write("clip library ", key, " not found");
         else if (j.is_discarded() || !j.is_object() || !j.contains("clips")) world.log().write("clip library ", key, ": needs {\"clips\": [...]}");
-        else if (!parse_clip_list(j["clips"], *list, error)) world.log().write("clip library ", key, ": ", error);
+        else if (!parse_clip_list(j["clips"], &poses_, *list, error)) world.log().write("clip library ", key, ": ", error);
     }
     const std::vector<ClipDef>* out = list.get();
     clip_libraries_[key] = std::move(list);

@@ -12,6 +12,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/controller.h"
 #include "engine/anim/humanoid_rig.h"
+#include "engine/anim/pose_library.h"
 #include "engine/anim/state_behaviour.h"
 #include "engine/core/subsystem.h"
 
@@ -39,6 +40,10 @@ public:
     // A controller made in code; replaces one of the same name for animators bound later.
     const ControllerAsset* add_controller(std::string name, ControllerAsset asset);
     bool has_controller(World& world, std::string_view name) { return controller(world, name) != nullptr; }
+
+    // The poses controllers and clips name; a game adds its own before loading scenes.
+    PoseLibrary& poses() { return poses_; }
+    const PoseLibrary& poses() const { return poses_; }
 
     // Looks of procedural characters by name or alias: content/looks/*.json, read on the first
     // call; null for a name no look has.
@@ -68,6 +73,7 @@ private:
     std::unordered_map<std::string, bool> missing_;
     std::unordered_map<std::string, std::unique_ptr<std::vector<ClipDef>>> clip_libraries_;
     std::unordered_map<std::string, BehaviourFactory> behaviours_;
+    PoseLibrary poses_;
     LookLibrary looks_;
     bool looks_read_ = false;
     std::vector<Animator*> animators_;

@@ -27,7 +27,7 @@ const char* wrap_name(WrapMode m) {
 
 } // namespace
 
-bool parse_clip(const nlohmann::json& j, ClipDef& out, std::string& error) {
+bool parse_clip(const nlohmann::json& j, const PoseLibrary* poses, ClipDef& out, std::string& error) {
     out = ClipDef{};
     if (!j.is_object()) { error = "a clip must be an object"; return false; }
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
@@ -49,9 +49,9 @@ bool parse_clip(const nlohmann::json& j, ClipDef& out, std::string& error) {
     if (auto it = j.find("pose"); it != j.end()) {
         if (!it->is_string()) return fail("pose must be text");
         out.pose = it->get<std::string>();
-        if (!find_pose(out.pose)) return fail("unknown pose \"" + out.pose + "\"");
+        if (poses && !poses->find(out.pose)) return fail("unknown pose \"" + out.pose + "\"");
     }
-    const PoseDef* pose = find_pose(out.pose.empty() ? out.name : out.pose);
+    const PoseDef* pose = poses ? poses->find(out.pose.empty() ? out.name : out.pose) : nullptr;
     if (pose) out.length = pose->length;
     if (pose && !j.contains("wrap")) out.wrap = pose->loop ? WrapMode::Loop : WrapMode::Hold;
     if (auto it = j.find("length"); it != j.end()) {
@@ -88,11 +88,11 @@ bool parse_clip(const nlohmann::json& j, ClipDef& out, std::string& error) {
     return true;
 }
 
-bool parse_clip_list(const nlohmann::json& j, std::vector<ClipDef>& out, std::string& error) {
+bool parse_clip_list(const nlohmann::json& j, const PoseLibrary* poses, std::vector<ClipDef>& out, std::string& error) {
     if (!j.is_array()) { error = "clips must be a list"; return false; }
     std::vector<ClipDef> list(j.size());
     for (std::size_t i = 0; i < j.size(); ++i)
-        if (!parse_clip(j[i], list[i], error)) return false;
+        if (!parse_clip(j[i], poses, list[i], error)) return false;
     out = std::move(list);
     return true;
 }
@@ -101,7 +101,9 @@ namespace {
 
 bool load_clip_field(ClipDef& v, const nlohmann::json& j, FieldLoadContext& ctx) {
     std::string e;
-    if (!parse_clip(j, v, e)) { ctx.error = e; return false; }
+    // Poses of the world's animation subsystem give the clip's length and wrap.
+    const AnimSystem* anims = ctx.world ? ctx.world->subsystem<AnimSystem>() : nullptr;
+    if (!parse_clip(j, anims ? &anims->poses() : nullptr, v, e)) { ctx.error = e; return false; }
     return true;
 }
 
@@ -155,7 +157,7 @@ void ClipPlayer::rebuild() {
 void ClipPlayer::add_clip(ClipDef def) {
     ClipState s;
     s.id = hash_name(def.name);
-    s.pose = find_pose(def.pose.empty() ? def.name : def.pose);
+    s.pose = system_ ? system_->poses().find(def.pose.empty() ? def.name : def.pose) : nullptr;
     s.def = std::move(def);
     for (ClipState& existing : states_)
         if (existing.id == s.id) {

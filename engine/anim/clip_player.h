@@ -25,6 +25,7 @@ namespace nt {
 class AnimSystem;
 class HumanoidRig;
 struct PoseDef;
+class PoseLibrary;
 
 enum class WrapMode : std::uint8_t { Loop, Once, Hold };
 
@@ -38,10 +39,12 @@ struct ClipDef {
     std::vector<EventDef> events;
 };
 
-bool parse_clip(const nlohmann::json& j, ClipDef& out, std::string& error);
+// `poses` (may be null) checks the clip's pose and gives its length and wrap mode.
+bool parse_clip(const nlohmann::json& j, const PoseLibrary* poses, ClipDef& out, std::string& error);
 // As a field: read by parse_clip; written as name, wrap, length and speed.
 template <> struct CustomField<ClipDef> { static const FieldCodec& codec(); };
-bool parse_clip_list(const nlohmann::json& j, std::vector<ClipDef>& out, std::string& error);
+bool parse_clip_list(const nlohmann::json& j, const PoseLibrary* poses, std::vector<ClipDef>& out,
+                     std::string& error);
 
 class ClipPlayer : public Component {
     NT_COMPONENT(ClipPlayer)

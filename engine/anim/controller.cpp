@@ -34,6 +34,7 @@ namespace {
 
 struct Ctx {
     ControllerAsset& asset;
+    const PoseLibrary& poses;
     std::string& error;
     std::string where;
 
@@ -217,7 +218,7 @@ bool parse_blend(const json& j, StateDef& s, Ctx& c) {
         std::string pose;
         if (!cj.is_object()) return c.fail("a blend child must be an object");
         if (!read_text(cj, "pose", pose, c)) return false;
-        ch.pose = find_pose(pose);
+        ch.pose = c.poses.find(pose);
         if (!ch.pose) return c.fail("blend child names unknown pose \"" + pose + "\"");
         ch.length = ch.pose->length;
         if (!read_float(cj, "speed", ch.speed, c) || !read_float(cj, "length", ch.length, c)) return false;
@@ -288,7 +289,7 @@ bool parse_state(const json& j, LayerDef& layer, std::vector<PendingTransition>&
     if (!pose.empty() && j.contains("blend")) return c.fail("has both a pose and a blend");
     if (!pose.empty()) {
         s.motion.kind = MotionKind::Pose;
-        s.motion.pose = find_pose(pose);
+        s.motion.pose = c.poses.find(pose);
         if (!s.motion.pose) return c.fail("unknown pose \"" + pose + "\"");
         s.length = s.motion.pose->length;
         s.loop = s.motion.pose->loop;
@@ -421,11 +422,11 @@ bool parse_layer(const json& j, Ctx& c) {
 
 } // namespace
 
-bool parse_controller(const json& j, ControllerAsset& out, std::string& error) {
+bool parse_controller(const json& j, const PoseLibrary& poses, ControllerAsset& out, std::string& error) {
     std::string name = out.name;
     out = ControllerAsset{};
     out.name = name;
-    Ctx c{out, error, {}};
+    Ctx c{out, poses, error, {}};
     if (!j.is_object()) return c.fail("must be a JSON object");
     if (j.contains("name") && j["name"].is_string() && out.name.empty()) out.name = j["name"].get<std::string>();
     if (j.contains("parameters") && !parse_params(j["parameters"], c)) return false;
@@ -437,16 +438,18 @@ bool parse_controller(const json& j, ControllerAsset& out, std::string& error) {
     return true;
 }
 
-bool parse_controller_text(const std::string& text, ControllerAsset& out, std::string& error) {
+bool parse_controller_text(const std::string& text, const PoseLibrary& poses, ControllerAsset& out,
+                           std::string& error) {
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = "controller " + out.name + ": not valid JSON";
         return false;
     }
-    return parse_controller(j, out, error);
+    return parse_controller(j, poses, out, error);
 }
 
-bool load_controller_file(const std::string& path, ControllerAsset& out, std::string& error) {
+bool load_controller_file(const std::string& path, const PoseLibrary& poses, ControllerAsset& out,
+                          std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
@@ -454,7 +457,7 @@ bool load_controller_file(const std::string& path, ControllerAsset& out, std::st
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parse_controller_text(ss.str(), out, error);
+    return parse_controller_text(ss.str(), poses, out, error);
 }
 
 } // namespace nt

@@ -16,6 +16,7 @@
 namespace nt {
 
 struct PoseDef;
+class PoseLibrary;
 
 enum class ParamType : std::uint8_t { Bool, Int, Float, Trigger };
 
@@ -114,10 +115,13 @@ struct ControllerAsset {
     }
 };
 
-// Reads a controller; on failure returns false with a message naming the bad entry.
-bool parse_controller(const nlohmann::json& j, ControllerAsset& out, std::string& error);
-bool parse_controller_text(const std::string& text, ControllerAsset& out, std::string& error);
-bool load_controller_file(const std::string& path, ControllerAsset& out, std::string& error);
+// Reads a controller whose states name poses of `poses`; on failure returns false with a
+// message naming the bad entry.
+bool parse_controller(const nlohmann::json& j, const PoseLibrary& poses, ControllerAsset& out, std::string& error);
+bool parse_controller_text(const std::string& text, const PoseLibrary& poses, ControllerAsset& out,
+                           std::string& error);
+bool load_controller_file(const std::string& path, const PoseLibrary& poses, ControllerAsset& out,
+                          std::string& error);
 
 // A controller or clip name that may be looked up under content/: no separators, no "..".
 bool safe_content_name(std::string_view name);

@@ -19,7 +19,7 @@ struct AnimStateInfo {
     bool loop = false;
     int state = -1;            // index in the layer, -1 when nothing plays
 
-    // Matches the short name or the full path ("slash1" or "SwordCombo_L.slash1").
+    // Matches the short name or the full path ("hit1" or "Combo.hit1").
     bool is_name(NameId id) const { return id != 0 && (id == name || id == path); }
     bool is_tag(NameId id) const { return id != 0 && id == tag; }
     bool valid() const { return state >= 0; }

@@ -11,7 +11,7 @@
 //
 // Plain structs used as field values are described once, in the namespace of the struct:
 //
-//   NT_RECORD(HeroCtrl::Weapons) { NT_FIELD(sword_Hand); NT_FIELD(bow_Hand); }
+//   NT_RECORD(Door::Hinge) { NT_FIELD(axis); NT_FIELD(max_angle); }
 #include <cstring>
 #include <string>
 #include <type_traits>

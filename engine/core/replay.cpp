@@ -137,7 +137,7 @@ void ReplayPlayer::poll_input(World& world) {
 
 ReplayRecorder::ReplayRecorder(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
-    if (file_) std::fputs("# ninja-trail input recording\n", file_);
+    if (file_) std::fputs("# input recording\n", file_);
     keys_.assign(static_cast<std::size_t>(Key::Count), false);
 }
 

@@ -32,7 +32,7 @@ class WaterSurface;
 class ParticleEmitter;
 
 struct RenderConfig {
-    std::string title = "Ninja Trail";
+    std::string title;  // the window's title; the executable names itself
     int width = 1280;            // window size in screen pixels
     int height = 720;
     bool fullscreen = false;

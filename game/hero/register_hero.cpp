@@ -6,6 +6,7 @@
 #include "game/hero/climb_ledge_check_animation_status.h"
 #include "game/hero/hero_camera.h"
 #include "game/hero/hero_ctrl.h"
+#include "game/hero/hero_poses.h"
 #include "game/hero/under_water_fx.h"
 
 namespace game {
@@ -17,7 +18,10 @@ void register_hero_components(nt::ComponentRegistry& registry) {
 }
 
 void install_hero_content(nt::World& world) {
-    if (auto* anims = world.subsystem<nt::AnimSystem>()) register_hero_behaviours(*anims);
+    if (auto* anims = world.subsystem<nt::AnimSystem>()) {
+        add_hero_poses(anims->poses());
+        register_hero_behaviours(*anims);
+    }
 }
 
 } // namespace game

@@ -12,6 +12,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "tests/testkit/testkit.h"
+#include "tests/testkit/test_poses.h"
 
 using namespace nt;
 using namespace nt::literals;
@@ -100,9 +101,10 @@ struct Fixture {
         c.content_dir = dir.path();
         world = std::make_unique<World>(c);
         sys = &world->add_subsystem<AnimSystem>();
+        testkit::add_test_poses(sys->poses());
         ControllerAsset a;
         std::string err;
-        EXPECT_TRUE(parse_controller_text(kHero, a, err)) << err;
+        EXPECT_TRUE(parse_controller_text(kHero, sys->poses(), a, err)) << err;
         sys->add_controller("hero_base", std::move(a));
         sys->register_behaviour("ClimbLedgeCheckAnimationStatus",
                                 [this] { return std::make_unique<CountingBehaviour>(&updates, &exits); });

@@ -10,6 +10,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "tests/testkit/testkit.h"
+#include "tests/testkit/test_poses.h"
 
 using namespace nt;
 
@@ -26,7 +27,7 @@ NT_DESCRIBE(Listener, Component) { b.method("DoAtkState", &Listener::DoAtkState)
 ClipDef clip(const char* json) {
     ClipDef d;
     std::string err;
-    EXPECT_TRUE(parse_clip(nlohmann::json::parse(json), d, err)) << err;
+    EXPECT_TRUE(parse_clip(nlohmann::json::parse(json), &testkit::test_pose_library(), d, err)) << err;
     return d;
 }
 
@@ -34,7 +35,7 @@ struct Fixture {
     std::unique_ptr<World> world;
     Fixture() {
         world = std::make_unique<World>(testkit::quiet_config());
-        world->add_subsystem<AnimSystem>();
+        testkit::add_test_poses(world->add_subsystem<AnimSystem>().poses());
     }
     ClipPlayer& player(Object& o) {
         ClipPlayer& p = o.add<ClipPlayer>();
@@ -168,7 +169,7 @@ TEST(AnimClipPlayer, BadClipsAreRefusedWithAMessage) {
     for (const Case& c : cases) {
         ClipDef d;
         std::string err;
-        EXPECT_FALSE(parse_clip(nlohmann::json::parse(c.json), d, err)) << c.json;
+        EXPECT_FALSE(parse_clip(nlohmann::json::parse(c.json), &testkit::test_pose_library(), d, err)) << c.json;
         EXPECT_NE(err.find(c.expect), std::string::npos) << err;
     }
 }

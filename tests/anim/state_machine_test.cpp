@@ -5,6 +5,7 @@
 
 #include "engine/anim/controller.h"
 #include "engine/anim/state_machine.h"
+#include "tests/testkit/test_poses.h"
 
 using namespace nt;
 using namespace nt::literals;
@@ -15,7 +16,7 @@ ControllerAsset parse(const std::string& text) {
     ControllerAsset a;
     a.name = "test";
     std::string err;
-    EXPECT_TRUE(parse_controller_text(text, a, err)) << err;
+    EXPECT_TRUE(parse_controller_text(text, testkit::test_pose_library(), a, err)) << err;
     return a;
 }
 
@@ -23,7 +24,7 @@ std::string parse_error(const std::string& text) {
     ControllerAsset a;
     a.name = "bad";
     std::string err;
-    EXPECT_FALSE(parse_controller_text(text, a, err));
+    EXPECT_FALSE(parse_controller_text(text, testkit::test_pose_library(), a, err));
     return err;
 }
 

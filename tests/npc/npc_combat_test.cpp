@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
 #include "tests/npc/npc_world.h"
+#include "tests/testkit/test_poses.h"
 
 namespace nt {
 namespace {
@@ -289,12 +290,12 @@ TEST(NpcCombat, SwitchedOffNeitherDecidesNorMoves) {
 TEST(NpcCombat, AnimatorParametersFollowTheStates) {
     Arena A;
     A.hero->transform().set_position(Vec3(6, 0, 0));
-    A.w.add_subsystem<AnimSystem>();
+    testkit::add_test_poses(A.w.add_subsystem<AnimSystem>().poses());
     ControllerAsset asset;
     std::string err;
     ASSERT_TRUE(parse_controller_text(R"({"parameters": {"Speed": "float", "Attack": "trigger", "Dead": "bool",
         "GotHit": "trigger"}, "layers": [{"name": "Base", "default": "Idle", "states": [{"name": "Idle", "pose": "idle"}]}]})",
-                                      asset, err))
+                                      A.w.subsystem<AnimSystem>()->poses(), asset, err))
         << err;
     A.w.subsystem<AnimSystem>()->add_controller("enemy", std::move(asset));
     A.build();

@@ -157,9 +157,11 @@ struct RenderWindow : testing::Test {
 
 TEST_F(RenderWindow, ScreenshotShowsALitShadowedSceneWithGlowAndOverlay) {
     NT_NEEDS_DISPLAY();
-    open();
+    RenderConfig config;
+    config.title = "Render test";
+    open(config);
     Camera& cam = build_scene();
-    EXPECT_STREQ(SDL_GetWindowTitle(render_backend::window(*render)), "Ninja Trail");
+    EXPECT_STREQ(SDL_GetWindowTitle(render_backend::window(*render)), "Render test");
     ASSERT_NE(render_backend::font(*render, 24), nullptr);
 
     // An overlay drawer paints a marker in the top left corner, on top of the scene.

@@ -55,8 +55,8 @@ DropResult drop(const Drop& d) {
             nt::ControllerAsset asset;
             asset.name = "fall_test";
             std::string error;
-            EXPECT_TRUE(nt::parse_controller_text(fall_controller(d.fall_length), asset, error)) << error;
             auto* anim = w.world.subsystem<nt::AnimSystem>();
+            EXPECT_TRUE(nt::parse_controller_text(fall_controller(d.fall_length), anim->poses(), asset, error)) << error;
             w.animator->set_controller(anim->add_controller("fall_test", std::move(asset)));
         }
         w.body->set_drag(d.drag);

@@ -1,5 +1,5 @@
-// The five characters in a row, each in a different pose, drawn in a real window (Xvfb when
-// no display is set) and saved as build/anim-showcase.png.
+// The game's five characters in a row, each in a different pose of theirs, drawn in a real
+// window (Xvfb when no display is set) and saved as build/anim-showcase.png.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,6 +23,8 @@
 #include "engine/render/model.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_system.h"
+#include "game/combat/enemy_poses.h"
+#include "game/hero/hero_poses.h"
 #include "tests/testkit/display.h"
 #include "tests/testkit/testkit.h"
 
@@ -59,7 +61,9 @@ void take(const std::vector<Shot>& shots, const std::string& file, Vec3 eye, Vec
     auto& anim = world.add_subsystem<AnimSystem>(&registry);
     ControllerAsset asset;
     std::string err;
-    ASSERT_TRUE(parse_controller_text(kShowcase, asset, err)) << err;
+    game::add_hero_poses(anim.poses());
+    game::add_enemy_poses(anim.poses());
+    ASSERT_TRUE(parse_controller_text(kShowcase, anim.poses(), asset, err)) << err;
     anim.add_controller("showcase", std::move(asset));
 
     world.create_object("environment").add<Environment>();
@@ -113,7 +117,7 @@ void take(const std::vector<Shot>& shots, const std::string& file, Vec3 eye, Vec
 
 } // namespace
 
-TEST(AnimShowcase, FiveCharactersInARow) {
+TEST(HeroShowcase, FiveCharactersInARow) {
     NT_NEEDS_DISPLAY();
     // the -z side is the characters' front once turned to the camera
     take({{"ninja", "slash", 0.45f}, {"ninja_elder", "idle", 0.3f}, {"barbarian", "axe", 0.42f},

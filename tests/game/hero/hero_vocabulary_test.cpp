@@ -1,5 +1,6 @@
 // The controller format against the hero's vocabulary: content/controllers/test_hero_base.json
-// drives the chains, jumps, bow events and direct plays the hero code relies on.
+// with the hero's poses drives the chains, jumps, bow events and direct plays the hero code
+// relies on.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
+#include "game/hero/hero_poses.h"
 #include "tests/testkit/testkit.h"
 
 using namespace nt;
@@ -39,8 +41,9 @@ struct Hero {
     Animator* a = nullptr;
     BowHero* hero = nullptr;
     Hero() {
-        world->add_subsystem<AnimSystem>().register_behaviour(
-            "ClimbLedgeCheckAnimationStatus", [] { return std::make_unique<StateBehaviour>(); });
+        auto& anims = world->add_subsystem<AnimSystem>();
+        game::add_hero_poses(anims.poses());
+        anims.register_behaviour("ClimbLedgeCheckAnimationStatus", [] { return std::make_unique<StateBehaviour>(); });
         Object& o = world->create_object("_Ninja");
         o.add<HumanoidRig>();
         a = &o.add<Animator>();
@@ -61,7 +64,7 @@ struct Hero {
 
 } // namespace
 
-TEST(AnimHeroVocabulary, HeldAttackPlaysTheWholeChain) {
+TEST(HeroVocabulary, HeldAttackPlaysTheWholeChain) {
     Hero h;
     h.a->set_bool("Sword"_id, true);
     h.a->set_bool("Attack1"_id, true);
@@ -72,7 +75,7 @@ TEST(AnimHeroVocabulary, HeldAttackPlaysTheWholeChain) {
     EXPECT_TRUE(h.reach("MoveTree"_id));
 }
 
-TEST(AnimHeroVocabulary, JumpFallLand) {
+TEST(HeroVocabulary, JumpFallLand) {
     Hero h;
     h.a->set_bool("Jump"_id, true);
     ASSERT_TRUE(h.reach("Jump"_id));
@@ -87,7 +90,7 @@ TEST(AnimHeroVocabulary, JumpFallLand) {
     EXPECT_TRUE(h.reach("MoveTree"_id));
 }
 
-TEST(AnimHeroVocabulary, BowDrawFreezesAtFullDrawAndReleases) {
+TEST(HeroVocabulary, BowDrawFreezesAtFullDrawAndReleases) {
     Hero h;
     h.a->set_bool("Bow"_id, true);
     h.a->set_bool("Attack1"_id, true);
@@ -104,7 +107,7 @@ TEST(AnimHeroVocabulary, BowDrawFreezesAtFullDrawAndReleases) {
     EXPECT_EQ(h.hero->bow_events.size(), 1u);
 }
 
-TEST(AnimHeroVocabulary, GetHitTriggerAndStandUpPlayedByName) {
+TEST(HeroVocabulary, GetHitTriggerAndStandUpPlayedByName) {
     Hero h;
     h.a->set_trigger("GetHit"_id);
     h.frames(60);
@@ -117,7 +120,7 @@ TEST(AnimHeroVocabulary, GetHitTriggerAndStandUpPlayedByName) {
     EXPECT_TRUE(h.reach("CliffJump"_id));
 }
 
-TEST(AnimHeroVocabulary, WalkTreeAndEvadeTags) {
+TEST(HeroVocabulary, WalkTreeAndEvadeTags) {
     Hero h;
     h.a->set_bool("Walking"_id, true);
     EXPECT_TRUE(h.reach("WalkTree.TreeW"_id));
