@@ -1,12 +1,12 @@
 #pragma once
 // Builds class tables. Include only in source files.
 //
-//   NT_DESCRIBE(HeroCtrl, Component) {
+//   NT_DESCRIBE(Door, Component) {
 //       NT_FIELD(speed);                           // scene data and dump, named like the member
-//       NT_STATE(grounded);                        // dump only
-//       NT_ENUM(baseState, {"Base", "Climb"});     // by name; NT_STATE_ENUM for the dump only
-//       b.field("state", &HeroCtrl::state_name_);  // a data name that differs from the member
-//       b.method("KonecLevelu", &HeroCtrl::KonecLevelu);
+//       NT_STATE(opened);                          // dump only
+//       NT_ENUM(mode, {"Swing", "Slide"});         // by name; NT_STATE_ENUM for the dump only
+//       b.field("state", &Door::state_name_);      // a data name that differs from the member
+//       b.method("Open", &Door::Open);
 //   }
 //
 // Plain structs used as field values are described once, in the namespace of the struct:
