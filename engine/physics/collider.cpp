@@ -16,6 +16,10 @@ NT_DESCRIBE(Collider, Component) {
     b.enumeration("bounce_combine", &Collider::bounce_combine, {"Average", "Minimum", "Multiply", "Maximum"});
 }
 
+void Collider::Watch::object_changed(Object& o) {
+    if (owner->system_) owner->system_->note_change(*owner, o);
+}
+
 void Collider::set_trigger(bool on) {
     trigger = on;
     if (system_) system_->refresh(*this);

@@ -7,6 +7,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include "engine/physics/physics_world.h"
 
@@ -26,6 +27,9 @@ inline Quat nt_quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 enum class TagKind : std::uint8_t { Shape, Body };
+// Which query structure holds a collision object: level geometry, large level geometry (kept
+// out of the trees so it does not swell them), bodies at rest, or what moves.
+enum class QueryTree : std::uint8_t { None, Fixed, Large, Resting, Moving };
 
 // Every collision object we own points at one of these (user pointer).
 struct Tag {
@@ -37,6 +41,9 @@ struct Tag {
     int layer = 0;
     std::uint32_t slot = kNone;   // shape slot or body slot
     std::uint32_t owner = kNone;  // body slot the object belongs to (bodies and their triggers)
+    QueryTree tree = QueryTree::None;
+    btDbvtNode* leaf = nullptr;   // in the tree, or the index in the large list
+    std::uint32_t large_index = 0;
 };
 
 struct ShapeRec {
@@ -96,6 +103,29 @@ struct BodyRec {
     bool direct = false;
     bool offset_identity = true;
     bool moved = true; // awake before or after the last step, or placed since
+    bool active_before = false; // awake when the last step began
+    // Out of the dynamics world while its island sleeps (index of its resting group), or -1.
+    int rest_group = -1;
+    std::uint32_t world_index = kNone; // in Impl::world_bodies while in the dynamics world
+};
+
+// Bodies that fell asleep together and left the dynamics world together. A group that an
+// awake object comes near goes back in (still asleep: `dozing`) and leaves again once it has
+// slept a while with nothing awake near it.
+struct RestGroup {
+    std::vector<std::uint32_t> bodies;
+    bool parked = false; // out of the dynamics world
+    int dozing_steps = 0;
+};
+
+// A pair of shapes in contact, kept from step to step.
+struct PairRec {
+    std::uint64_t key = 0;
+    std::uint32_t s0 = 0, s1 = 0; // shapes on manifold body 0 / body 1 (trigger pairs: as found)
+    bool trigger = false;
+    std::uint32_t seen = 0;       // the step that last found it touching
+    std::uint32_t list_index = 0; // in Impl::live_pairs or Impl::frozen_pairs
+    bool frozen = false;          // a side rests out of the world: kept as it was
 };
 
 struct JointRec {
@@ -105,11 +135,42 @@ struct JointRec {
     std::uint32_t body = kNone, connected = kNone;
 };
 
-struct PairRec {
-    std::uint64_t key;
-    std::uint32_t s0, s1;               // shapes on manifold body 0 / body 1
-    const btPersistentManifold* manifold;
-    bool trigger;
+// Contact pairs by their key (two shape slots): open addressing over a pool of records.
+// Grows when half full and never shrinks, so steady steps do not allocate.
+class PairTable {
+public:
+    static constexpr std::uint32_t kMissing = 0xffffffffu;
+    PairTable();
+    std::uint32_t find(std::uint64_t key) const;
+    // Adds a record for a key that is not in the table; returns its index.
+    std::uint32_t insert(std::uint64_t key);
+    void erase(std::uint32_t index);
+    PairRec& operator[](std::uint32_t index) { return pool_[index]; }
+    const PairRec& operator[](std::uint32_t index) const { return pool_[index]; }
+    std::size_t size() const { return used_; }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0; // 0: empty (two different slots never make 0)
+        std::uint32_t index = 0;
+    };
+    std::size_t home(std::uint64_t key) const;
+    void grow();
+    std::vector<Slot> slots_;
+    std::vector<PairRec> pool_;
+    std::vector<std::uint32_t> free_;
+    std::size_t used_ = 0;
+};
+
+inline std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
+}
+
+// A trigger pair of primitive shapes found overlapping during the step's narrow phase
+// (`keep`: both sides were asleep, so the pair keeps the state it had).
+struct TriggerTouch {
+    std::uint32_t s0, s1;
+    bool keep;
 };
 
 } // namespace physics_detail
@@ -129,13 +190,35 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    // Applies our materials to every contact after the narrow phase, before the solver.
+    // Trigger pairs of primitive shapes are tested here, exactly and without contact points;
+    // the rest goes to the library's narrow phase.
+    struct Dispatcher : btCollisionDispatcher {
+        Impl* impl;
+        Dispatcher(btCollisionConfiguration* c, Impl* i) : btCollisionDispatcher(c), impl(i) {}
+    };
+
+    // Pairs of a body leaving for the resting tree are removed in one pass beforehand, so the
+    // removal of its proxy need not search every pair again.
+    struct PairCache : btHashedOverlappingPairCache {
+        bool pairs_gone = false;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override {
+            if (!pairs_gone) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, d);
+        }
+    };
+
+    // Applies our materials to every contact after the narrow phase, before the solver, and
+    // brings resting bodies back before pairs are found when something awake comes near.
     class Dynamics : public btDiscreteDynamicsWorld {
     public:
         Dynamics(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c, Impl* impl)
             : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
         void performDiscreteCollisionDetection() override {
-            btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+            updateAabbs();
+            impl_->wake_resting_near_awake();
+            computeOverlappingPairs();
+            impl_->trigger_touches.clear();
+            getDispatcher()->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(),
+                                                       getDispatchInfo(), getDispatcher());
             impl_->apply_materials();
         }
         // Bullet integrates every body here, asleep or not; a sleeping body keeps its pose.
@@ -154,7 +237,8 @@ struct PhysicsWorld::Impl {
 
     PhysicsSettings settings;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<PairCache> pair_cache;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<Dynamics> world;
@@ -173,9 +257,32 @@ struct PhysicsWorld::Impl {
     LayerMask layer_masks[kLayerCount];
     float damping_dt = 0.02f;
 
-    std::vector<PairRec> prev_pairs, cur_pairs;
-    std::vector<ContactEvent> events;
+    // Bodies in the dynamics world (not resting), and those that may have moved in the last step.
+    std::vector<std::uint32_t> world_bodies;
+    std::vector<std::uint32_t> stepped;
+    std::vector<BodyId> stepped_ids;
+    std::vector<RestGroup> rest_groups;
+    std::vector<int> free_rest_groups;
+    std::vector<int> dozing_groups;
+    std::vector<std::uint32_t> scratch_bodies;
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> scratch_pairs;
+
+    // Query structures: level geometry, large level geometry, resting bodies, and what moves.
+    mutable btDbvt fixed_tree, resting_tree, moving_tree;
+    std::vector<btCollisionObject*> large_objects;
+    mutable int fixed_edits = 0; // inserts and removals since the tree was last rebuilt
+    mutable int resting_edits = 0;
+    mutable std::vector<const btDbvtNode*> walk_stack;
+    mutable std::vector<btCollisionObject*> candidates;
+    mutable std::vector<btDbvtVolume> candidate_boxes;
+
+    // Contacts.
+    PairTable pairs;
+    std::vector<std::uint32_t> live_pairs, found_pairs, frozen_pairs, frozen_triggers;
+    std::vector<TriggerTouch> trigger_touches;
+    std::vector<ContactEvent> events, found_events;
     std::vector<ContactPoint> points;
+    std::uint32_t step_count = 0;
 
     Impl() {
         for (auto& m : layer_masks) m = kAllLayers;
@@ -217,6 +324,10 @@ struct PhysicsWorld::Impl {
         if (index >= 0 && static_cast<std::size_t>(index) < b.children.size()) return b.children[index];
         return b.children[0];
     }
+    bool resting(std::uint32_t shape_slot) const {
+        const std::uint32_t b = shapes[shape_slot]->body;
+        return b != kNone && bodies[b]->rest_group >= 0 && rest_groups[bodies[b]->rest_group].parked;
+    }
 
     static Motion motion_of(const BodyRec& b) { return b.kinematic ? Motion::Kinematic : Motion::Dynamic; }
     // The object frame of a body (its pose without the shape offset).
@@ -243,21 +354,51 @@ struct PhysicsWorld::Impl {
     void readd_body(BodyRec& b);
     void body_shapes_changed(BodyRec& b);
     void sync_body_triggers(BodyRec& b);
+    void add_to_world(BodyRec& b);
+    void remove_from_world(BodyRec& b);
+    // Wakes the body, first bringing it (and its group) back from rest.
+    void wake_body(BodyRec& b);
 
     // --- shapes (physics_world_shapes.cpp) ---
     void build_geometry(ShapeRec& s);
     void copy_geometry(ShapeRec& s, const ShapeDef& d);
     void detach(ShapeRec& s);
     void attach(ShapeRec& s);
+    void wake_bodies_touching(btCollisionObject& o);
+
+    // --- resting bodies (physics_world_rest.cpp) ---
+    // After a step: bodies whose island fell asleep in it leave the dynamics world.
+    void rest_sleepers();
+    // Dozing groups that woke dissolve; those asleep a while with nothing awake near rest again.
+    void tend_dozing_groups();
+    // During the step, before pairs are found: resting groups near an awake object come back.
+    void wake_resting_near_awake();
+    void return_group(int group, bool wake);
+    void leave_group(BodyRec& b);
+    void dissolve_group(int group);
+
+    // --- query structures (physics_world_queries.cpp) ---
+    void tree_insert(btCollisionObject& o, QueryTree tree);
+    void tree_remove(btCollisionObject& o);
+    // A moving object's place after it moved.
+    void tree_update(btCollisionObject& o);
+    void update_body_leaves(BodyRec& b);
+    // Collects the objects whose boxes overlap [lo, hi] into `candidates` (in a fixed order:
+    // large, fixed, resting, moving).
+    void overlapping(const btVector3& lo, const btVector3& hi, bool resting_too = true) const;
+    // Rebuilds the fixed and resting trees after many edits (lazily, before a query).
+    void settle_trees() const;
 
     // --- materials and contacts (physics_world_contacts.cpp) ---
     const PhysicsMaterial& material_at(const btCollisionObject* o, int index) const;
     void apply_materials();
     Vec3 pre_velocity_at(const btCollisionObject* o, const btVector3& p) const;
     void collect_events();
-    ContactEvent collision_event(const PairRec& p);
+    ContactEvent collision_event(std::uint32_t s0, std::uint32_t s1, const btPersistentManifold* m);
+    void touched(std::uint32_t s0, std::uint32_t s1, bool trigger, const btPersistentManifold* m);
     void drop_pairs(std::uint32_t slot, std::vector<ContactEvent>* exits);
-    void drop_body_pairs(BodyRec& b);
+    void thaw_pairs();
+    static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 };
 
 } // namespace nt
