@@ -11,8 +11,8 @@
 namespace nt::workload {
 
 // A character walking a circle around the origin on a kinematic capsule. It moves in the
-// physics step, probes its surroundings with eight rays each frame, counts the trigger
-// volumes it enters and leaves, and ticks twice a second.
+// physics step, probes its surroundings with eight rays each frame (one batch), counts the
+// trigger volumes it enters and leaves, and ticks twice a second.
 class CircleWalker : public Component {
     NT_COMPONENT(CircleWalker)
 public:
@@ -45,8 +45,7 @@ public:
         const Vec3 f(std::sin(phase), 0.0f, -std::cos(phase));
         const Vec3 r(std::cos(phase), 0.0f, std::sin(phase));
         const Vec3 u(0.0f, 1.0f, 0.0f);
-        struct Probe { Vec3 from, dir; float length; };
-        const Probe probes[8] = {
+        const RayQuery probes[8] = {
             {p + u, -u, 1.5f},
             {p + 1.8f * u, f, 0.64f},
             {p + 1.0f * u, f, 0.64f},
@@ -58,11 +57,12 @@ public:
         };
         CastFilter filter;
         filter.ignore_body = body_;
-        RaycastHit hit;
+        // the eight rays share one walk of the query trees
+        RaycastHit hits[8];
+        physics_->raycast_batch(probes, hits, filter);
         for (int i = 0; i < 8; ++i) {
-            const Probe& probe = probes[i];
             ++c.rays;
-            if (physics_->raycast(probe.from, probe.dir, probe.length, &hit, filter)) {
+            if (hits[i].collider) {
                 ++c.hits;
                 ++c.hits_by_probe[i];
             }

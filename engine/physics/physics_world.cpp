@@ -56,7 +56,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(std::make_un
     w.config = std::make_unique<btDefaultCollisionConfiguration>();
     w.dispatcher = std::make_unique<Impl::Dispatcher>(w.config.get(), &w);
     w.dispatcher->setNearCallback(&Impl::near_callback);
-    w.pair_cache = std::make_unique<Impl::PairCache>();
+    w.pair_cache = std::make_unique<btHashedOverlappingPairCache>();
     w.broadphase = std::make_unique<btDbvtBroadphase>(w.pair_cache.get());
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     w.world = std::make_unique<Impl::Dynamics>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get(), &w);
@@ -88,7 +88,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& s : w.shapes)
         if (s->alive && s->object && s->in_world) w.world->removeCollisionObject(s->object.get());
     for (auto& b : w.bodies)
-        if (b->alive && b->world_index != kNone) w.world->removeRigidBody(b->rb.get());
+        if (b->alive) w.world->removeRigidBody(b->rb.get()); // resting ones too: their proxies go
     w.joints.clear();
     w.world.reset();
 }
@@ -169,17 +169,23 @@ void PhysicsWorld::step(float dt) {
     w.world->stepSimulation(dt, 0, dt);
     ++w.step_count;
     w.stepped.clear();
+    // The library counts 2 s of calm before a body may sleep; ours may be shorter.
+    const float calm_scale = w.settings.sleep_time > 0 ? 2.0f / w.settings.sleep_time - 1.0f : 0.0f;
     for (std::uint32_t slot : w.world_bodies) {
         BodyRec& b = *w.bodies[slot];
-        if (b.rb->isActive()) b.moved = true;
+        btRigidBody& rb = *b.rb;
+        if (calm_scale > 0 && rb.getActivationState() == ACTIVE_TAG && rb.getDeactivationTime() > 0)
+            rb.setDeactivationTime(rb.getDeactivationTime() + dt * calm_scale);
+        if (rb.isActive()) b.moved = true;
         if (!b.moved) continue;
         w.stepped.push_back(slot);
         w.update_body_leaves(b);
     }
     w.stepped_ids.clear();
     for (std::uint32_t slot : w.stepped) w.stepped_ids.push_back(w.body_id(slot));
-    w.rest_sleepers();
+    w.moving_tree.optimizeIncremental(1);
     w.tend_dozing_groups();
+    w.rest_sleepers();
     w.collect_events();
 }
 

@@ -140,6 +140,7 @@ struct PhysicsSettings {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     float sleep_linear = 0.1f;  // units per second under which a body may sleep
     float sleep_angular = 0.1f; // radians per second
+    float sleep_time = 0.5f;    // seconds under both before a body (and its island) may sleep
 };
 
 class PhysicsWorld {

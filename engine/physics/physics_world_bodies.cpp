@@ -267,6 +267,11 @@ void PhysicsWorld::body_pose(BodyId id, Vec3& p, Quat& q) const {
     q = nt_quat(t.getRotation());
 }
 
+bool PhysicsWorld::resting(BodyId id) const {
+    const BodyRec* b = impl_->body(id);
+    return b && b->tag.resting;
+}
+
 bool PhysicsWorld::moved(BodyId id) const {
     const BodyRec* b = impl_->body(id);
     return b && b->moved;

@@ -28,8 +28,8 @@ inline Quat nt_quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 enum class TagKind : std::uint8_t { Shape, Body };
 // Which query structure holds a collision object: level geometry, large level geometry (kept
-// out of the trees so it does not swell them), bodies at rest, or what moves.
-enum class QueryTree : std::uint8_t { None, Fixed, Large, Resting, Moving };
+// out of the trees so it does not swell them), or bodies and what moves with them.
+enum class QueryTree : std::uint8_t { None, Fixed, Large, Moving };
 
 // Every collision object we own points at one of these (user pointer).
 struct Tag {
@@ -38,6 +38,7 @@ struct Tag {
     bool trigger = false;
     bool no_solid = false;        // a body without solid shapes: takes part in nothing
     bool custom_material = false; // some shape here differs from the default material
+    bool resting = false;         // a body out of the step: it makes no pairs
     int layer = 0;
     std::uint32_t slot = kNone;   // shape slot or body slot
     std::uint32_t owner = kNone;  // body slot the object belongs to (bodies and their triggers)
@@ -104,18 +105,16 @@ struct BodyRec {
     bool offset_identity = true;
     bool moved = true; // awake before or after the last step, or placed since
     bool active_before = false; // awake when the last step began
-    // Out of the dynamics world while its island sleeps (index of its resting group), or -1.
+    // The group it rests with (out of the step), or dozes with (back in, asleep), or -1.
     int rest_group = -1;
     std::uint32_t world_index = kNone; // in Impl::world_bodies while in the dynamics world
 };
 
-// Bodies that fell asleep together and left the dynamics world together. A group that an
-// awake object comes near goes back in (still asleep: `dozing`) and leaves again once it has
-// slept a while with nothing awake near it.
+// Bodies that fell asleep together and left the step together. A group that an awake object
+// comes near goes back in, still asleep (`dozing`), until one of its bodies wakes.
 struct RestGroup {
     std::vector<std::uint32_t> bodies;
     bool parked = false; // out of the dynamics world
-    int dozing_steps = 0;
 };
 
 // A pair of shapes in contact, kept from step to step.
@@ -197,21 +196,35 @@ struct PhysicsWorld::Impl {
         Dispatcher(btCollisionConfiguration* c, Impl* i) : btCollisionDispatcher(c), impl(i) {}
     };
 
-    // Pairs of a body leaving for the resting tree are removed in one pass beforehand, so the
-    // removal of its proxy need not search every pair again.
-    struct PairCache : btHashedOverlappingPairCache {
-        bool pairs_gone = false;
-        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override {
-            if (!pairs_gone) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, d);
-        }
-    };
-
     // Applies our materials to every contact after the narrow phase, before the solver, and
     // brings resting bodies back before pairs are found when something awake comes near.
+    // Resting bodies leave its lists but keep their broadphase proxies (without pairs), so
+    // that they go and come back without allocating.
     class Dynamics : public btDiscreteDynamicsWorld {
     public:
         Dynamics(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c, Impl* impl)
             : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
+        void take_out(btRigidBody& rb) {
+            const int i = rb.getWorldArrayIndex();
+            const int last = m_collisionObjects.size() - 1;
+            if (i < 0 || i > last) return;
+            m_collisionObjects.swap(i, last);
+            m_collisionObjects[i]->setWorldArrayIndex(i);
+            m_collisionObjects.pop_back();
+            rb.setWorldArrayIndex(-1);
+        }
+        // After take_out: drops the bodies taken out from the list of moving bodies, in one pass.
+        void forget_taken_out() {
+            int kept = 0;
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+                if (m_nonStaticRigidBodies[i]->getWorldArrayIndex() >= 0) m_nonStaticRigidBodies[kept++] = m_nonStaticRigidBodies[i];
+            m_nonStaticRigidBodies.resize(kept);
+        }
+        void put_back(btRigidBody& rb) {
+            rb.setWorldArrayIndex(m_collisionObjects.size());
+            m_collisionObjects.push_back(&rb);
+            m_nonStaticRigidBodies.push_back(&rb);
+        }
         void performDiscreteCollisionDetection() override {
             updateAabbs();
             impl_->wake_resting_near_awake();
@@ -238,7 +251,7 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<Dispatcher> dispatcher;
-    std::unique_ptr<PairCache> pair_cache;
+    std::unique_ptr<btHashedOverlappingPairCache> pair_cache;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<Dynamics> world;
@@ -267,11 +280,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> scratch_bodies;
     std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> scratch_pairs;
 
-    // Query structures: level geometry, large level geometry, resting bodies, and what moves.
-    mutable btDbvt fixed_tree, resting_tree, moving_tree;
+    // Query structures: level geometry, large level geometry, and bodies with what moves.
+    mutable btDbvt fixed_tree, moving_tree;
     std::vector<btCollisionObject*> large_objects;
     mutable int fixed_edits = 0; // inserts and removals since the tree was last rebuilt
-    mutable int resting_edits = 0;
     mutable std::vector<const btDbvtNode*> walk_stack;
     mutable std::vector<btCollisionObject*> candidates;
     mutable std::vector<btDbvtVolume> candidate_boxes;
@@ -307,7 +319,7 @@ struct PhysicsWorld::Impl {
     ShapeId shape_id(std::uint32_t slot) const { return ShapeId{slot, shapes[slot]->gen}; }
 
     bool pair_allowed(const Tag& a, const Tag& b) const {
-        if (a.no_solid || b.no_solid) return false;
+        if (a.no_solid || b.no_solid || a.resting || b.resting) return false;
         if (!(layer_masks[a.layer] & layer_bit(b.layer))) return false;
         if (a.owner != kNone && a.owner == b.owner) return false;
         if (a.trigger || b.trigger) return a.motion != Motion::Static || b.motion != Motion::Static;
@@ -326,7 +338,7 @@ struct PhysicsWorld::Impl {
     }
     bool resting(std::uint32_t shape_slot) const {
         const std::uint32_t b = shapes[shape_slot]->body;
-        return b != kNone && bodies[b]->rest_group >= 0 && rest_groups[bodies[b]->rest_group].parked;
+        return b != kNone && bodies[b]->tag.resting;
     }
 
     static Motion motion_of(const BodyRec& b) { return b.kinematic ? Motion::Kinematic : Motion::Dynamic; }
@@ -369,7 +381,7 @@ struct PhysicsWorld::Impl {
     // --- resting bodies (physics_world_rest.cpp) ---
     // After a step: bodies whose island fell asleep in it leave the dynamics world.
     void rest_sleepers();
-    // Dozing groups that woke dissolve; those asleep a while with nothing awake near rest again.
+    // Dozing groups that woke dissolve (their bodies rest again when they next fall asleep).
     void tend_dozing_groups();
     // During the step, before pairs are found: resting groups near an awake object come back.
     void wake_resting_near_awake();
@@ -384,9 +396,9 @@ struct PhysicsWorld::Impl {
     void tree_update(btCollisionObject& o);
     void update_body_leaves(BodyRec& b);
     // Collects the objects whose boxes overlap [lo, hi] into `candidates` (in a fixed order:
-    // large, fixed, resting, moving).
-    void overlapping(const btVector3& lo, const btVector3& hi, bool resting_too = true) const;
-    // Rebuilds the fixed and resting trees after many edits (lazily, before a query).
+    // large, fixed, moving).
+    void overlapping(const btVector3& lo, const btVector3& hi) const;
+    // Rebuilds the fixed tree after many edits (lazily, before a query).
     void settle_trees() const;
 
     // --- materials and contacts (physics_world_contacts.cpp) ---

@@ -371,9 +371,6 @@ void PhysicsWorld::Impl::tree_insert(btCollisionObject& o, QueryTree tree) {
             t.leaf = fixed_tree.insert(v, &o);
             ++fixed_edits;
         }
-    } else if (tree == QueryTree::Resting) {
-        t.leaf = resting_tree.insert(v, &o);
-        ++resting_edits;
     } else if (tree == QueryTree::Moving) {
         v.Expand(btVector3(kMovingMargin, kMovingMargin, kMovingMargin));
         t.leaf = moving_tree.insert(v, &o);
@@ -396,10 +393,6 @@ void PhysicsWorld::Impl::tree_remove(btCollisionObject& o) {
         large_objects.pop_back();
         break;
     }
-    case QueryTree::Resting:
-        resting_tree.remove(t.leaf);
-        ++resting_edits;
-        break;
     case QueryTree::Moving: moving_tree.remove(t.leaf); break;
     }
     t.tree = QueryTree::None;
@@ -413,11 +406,6 @@ void PhysicsWorld::Impl::tree_update(btCollisionObject& o) {
     case QueryTree::Moving: {
         btDbvtVolume v = volume_of(o);
         moving_tree.update(t.leaf, v, kMovingMargin);
-        return;
-    }
-    case QueryTree::Resting: {
-        btDbvtVolume v = volume_of(o);
-        resting_tree.update(t.leaf, v);
         return;
     }
     case QueryTree::Fixed:
@@ -441,38 +429,32 @@ void PhysicsWorld::Impl::settle_trees() const {
         fixed_tree.optimizeTopDown();
         fixed_edits = 0;
     }
-    if (resting_edits > 16 && resting_edits > resting_tree.m_leaves / 4) {
-        resting_tree.optimizeTopDown();
-        resting_edits = 0;
-    }
 }
 
 namespace {
 
-// Every query structure in a fixed order: large, fixed, resting, moving.
+// Every query structure in a fixed order: large, fixed, moving.
 template <class Test, class Visit>
-void walk_all(const PhysicsWorld::Impl& w, Test&& test, Visit&& visit, bool resting_too = true) {
+void walk_all(const PhysicsWorld::Impl& w, Test&& test, Visit&& visit) {
     w.settle_trees();
     for (const btCollisionObject* o : w.large_objects) {
         const btDbvtVolume v = volume_of(*o);
         if (test(v)) visit(o, v);
     }
     walk(w.fixed_tree, w.walk_stack, test, visit);
-    if (resting_too) walk(w.resting_tree, w.walk_stack, test, visit);
     walk(w.moving_tree, w.walk_stack, test, visit);
 }
 
 } // namespace
 
-void PhysicsWorld::Impl::overlapping(const btVector3& lo, const btVector3& hi, bool resting_too) const {
+void PhysicsWorld::Impl::overlapping(const btVector3& lo, const btVector3& hi) const {
     candidates.clear();
     candidate_boxes.clear();
     walk_all(*this, [&](const btDbvtVolume& v) { return boxes_overlap(v, lo, hi); },
              [&](const btCollisionObject* o, const btDbvtVolume& v) {
                  candidates.push_back(const_cast<btCollisionObject*>(o));
                  candidate_boxes.push_back(v);
-             },
-             resting_too);
+             });
 }
 
 namespace {

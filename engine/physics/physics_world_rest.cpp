@@ -1,18 +1,14 @@
-// Resting bodies: an island that falls asleep leaves the dynamics world for the resting tree,
-// so that a step costs nothing for it. It comes back before pairs are found in any step in
-// which something awake comes near it, and whenever one of its bodies is woken or moved.
+// Resting bodies: an island that falls asleep leaves the step (the dynamics world's lists and
+// the broadphase's pairs), so that a step costs nothing for it. It comes back before pairs are
+// found in any step in which something awake comes near it, and whenever one of its bodies is
+// woken or moved; back, it sleeps in the world as any sleeping body does until it wakes, and
+// rests again only when it falls asleep again. Its proxies and query leaves stay where they
+// are, so nothing allocates.
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
 
 namespace nt {
-
-namespace {
-
-// A group brought back asleep rests again after this many steps with nothing awake near it.
-constexpr int kDozeSteps = 25;
-
-} // namespace
 
 void PhysicsWorld::Impl::add_to_world(BodyRec& b) {
     world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -22,9 +18,10 @@ void PhysicsWorld::Impl::add_to_world(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::remove_from_world(BodyRec& b) {
-    if (b.world_index == kNone) return;
     tree_remove(*b.rb);
-    world->removeRigidBody(b.rb.get());
+    world->removeRigidBody(b.rb.get()); // a resting body's proxy goes too
+    b.tag.resting = false;
+    if (b.world_index == kNone) return;
     const std::uint32_t last = world_bodies.back();
     world_bodies[b.world_index] = last;
     bodies[last]->world_index = b.world_index;
@@ -33,43 +30,56 @@ void PhysicsWorld::Impl::remove_from_world(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::wake_body(BodyRec& b) {
-    if (b.rest_group >= 0 && rest_groups[b.rest_group].parked) return_group(b.rest_group, false);
+    if (b.tag.resting) return_group(b.rest_group, false);
     b.rb->activate(true);
 }
 
 namespace {
 
-// Takes the bodies out of the dynamics world into the resting tree. Their pairs go first, in
-// one pass over the pair cache, so the library need not search it again for each proxy.
+// Takes the bodies (all of one or more parked groups) out of the step. Their pairs go first, in
+// one pass over the pair cache.
 template <class Impl>
 void park(Impl& w, std::span<const std::uint32_t> slots) {
     if (slots.empty()) return;
-    auto leaving = [&](const btBroadphaseProxy* p) {
+    for (std::uint32_t slot : slots) w.bodies[slot]->tag.resting = true;
+    auto resting = [](const btBroadphaseProxy* p) {
         const Tag* t = static_cast<const Tag*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
-        if (!t || t->kind != TagKind::Body) return false;
-        const BodyRec& b = *w.bodies[t->slot];
-        return b.rest_group >= 0 && w.rest_groups[b.rest_group].parked && b.world_index != kNone;
+        return t && t->resting;
     };
     w.scratch_pairs.clear();
     btBroadphasePairArray& pairs = w.pair_cache->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i)
-        if (leaving(pairs[i].m_pProxy0) || leaving(pairs[i].m_pProxy1))
+        if (resting(pairs[i].m_pProxy0) || resting(pairs[i].m_pProxy1))
             w.scratch_pairs.emplace_back(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
     for (const auto& [a, b] : w.scratch_pairs) w.pair_cache->removeOverlappingPair(a, b, w.dispatcher.get());
-    w.pair_cache->pairs_gone = true;
     for (std::uint32_t slot : slots) {
         BodyRec& b = *w.bodies[slot];
         btRigidBody& rb = *b.rb;
-        w.remove_from_world(b);
+        w.world->take_out(rb);
+        const std::uint32_t last = w.world_bodies.back();
+        w.world_bodies[b.world_index] = last;
+        w.bodies[last]->world_index = b.world_index;
+        w.world_bodies.pop_back();
+        b.world_index = kNone;
         rb.setLinearVelocity(btVector3(0, 0, 0));
         rb.setAngularVelocity(btVector3(0, 0, 0));
         rb.setInterpolationWorldTransform(rb.getWorldTransform());
         b.prev = rb.getWorldTransform();
         b.pre_lin = b.pre_ang = btVector3(0, 0, 0);
-        w.tree_insert(rb, QueryTree::Resting);
+        b.active_before = false;
     }
-    w.pair_cache->pairs_gone = false;
+    w.world->forget_taken_out();
 }
+
+// Adds a broadphase pair of `mine` with every proxy its box meets (the filter has the last word).
+struct PairFinder : btBroadphaseAabbCallback {
+    btOverlappingPairCache* cache = nullptr;
+    btBroadphaseProxy* mine = nullptr;
+    bool process(const btBroadphaseProxy* other) override {
+        if (other != mine) cache->addOverlappingPair(mine, const_cast<btBroadphaseProxy*>(other));
+        return true;
+    }
+};
 
 } // namespace
 
@@ -100,7 +110,6 @@ void PhysicsWorld::Impl::rest_sleepers() {
         RestGroup& group = rest_groups[g];
         group.bodies.clear();
         group.parked = true;
-        group.dozing_steps = 0;
         for (; i < scratch_bodies.size() && bodies[scratch_bodies[i]]->rb->getIslandTag() == island; ++i) {
             group.bodies.push_back(scratch_bodies[i]);
             bodies[scratch_bodies[i]]->rest_group = g;
@@ -113,14 +122,25 @@ void PhysicsWorld::Impl::return_group(int g, bool wake) {
     RestGroup& group = rest_groups[g];
     if (group.parked) {
         group.parked = false;
-        group.dozing_steps = 0;
         for (std::uint32_t slot : group.bodies) {
             BodyRec& b = *bodies[slot];
-            tree_remove(*b.rb);
-            add_to_world(b);
-            b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-            b.prev = b.rb->getWorldTransform();
+            btRigidBody& rb = *b.rb;
+            b.tag.resting = false;
+            world->put_back(rb);
+            b.world_index = static_cast<std::uint32_t>(world_bodies.size());
+            world_bodies.push_back(slot);
+            rb.setInterpolationWorldTransform(rb.getWorldTransform());
+            b.prev = rb.getWorldTransform();
             b.moved = true;
+        }
+        // the pairs they had went when they left: find them again
+        PairFinder finder;
+        finder.cache = pair_cache.get();
+        for (std::uint32_t slot : group.bodies) {
+            btBroadphaseProxy* p = bodies[slot]->rb->getBroadphaseHandle();
+            if (!p) continue;
+            finder.mine = p;
+            broadphase->aabbTest(p->m_aabbMin, p->m_aabbMax, finder);
         }
         dozing_groups.push_back(g);
         thaw_pairs();
@@ -133,7 +153,6 @@ void PhysicsWorld::Impl::leave_group(BodyRec& b) {
     if (b.rest_group < 0) return;
     const int g = b.rest_group;
     RestGroup& group = rest_groups[g];
-    if (group.parked) tree_remove(*b.rb);
     std::erase(group.bodies, b.slot);
     b.rest_group = -1;
     if (group.bodies.empty()) {
@@ -154,71 +173,41 @@ void PhysicsWorld::Impl::dissolve_group(int g) {
 void PhysicsWorld::Impl::tend_dozing_groups() {
     for (std::size_t i = 0; i < dozing_groups.size();) {
         const int g = dozing_groups[i];
-        RestGroup& group = rest_groups[g];
         bool woke = false;
-        for (std::uint32_t slot : group.bodies) {
+        for (std::uint32_t slot : rest_groups[g].bodies) {
             const BodyRec& b = *bodies[slot];
             woke = woke || b.active_before || b.rb->isActive();
         }
-        if (woke) {
-            dissolve_group(g);
-            dozing_groups[i] = dozing_groups.back();
-            dozing_groups.pop_back();
-            continue;
-        }
-        if (++group.dozing_steps < kDozeSteps) { ++i; continue; }
-        // anything awake near? then look again a while later
-        bool near = false;
-        for (std::uint32_t slot : group.bodies) {
-            btVector3 lo, hi;
-            bodies[slot]->rb->getAabb(lo, hi);
-            overlapping(lo, hi, false);
-            for (btCollisionObject* o : candidates) {
-                const Tag* t = static_cast<const Tag*>(o->getUserPointer());
-                if (!o->isActive() || o->isStaticObject()) continue;
-                if (t && t->owner != kNone && bodies[t->owner]->rest_group == g) continue;
-                near = true;
-                break;
-            }
-            if (near) break;
-        }
-        if (near) {
-            group.dozing_steps = kDozeSteps / 2;
+        if (!woke) {
             ++i;
             continue;
         }
-        group.parked = true;
+        dissolve_group(g);
         dozing_groups[i] = dozing_groups.back();
         dozing_groups.pop_back();
-        park(*this, group.bodies);
     }
 }
 
 void PhysicsWorld::Impl::wake_resting_near_awake() {
-    if (resting_tree.empty()) return;
-    settle_trees();
+    if (rest_groups.size() == free_rest_groups.size() + dozing_groups.size()) return; // none resting
     scratch_bodies.clear(); // groups to bring back
     auto check = [&](const btCollisionObject& o, std::uint32_t owner) {
         const btBroadphaseProxy* p = o.getBroadphaseHandle();
-        if (!p) return;
-        const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
-        const btDbvtNode* root = resting_tree.m_root;
+        if (!p || !moving_tree.m_root) return;
+        const btDbvtVolume box = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
         walk_stack.clear();
-        walk_stack.push_back(root);
+        walk_stack.push_back(moving_tree.m_root);
         while (!walk_stack.empty()) {
             const btDbvtNode* n = walk_stack.back();
             walk_stack.pop_back();
-            const btVector3& a = n->volume.Mins();
-            const btVector3& b = n->volume.Maxs();
-            if (a.x() > hi.x() || b.x() < lo.x() || a.y() > hi.y() || b.y() < lo.y() || a.z() > hi.z() || b.z() < lo.z())
-                continue;
+            if (!Intersect(n->volume, box)) continue;
             if (n->isinternal()) {
                 walk_stack.push_back(n->childs[0]);
                 walk_stack.push_back(n->childs[1]);
                 continue;
             }
             const Tag* t = static_cast<const Tag*>(static_cast<const btCollisionObject*>(n->data)->getUserPointer());
-            if (!t || t->slot == owner) continue;
+            if (!t || !t->resting || t->slot == owner) continue;
             const int g = bodies[t->slot]->rest_group;
             if (g >= 0 && std::find(scratch_bodies.begin(), scratch_bodies.end(), std::uint32_t(g)) == scratch_bodies.end())
                 scratch_bodies.push_back(static_cast<std::uint32_t>(g));
