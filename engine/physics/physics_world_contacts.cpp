@@ -215,14 +215,17 @@ float segment_box_distance2(const btVector3& wa, const btVector3& wb, const btTr
         if (hi - lo < 1e-9f) continue;
         const float mid = 0.5f * (lo + hi);
         float num = 0, den = 0;
+        bool outside = false;
         for (int i = 0; i < 3; ++i) {
             const float x = a[i] + mid * d[i];
             if (std::abs(x) <= h[i]) continue;
+            outside = true;
             const float face = x > 0 ? h[i] : -h[i];
             num += (a[i] - face) * d[i];
             den += d[i] * d[i];
         }
-        if (den <= 0) return 0; // inside the box all along this piece
+        if (!outside) return 0; // inside the box along this piece
+        if (den <= 1e-12f) continue; // the same distance all along it: an end has it
         const float t = btClamped(-num / den, lo, hi);
         best = std::min(best, at(t));
     }
