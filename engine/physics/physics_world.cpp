@@ -58,6 +58,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(std::make_un
     w.dispatcher->setNearCallback(&Impl::near_callback);
     w.pair_cache = std::make_unique<btHashedOverlappingPairCache>();
     w.broadphase = std::make_unique<btDbvtBroadphase>(w.pair_cache.get());
+    // leaves stretched ahead of a moving box are updated less often
+    w.broadphase->setVelocityPrediction(0.5f);
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     w.world = std::make_unique<Impl::Dynamics>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get(), &w);
     w.world->setForceUpdateAllAabbs(false);
@@ -183,9 +185,9 @@ void PhysicsWorld::step(float dt) {
     }
     w.stepped_ids.clear();
     for (std::uint32_t slot : w.stepped) w.stepped_ids.push_back(w.body_id(slot));
-    w.moving_tree.optimizeIncremental(1);
     w.tend_dozing_groups();
     w.rest_sleepers();
+    w.moving_tree.optimizeIncremental(1); // keeps the tree in shape as leaves move
     w.collect_events();
 }
 

@@ -172,6 +172,44 @@ struct TriggerTouch {
     bool keep;
 };
 
+// Depth-first over a tree; `test` decides on each node's box, `visit` gets the leaves. The
+// stack lives on the machine stack unless the tree is unusually deep.
+template <class Test, class Visit>
+void walk(const btDbvt& tree, std::vector<const btDbvtNode*>& spill, Test&& test, Visit&& visit) {
+    if (!tree.m_root) return;
+    constexpr int kDepth = 128;
+    const btDbvtNode* stack[kDepth];
+    int top = 0;
+    stack[top++] = tree.m_root;
+    while (top > 0) {
+        const btDbvtNode* n = stack[--top];
+        if (!test(n->volume)) continue;
+        if (n->isleaf()) {
+            visit(static_cast<const btCollisionObject*>(n->data), n->volume);
+            continue;
+        }
+        if (top + 2 > kDepth) { // too deep for the array: finish on the heap
+            spill.assign(stack, stack + top);
+            spill.push_back(n->childs[0]);
+            spill.push_back(n->childs[1]);
+            while (!spill.empty()) {
+                const btDbvtNode* m = spill.back();
+                spill.pop_back();
+                if (!test(m->volume)) continue;
+                if (m->isleaf()) {
+                    visit(static_cast<const btCollisionObject*>(m->data), m->volume);
+                } else {
+                    spill.push_back(m->childs[0]);
+                    spill.push_back(m->childs[1]);
+                }
+            }
+            return;
+        }
+        stack[top++] = n->childs[0];
+        stack[top++] = n->childs[1];
+    }
+}
+
 } // namespace physics_detail
 
 using namespace physics_detail;

@@ -278,15 +278,15 @@ Vec3 unit_or_zero(const Vec3& d) {
 constexpr float kSlack = 1e-4f;
 // Moving objects' boxes are this much larger than the objects, so that small moves leave the
 // tree alone.
-constexpr float kMovingMargin = 0.1f;
+constexpr float kMovingMargin = 0.25f;
 // Level geometry at least this large along an axis is kept out of the fixed tree.
 constexpr float kLargeExtent = 40.0f;
 
+// [lo, hi] already widened by kSlack.
 bool boxes_overlap(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
     const btVector3& a = v.Mins();
     const btVector3& b = v.Maxs();
-    return a.x() <= hi.x() + kSlack && b.x() >= lo.x() - kSlack && a.y() <= hi.y() + kSlack &&
-           b.y() >= lo.y() - kSlack && a.z() <= hi.z() + kSlack && b.z() >= lo.z() - kSlack;
+    return a.x() <= hi.x() && b.x() >= lo.x() && a.y() <= hi.y() && b.y() >= lo.y() && a.z() <= hi.z() && b.z() >= lo.z();
 }
 
 // Whether the segment from + t * d, t in [0, limit], passes through the box [lo - grow, hi + grow].
@@ -313,44 +313,6 @@ btDbvtVolume volume_of(const btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     return btDbvtVolume::FromMM(lo, hi);
-}
-
-// Depth-first over a tree; `test` decides on each node's box, `visit` gets the leaves. The
-// stack lives on the machine stack unless the tree is unusually deep.
-template <class Test, class Visit>
-void walk(const btDbvt& tree, std::vector<const btDbvtNode*>& spill, Test&& test, Visit&& visit) {
-    if (!tree.m_root) return;
-    constexpr int kDepth = 128;
-    const btDbvtNode* stack[kDepth];
-    int top = 0;
-    stack[top++] = tree.m_root;
-    while (top > 0) {
-        const btDbvtNode* n = stack[--top];
-        if (!test(n->volume)) continue;
-        if (n->isleaf()) {
-            visit(static_cast<const btCollisionObject*>(n->data), n->volume);
-            continue;
-        }
-        if (top + 2 > kDepth) { // too deep for the array: finish on the heap
-            spill.assign(stack, stack + top);
-            spill.push_back(n->childs[0]);
-            spill.push_back(n->childs[1]);
-            while (!spill.empty()) {
-                const btDbvtNode* m = spill.back();
-                spill.pop_back();
-                if (!test(m->volume)) continue;
-                if (m->isleaf()) {
-                    visit(static_cast<const btCollisionObject*>(m->data), m->volume);
-                } else {
-                    spill.push_back(m->childs[0]);
-                    spill.push_back(m->childs[1]);
-                }
-            }
-            return;
-        }
-        stack[top++] = n->childs[0];
-        stack[top++] = n->childs[1];
-    }
 }
 
 } // namespace
@@ -447,7 +409,9 @@ void walk_all(const PhysicsWorld::Impl& w, Test&& test, Visit&& visit) {
 
 } // namespace
 
-void PhysicsWorld::Impl::overlapping(const btVector3& lo, const btVector3& hi) const {
+void PhysicsWorld::Impl::overlapping(const btVector3& lo_in, const btVector3& hi_in) const {
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    const btVector3 lo = lo_in - slack, hi = hi_in + slack;
     candidates.clear();
     candidate_boxes.clear();
     walk_all(*this, [&](const btDbvtVolume& v) { return boxes_overlap(v, lo, hi); },
@@ -469,9 +433,12 @@ void offer_ray(const PhysicsWorld::Impl& w, const QueryFilter& f, ClosestRay& cb
         if (object_passes(f, o)) cb.test(o);
     };
     if (length <= kShortRay) {
+        const btVector3 slack(kSlack, kSlack, kSlack);
         btVector3 lo = cb.from, hi = cb.from;
         lo.setMin(cb.to);
         hi.setMax(cb.to);
+        lo -= slack;
+        hi += slack;
         walk_all(w, [&](const btDbvtVolume& v) { return boxes_overlap(v, lo, hi); }, visit);
         return;
     }
@@ -507,50 +474,53 @@ std::optional<ShapeHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& di
 int PhysicsWorld::raycast_batch(std::span<const RayQuery> rays, std::span<std::optional<ShapeHit>> out,
                                 const QueryFilter& filter) const {
     const Impl& w = *impl_;
-    const std::size_t n = std::min(rays.size(), out.size());
-    // One walk for the box around every ray; then each ray tries the candidates its own box meets.
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    bool any = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        out[i].reset();
-        const RayQuery& r = rays[i];
-        const Vec3 dir = unit_or_zero(r.direction);
-        if (dir == Vec3(0.0f) || !(r.max_distance > 0)) continue;
-        const btVector3 a = bt(r.origin), b = bt(r.origin + dir * std::min(r.max_distance, 1e6f));
-        lo.setMin(a);
-        lo.setMin(b);
-        hi.setMax(a);
-        hi.setMax(b);
-        any = true;
-    }
-    if (!any) return 0;
-    w.overlapping(lo, hi);
-    // the candidates that pass the filter, with their boxes
-    std::size_t kept = 0;
-    for (std::size_t c = 0; c < w.candidates.size(); ++c) {
-        if (!object_passes(filter, w.candidates[c])) continue;
-        w.candidates[kept] = w.candidates[c];
-        w.candidate_boxes[kept] = w.candidate_boxes[c];
-        ++kept;
-    }
-    w.candidates.resize(kept);
-    w.candidate_boxes.resize(kept);
     int hits = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const RayQuery& r = rays[i];
-        const Vec3 dir = unit_or_zero(r.direction);
-        if (dir == Vec3(0.0f) || !(r.max_distance > 0)) continue;
-        const float length = std::min(r.max_distance, 1e6f);
-        ClosestRay cb(w, filter, bt(r.origin), bt(r.origin + dir * length));
-        const btVector3 d = cb.to - cb.from;
-        const btVector3 none(0, 0, 0);
-        for (std::size_t c = 0; c < kept; ++c) {
-            const btDbvtVolume& v = w.candidate_boxes[c];
-            if (segment_meets(v.Mins(), v.Maxs(), none, cb.from, d, cb.m_closestHitFraction)) cb.test(w.candidates[c]);
+    // a long batch goes in parts, each one walk of the trees
+    constexpr std::size_t kPart = 32;
+    for (std::size_t first = 0; first < std::min(rays.size(), out.size()); first += kPart) {
+        const std::size_t n = std::min({kPart, rays.size() - first, out.size() - first});
+        Vec3 dirs[kPart];
+        float lengths[kPart];
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        bool any = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const RayQuery& r = rays[first + i];
+            out[first + i].reset();
+            dirs[i] = unit_or_zero(r.direction);
+            lengths[i] = r.max_distance > 0 ? std::min(r.max_distance, 1e6f) : 0.0f;
+            if (dirs[i] == Vec3(0.0f) || !(lengths[i] > 0)) continue;
+            const btVector3 a = bt(r.origin), b = bt(r.origin + dirs[i] * lengths[i]);
+            lo.setMin(a);
+            lo.setMin(b);
+            hi.setMax(a);
+            hi.setMax(b);
+            any = true;
         }
-        if (cb.shape == kNone) continue;
-        out[i] = ray_hit(w, cb, r.origin, dir, length);
-        ++hits;
+        if (!any) continue;
+        // One walk for the box around every ray; then each ray tries the candidates its own
+        // segment meets, in the order a single ray meets them.
+        w.overlapping(lo, hi);
+        std::size_t kept = 0;
+        for (std::size_t c = 0; c < w.candidates.size(); ++c) {
+            if (!object_passes(filter, w.candidates[c])) continue;
+            w.candidates[kept] = w.candidates[c];
+            w.candidate_boxes[kept] = w.candidate_boxes[c];
+            ++kept;
+        }
+        const btVector3 none(0, 0, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (dirs[i] == Vec3(0.0f) || !(lengths[i] > 0)) continue;
+            const RayQuery& r = rays[first + i];
+            ClosestRay cb(w, filter, bt(r.origin), bt(r.origin + dirs[i] * lengths[i]));
+            const btVector3 d = cb.to - cb.from;
+            for (std::size_t c = 0; c < kept; ++c) {
+                const btDbvtVolume& v = w.candidate_boxes[c];
+                if (segment_meets(v.Mins(), v.Maxs(), none, cb.from, d, cb.m_closestHitFraction)) cb.test(w.candidates[c]);
+            }
+            if (cb.shape == kNone) continue;
+            out[first + i] = ray_hit(w, cb, r.origin, dirs[i], lengths[i]);
+            ++hits;
+        }
     }
     return hits;
 }

@@ -193,25 +193,16 @@ void PhysicsWorld::Impl::wake_resting_near_awake() {
     scratch_bodies.clear(); // groups to bring back
     auto check = [&](const btCollisionObject& o, std::uint32_t owner) {
         const btBroadphaseProxy* p = o.getBroadphaseHandle();
-        if (!p || !moving_tree.m_root) return;
+        if (!p) return;
         const btDbvtVolume box = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
-        walk_stack.clear();
-        walk_stack.push_back(moving_tree.m_root);
-        while (!walk_stack.empty()) {
-            const btDbvtNode* n = walk_stack.back();
-            walk_stack.pop_back();
-            if (!Intersect(n->volume, box)) continue;
-            if (n->isinternal()) {
-                walk_stack.push_back(n->childs[0]);
-                walk_stack.push_back(n->childs[1]);
-                continue;
-            }
-            const Tag* t = static_cast<const Tag*>(static_cast<const btCollisionObject*>(n->data)->getUserPointer());
-            if (!t || !t->resting || t->slot == owner) continue;
-            const int g = bodies[t->slot]->rest_group;
-            if (g >= 0 && std::find(scratch_bodies.begin(), scratch_bodies.end(), std::uint32_t(g)) == scratch_bodies.end())
-                scratch_bodies.push_back(static_cast<std::uint32_t>(g));
-        }
+        walk(moving_tree, walk_stack, [&](const btDbvtVolume& v) { return Intersect(v, box); },
+             [&](const btCollisionObject* leaf, const btDbvtVolume&) {
+                 const Tag* t = static_cast<const Tag*>(leaf->getUserPointer());
+                 if (!t || !t->resting || t->slot == owner) return;
+                 const std::uint32_t g = static_cast<std::uint32_t>(bodies[t->slot]->rest_group);
+                 if (std::find(scratch_bodies.begin(), scratch_bodies.end(), g) == scratch_bodies.end())
+                     scratch_bodies.push_back(g);
+             });
     };
     for (std::uint32_t slot : world_bodies) {
         const BodyRec& b = *bodies[slot];
