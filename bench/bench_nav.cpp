@@ -1,13 +1,14 @@
-// Crowd cost: 40 agents chasing a target that walks a loop on a 100 x 100 level with walls.
-// Each frame every agent is given the target's position again (as a chase does) and the
-// crowd plans, steers and moves them. Reports us_per_frame for that update; also the build
-// time of the level's navigation mesh.
+// Crowd cost: 10 to 160 agents chasing a target that walks a loop on a 100 x 100 level with
+// walls. Each frame every agent is given the target's position again (as a chase does) and the
+// crowd plans, steers and moves them. Reports, for N agents, us_per_frame_N_agents (the mean
+// of that update) and worst_over_mean_N_agents; also the build time of the level's mesh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -37,6 +38,14 @@ void build_level(World& w) {
         box(w, Vec3(-40 + i * 7.3f, 1.5f, -44 + (i % 4) * 2.5f), Vec3(1.5f, 3, 1.5f));
 }
 
+// Agent i's start on the floor: 16 to a row, two rows in each of the five lanes between the
+// rows of walls (the lanes run along x at z = -26.5, -13.5, -0.5, 12.5 and 25.5).
+Vec3 start(int i) {
+    const int column = i % 16, row = (i / 16) % 10;
+    const float lane = -26.5f + static_cast<float>(row / 2) * 13.0f;
+    return Vec3(-45.0f + static_cast<float>(column) * 6.0f, 0, lane + (row % 2 ? 2.0f : -2.0f));
+}
+
 struct Chase {
     std::unique_ptr<World> world;
     NavigationSystem* nav = nullptr;
@@ -56,7 +65,7 @@ struct Chase {
         target = &world->create_object("hero");
         for (int i = 0; i < n; ++i) {
             Object& o = world->create_object("enemy");
-            o.transform().set_position(Vec3(-45 + (i % 10) * 10.0f, 0, -40 + (i / 10) * 25.0f));
+            o.transform().set_position(start(i));
             auto& a = o.add<NavigationAgent>();
             a.stopping_distance = 1.5f;
             agents.push_back(&a);
@@ -75,7 +84,12 @@ struct Chase {
 };
 
 void BM_CrowdChase(benchmark::State& state) {
-    Chase chase(static_cast<int>(state.range(0)));
+    const int n = static_cast<int>(state.range(0));
+    Chase chase(n);
+    if (chase.nav->agents_on_mesh() != n) {
+        state.SkipWithError("agents off the mesh");
+        return;
+    }
     double total_us = 0, worst_us = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -84,11 +98,14 @@ void BM_CrowdChase(benchmark::State& state) {
         total_us += us;
         worst_us = std::max(worst_us, us);
     }
-    state.counters["us_per_frame"] = total_us / static_cast<double>(state.iterations());
+    const double mean = total_us / static_cast<double>(state.iterations());
+    const std::string agents = std::to_string(n) + "_agents";
+    state.counters["us_per_frame_" + agents] = mean;
+    state.counters["worst_over_mean_" + agents] = mean > 0 ? worst_us / mean : 0;
     state.counters["worst_us"] = worst_us;
     state.counters["agents_on_mesh"] = chase.nav->agents_on_mesh();
 }
-BENCHMARK(BM_CrowdChase)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdChase)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildLevelMesh(benchmark::State& state) {
     WorldConfig c;

@@ -11,8 +11,8 @@
 namespace nt::workload {
 
 // A character walking a circle around the origin on a kinematic capsule. It moves in the
-// physics step, probes its surroundings with eight rays each frame, counts the trigger
-// volumes it enters and leaves, and ticks twice a second.
+// physics step, probes its surroundings with eight rays each frame (one batch), counts the
+// trigger volumes it enters and leaves, and ticks twice a second.
 class CircleWalker : public Component {
     NT_COMPONENT(CircleWalker)
 public:
@@ -36,13 +36,16 @@ public:
     }
 
     void on_frame() override {
-        if (!counts || !physics_) return;
+        if (counts) probe(*counts);
+    }
+
+    void probe(Counts& c) {
+        if (!physics_) return;
         const Vec3 p = transform().position();
         const Vec3 f(std::sin(phase), 0.0f, -std::cos(phase));
         const Vec3 r(std::cos(phase), 0.0f, std::sin(phase));
         const Vec3 u(0.0f, 1.0f, 0.0f);
-        struct Probe { Vec3 from, dir; float length; };
-        const Probe probes[8] = {
+        const RayQuery probes[8] = {
             {p + u, -u, 1.5f},
             {p + 1.8f * u, f, 0.64f},
             {p + 1.0f * u, f, 0.64f},
@@ -54,13 +57,14 @@ public:
         };
         CastFilter filter;
         filter.ignore_body = body_;
-        RaycastHit hit;
+        // the eight rays share one walk of the query trees
+        RaycastHit hits[8];
+        physics_->raycast_batch(probes, hits, filter);
         for (int i = 0; i < 8; ++i) {
-            const Probe& probe = probes[i];
-            ++counts->rays;
-            if (physics_->raycast(probe.from, probe.dir, probe.length, &hit, filter)) {
-                ++counts->hits;
-                ++counts->hits_by_probe[i];
+            ++c.rays;
+            if (hits[i].collider) {
+                ++c.hits;
+                ++c.hits_by_probe[i];
             }
         }
     }
@@ -117,10 +121,12 @@ WorkloadW::WorkloadW(const Layout& layout) : world_(std::make_unique<World>(quie
     static_box(w, "Ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(100.0f, 0.5f, 100.0f));
     for (int i = 0; i < layout.walls; ++i)
         static_box(w, "Wall", Vec3(float(i % 10) * 12 - 54, 1.5f, float(i / 10) * 12 - 54), Vec3(1.0f, 1.5f, 0.25f));
-    for (int i = 0; i < layout.loose_boxes; ++i) {
+    for (int n = 0; n < layout.loose_boxes; ++n) {
+        const int pile = n / 500, i = n % 500;
+        const Vec3 offset(float(pile % 2) * 22, 0, float(pile / 2) * 25);
         Object& o = w.create_object("Box");
         o.transform().set_position(
-            Vec3(float(i % 20) - 10 + 60, 1.0f + float(i / 20) * 0.6f, float((i / 20) % 20) - 10));
+            offset + Vec3(float(i % 20) - 10 + 60, 1.0f + float(i / 20) * 0.6f, float((i / 20) % 20) - 10));
         o.add<CollisionBox>().size = Vec3(0.5f);
         o.add<RigidBody>().mass = 1.0f;
     }
@@ -134,6 +140,7 @@ WorkloadW::WorkloadW(const Layout& layout) : world_(std::make_unique<World>(quie
         walker.path_radius = 10.0f + float(i % 5) * 5.0f;
         walker.phase = 0.7f * float(i);
         walker.counts = &counts_;
+        walkers_.push_back(&walker);
         o.transform().set_position(walker.path_point());
         auto& capsule = o.add<CollisionCapsule>();
         capsule.radius = 0.4f;
@@ -147,15 +154,35 @@ WorkloadW::WorkloadW(const Layout& layout) : world_(std::make_unique<World>(quie
 WorkloadW::~WorkloadW() = default;
 
 void WorkloadW::run(int frames, std::vector<double>* frame_us) {
+    const int warm = std::clamp(kFirstTimedFrame - frame_, 0, std::max(frames, 0));
+    untimed_frames(warm);
+    timed_frames(frames - warm, frame_us);
+}
+
+void WorkloadW::untimed_frames(int frames) {
+    for (int i = 0; i < frames; ++i) step();
+}
+
+[[gnu::noinline]] void WorkloadW::timed_frames(int frames, std::vector<double>* frame_us) {
     using Wall = std::chrono::steady_clock;
-    if (frame_us) frame_us->reserve(frame_us->size() + std::max(0, frames - kFirstTimedFrame));
+    if (frame_us) frame_us->reserve(frame_us->size() + std::max(0, frames));
     for (int i = 0; i < frames; ++i) {
         const auto t0 = Wall::now();
         step();
         const auto t1 = Wall::now();
-        if (frame_us && frame_ > kFirstTimedFrame)
-            frame_us->push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (frame_us) frame_us->push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
+}
+
+void WorkloadW::probe_all(Counts& counts) {
+    for (CircleWalker* w : walkers_) w->probe(counts);
+}
+
+int WorkloadW::boxes_asleep() const {
+    int n = 0;
+    for (RigidBody* b : world_->find_all_components<RigidBody>())
+        if (!b->kinematic() && b->sleeping()) ++n;
+    return n;
 }
 
 double percentile(std::vector<double>& v, double q) {

@@ -26,11 +26,15 @@ struct Counts {
 // Shape of the world; the defaults are the workload's.
 struct Layout {
     int walls = 100;
+    // Loose boxes come in piles of 500; further piles stand beside the first, in a row of
+    // two along x (22 m apart) and rows 25 m apart along z.
     int loose_boxes = 500;
     int triggers = 20;
     int characters = 40;
     float gravity = 9.8f;
 };
+
+class CircleWalker;
 
 class WorkloadW {
 public:
@@ -52,9 +56,19 @@ public:
     void step() { world_->step(kFrame); ++frame_; }
     int frame() const { return frame_; }
 
+    // Every character's probes of one frame, outside the frame loop, counted into `counts`.
+    void probe_all(Counts& counts);
+    // Loose boxes at rest (asleep) now.
+    int boxes_asleep() const;
+
 private:
+    void untimed_frames(int frames);
+    // The timed part of a run, in a function of its own so a profiler can single it out.
+    void timed_frames(int frames, std::vector<double>* frame_us);
+
     std::unique_ptr<World> world_;
     Counts counts_;
+    std::vector<CircleWalker*> walkers_;
     int frame_ = 0;
 };
 

@@ -13,6 +13,7 @@ namespace nt {
 void Transform::mark_dirty() {
     if (dirty_) return; // descendants of a dirty transform are dirty already
     dirty_ = true;
+    if (owner_.watchers_) owner_.tell_watchers();
     for (Object* c : children_) c->transform_.mark_dirty();
 }
 
@@ -164,7 +165,38 @@ void Object::set_layer(int layer) {
         world_->log().write("Layer ", layer, " out of range on ", path(), "; using 0");
         layer = 0;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (watchers_) tell_watchers();
+}
+
+void Object::add_watcher(ObjectWatcher& w) {
+    if (w.watched_ == this) return;
+    if (w.watched_) w.watched_->remove_watcher(w);
+    w.watched_ = this;
+    w.next_watcher_ = watchers_;
+    watchers_ = &w;
+    transform_.world_matrix(); // a pose read now: the next change is told
+}
+
+void Object::remove_watcher(ObjectWatcher& w) {
+    if (w.watched_ != this) return;
+    for (ObjectWatcher** p = &watchers_; *p; p = &(*p)->next_watcher_)
+        if (*p == &w) {
+            *p = w.next_watcher_;
+            break;
+        }
+    w.next_watcher_ = nullptr;
+    w.watched_ = nullptr;
+}
+
+void Object::tell_watchers() {
+    // a watcher may stop watching while it is told
+    for (ObjectWatcher* w = watchers_; w;) {
+        ObjectWatcher* next = w->next_watcher_;
+        w->object_changed(*this);
+        w = next;
+    }
 }
 
 void Object::set_active(bool active) {

@@ -12,6 +12,27 @@ namespace nt {
 
 enum class Space { World, Self };
 
+// Told when a watched object's world pose or layer changes. A pose change (the object's own or a
+// parent's) is told once, and not again until the pose has been read through world_matrix() or
+// position(); a watcher keeps up by reading the pose when it handles the change.
+class ObjectWatcher {
+public:
+    virtual void object_changed(Object& object) = 0;
+
+protected:
+    ObjectWatcher() = default;
+    ObjectWatcher(const ObjectWatcher&) {}
+    ObjectWatcher& operator=(const ObjectWatcher&) { return *this; }
+    ~ObjectWatcher() = default;
+
+private:
+    friend class Object;
+    friend class Transform;
+    friend class World;
+    ObjectWatcher* next_watcher_ = nullptr;
+    Object* watched_ = nullptr;
+};
+
 class Transform {
 public:
     explicit Transform(Object& owner) : owner_(owner) {}
@@ -95,6 +116,10 @@ public:
     int layer() const { return layer_; }
     void set_layer(int layer);
 
+    // Starts (or stops) telling `w` of changes to this object; a watcher watches one object.
+    void add_watcher(ObjectWatcher& w);
+    void remove_watcher(ObjectWatcher& w);
+
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const { return active_in_hierarchy_; }
     void set_active(bool active);
@@ -145,6 +170,7 @@ private:
     explicit Object(World& world) : world_(&world), transform_(*this) {}
     Component* attach(std::unique_ptr<Component> component);
     void update_active_in_hierarchy();
+    void tell_watchers();
 
     World* world_;
     Transform transform_;
@@ -163,6 +189,7 @@ private:
     bool created_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Component>> removed_; // kept until the object is recycled
+    ObjectWatcher* watchers_ = nullptr;
 };
 
 // --- finding components ---

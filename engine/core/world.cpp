@@ -93,6 +93,7 @@ Object& World::create_object(std::string name, Transform* parent) {
 }
 
 void World::recycle(Object& o) {
+    while (o.watchers_) o.remove_watcher(*o.watchers_);
     o.components_.clear();
     o.removed_.clear();
     o.transform_.children_.clear();

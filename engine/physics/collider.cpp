@@ -16,6 +16,10 @@ NT_DESCRIBE(Collider, Component) {
     NT_ENUM(bounce_combine, {"Average", "Minimum", "Multiply", "Maximum"});
 }
 
+void Collider::Watch::object_changed(Object& o) {
+    if (owner->system_) owner->system_->note_change(*owner, o);
+}
+
 void Collider::set_trigger(bool on) {
     trigger = on;
     if (system_) system_->refresh(*this);

@@ -4,11 +4,13 @@
 // and follows its object when the object is moved. Switching the component off takes the shape
 // out of the world and sends the trigger exits it owes.
 //
-// Fields are read from scene data; at run time change them through the setters (direct writes
-// to the fields are also picked up, at the next physics step).
+// Fields are read from scene data; at run time change them through the setters. (A direct
+// write to a field is picked up only when the collider is looked at again: when its object
+// moves, or a setter runs.)
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 
@@ -59,11 +61,18 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    // Tells the system when the object moves or changes layer.
+    struct Watch final : ObjectWatcher {
+        Collider* owner = nullptr;
+        void object_changed(Object& o) override;
+    };
     PhysicsSystem* system_ = nullptr;
     ShapeId shape_;
     RigidBody* body_ = nullptr;
     int index_ = -1;
     bool pending_ = false;
+    bool dirty_ = false; // waits in the system's list of colliders to look at
+    Watch watch_;
     // what was last given to the physics world
     ShapeDef applied_;
     std::uint32_t applied_revision_ = 0;

@@ -70,6 +70,12 @@ PhysicsSystem& physics(World& world) { return world.required_subsystem<PhysicsSy
 PhysicsSystem::PhysicsSystem(World& world, const PhysicsSettings& settings) : world_(world), physics_(settings) {
     colliders_.reserve(256);
     bodies_.reserve(256);
+    dirty_colliders_.reserve(256);
+    colliders_to_look_at_.reserve(256);
+    dirty_bodies_.reserve(256);
+    bodies_to_look_at_.reserve(256);
+    to_write_.reserve(256);
+    batch_scratch_.reserve(32);
     flipped_.reserve(64);
     hit_scratch_.reserve(64);
     overlap_scratch_.reserve(64);
@@ -77,9 +83,9 @@ PhysicsSystem::PhysicsSystem(World& world, const PhysicsSettings& settings) : wo
 
 PhysicsSystem::~PhysicsSystem() {
     // Components outlive the subsystem when the world closes: cut them loose.
-    for (Collider* c : colliders_) { c->system_ = nullptr; c->shape_ = {}; c->body_ = nullptr; }
+    for (Collider* c : colliders_) { unwatch(*c); c->system_ = nullptr; c->shape_ = {}; c->body_ = nullptr; c->dirty_ = false; }
     for (Collider* c : pending_colliders_) c->system_ = nullptr;
-    for (RigidBody* b : bodies_) { b->system_ = nullptr; b->id_ = {}; }
+    for (RigidBody* b : bodies_) { unwatch(*b); b->system_ = nullptr; b->id_ = {}; b->dirty_ = false; }
     for (RigidBody* b : pending_bodies_) b->system_ = nullptr;
     for (RagdollJoint* j : joints_) { j->system_ = nullptr; j->id_ = {}; }
 }
@@ -97,6 +103,7 @@ void PhysicsSystem::ignore_layer_collision(int a, int b, bool ignore) {
 void PhysicsSystem::add(Collider& c) {
     if (c.system_ == this) return;
     c.system_ = this;
+    c.watch_.owner = &c;
     c.pending_ = true;
     pending_colliders_.push_back(&c);
 }
@@ -106,6 +113,7 @@ void PhysicsSystem::remove(Collider& c) {
     if (c.pending_) {
         std::erase(pending_colliders_, &c);
     } else {
+        unwatch(c);
         send_exits(c);
         physics_.destroy_shape(c.shape_);
         if (c.index_ >= 0) {
@@ -125,6 +133,7 @@ void PhysicsSystem::remove(Collider& c) {
 void PhysicsSystem::add(RigidBody& b) {
     if (b.system_ == this) return;
     b.system_ = this;
+    b.watch_.owner = &b;
     b.pending_ = true;
     pending_bodies_.push_back(&b);
 }
@@ -137,6 +146,7 @@ void PhysicsSystem::remove(RigidBody& b) {
         b.pending_ = false;
         return;
     }
+    unwatch(b);
     // keep the velocity for a later return (switching a body off and on)
     b.pending_velocity_ = physics_.velocity(b.id_);
     b.pending_angular_ = physics_.angular_velocity(b.id_);
@@ -220,6 +230,7 @@ void PhysicsSystem::create_body(RigidBody& b) {
     b.index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(&b);
     bodies_unsorted_ = true;
+    b.object().add_watcher(b.watch_);
 }
 
 namespace {
@@ -277,6 +288,7 @@ void PhysicsSystem::attach_collider(Collider& c) {
         c.shape_ = physics_.create_shape(d, body ? body->id_ : BodyId{});
         c.index_ = static_cast<int>(colliders_.size());
         colliders_.push_back(&c);
+        c.object().add_watcher(c.watch_);
     } else if (body != c.body_) {
         send_exits(c);
         physics_.set_shape_body(c.shape_, body ? body->id_ : BodyId{});
@@ -398,6 +410,58 @@ void PhysicsSystem::refresh(RigidBody& b) {
     if (layer != b.applied_layer_) { physics_.set_body_layer(b.id_, layer); b.applied_layer_ = layer; }
 }
 
+// --- what changed ---
+
+void PhysicsSystem::mark_dirty(Collider& c) {
+    if (c.dirty_) return;
+    c.dirty_ = true;
+    dirty_colliders_.push_back(&c);
+}
+
+void PhysicsSystem::mark_dirty(RigidBody& b) {
+    if (b.dirty_) return;
+    b.dirty_ = true;
+    dirty_bodies_.push_back(&b);
+}
+
+void PhysicsSystem::note_change(Collider& c, Object& o) {
+    if (&o != writing_) mark_dirty(c);
+}
+
+void PhysicsSystem::note_change(RigidBody& b, Object& o) {
+    if (&o != writing_) mark_dirty(b);
+}
+
+void PhysicsSystem::unwatch(Collider& c) {
+    c.object().remove_watcher(c.watch_);
+    if (c.dirty_) std::erase(dirty_colliders_, &c);
+    c.dirty_ = false;
+}
+
+void PhysicsSystem::unwatch(RigidBody& b) {
+    b.object().remove_watcher(b.watch_);
+    if (b.dirty_) std::erase(dirty_bodies_, &b);
+    b.dirty_ = false;
+    if (b.written_) std::erase(to_write_, &b);
+    b.written_ = false;
+}
+
+void PhysicsSystem::write_body_pose(RigidBody& b, const Vec3& p, const Quat& q) {
+    // The body moved its own object: its colliders there keep their place on it. Objects
+    // below still hear of the move.
+    writing_ = &b.object();
+    write_pose(b.object(), p, q);
+    writing_ = nullptr;
+    b.object().transform().world_matrix(); // read: the next move by code is told
+    b.written_position_ = p;
+    b.written_rotation_ = q;
+}
+
+void PhysicsSystem::by_depth(std::vector<RigidBody*>& list) const {
+    if (deepest_body_ == 0 || list.size() < 2) return;
+    std::stable_sort(list.begin(), list.end(), [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
+}
+
 void PhysicsSystem::sort_bodies() {
     for (RigidBody* b : bodies_) {
         int d = 0;
@@ -405,6 +469,7 @@ void PhysicsSystem::sort_bodies() {
         b->depth_ = d;
     }
     std::stable_sort(bodies_.begin(), bodies_.end(), [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
+    deepest_body_ = bodies_.empty() ? 0 : bodies_.back()->depth_;
     for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
     bodies_unsorted_ = false;
 }
@@ -414,8 +479,14 @@ void PhysicsSystem::sort_bodies() {
 void PhysicsSystem::sync_before_step() {
     flush();
     if (bodies_unsorted_) sort_bodies();
-    for (RigidBody* bp : bodies_) {
-        RigidBody& b = *bp;
+    // Only what was moved, re-layered or driven since the last step is looked at.
+    bodies_to_look_at_.swap(dirty_bodies_);
+    by_depth(bodies_to_look_at_);
+    for (std::size_t i = 0; i < bodies_to_look_at_.size(); ++i) {
+        RigidBody& b = *bodies_to_look_at_[i];
+        b.dirty_ = false;
+        if (b.system_ != this || b.pending_ || !b.id_) continue;
+        b.object().transform().world_matrix(); // read: the next move is told
         refresh(b);
         Vec3 p;
         Quat q;
@@ -424,6 +495,10 @@ void PhysicsSystem::sync_before_step() {
             q = b.move_q_;
             if (b.kinematic_mode) physics_.move_kinematic(b.id_, p, q);
             else physics_.set_body_pose(b.id_, p, q);
+            if (!b.written_) {
+                b.written_ = true;
+                to_write_.push_back(&b);
+            }
             continue; // the pose goes back to the object after the step
         }
         object_pose(b.object(), p, q);
@@ -434,12 +509,30 @@ void PhysicsSystem::sync_before_step() {
         b.written_position_ = p;
         b.written_rotation_ = q;
     }
-    for (std::size_t i = 0; i < colliders_.size(); ++i) refresh(*colliders_[i]);
+    bodies_to_look_at_.clear();
+    colliders_to_look_at_.swap(dirty_colliders_);
+    for (std::size_t i = 0; i < colliders_to_look_at_.size(); ++i) {
+        Collider& c = *colliders_to_look_at_[i];
+        c.dirty_ = false;
+        if (c.system_ != this) continue;
+        c.object().transform().world_matrix();
+        refresh(c);
+    }
+    colliders_to_look_at_.clear();
 }
 
 void PhysicsSystem::write_after_step() {
-    for (RigidBody* bp : bodies_) {
+    // the bodies placed this step, then those the step may have moved
+    for (const BodyId id : physics_.stepped_bodies()) {
+        auto* b = static_cast<RigidBody*>(physics_.user(id));
+        if (!b || b->written_ || b->system_ != this) continue;
+        b->written_ = true;
+        to_write_.push_back(b);
+    }
+    by_depth(to_write_);
+    for (RigidBody* bp : to_write_) {
         RigidBody& b = *bp;
+        b.written_ = false;
         if (b.kinematic_mode && !b.has_move_) continue;
         const bool placed = b.has_move_;
         b.has_move_ = b.move_set_p_ = b.move_set_q_ = false;
@@ -448,10 +541,9 @@ void PhysicsSystem::write_after_step() {
         Quat q;
         physics_.body_pose(b.id_, p, q);
         if (p == b.written_position_ && q == b.written_rotation_) continue;
-        write_pose(b.object(), p, q);
-        b.written_position_ = p;
-        b.written_rotation_ = q;
+        write_body_pose(b, p, q);
     }
+    to_write_.clear();
 }
 
 void PhysicsSystem::physics_step(World&, float step) {
@@ -466,14 +558,14 @@ void PhysicsSystem::after_physics(World& world) {
     const Clock& clock = world.clock();
     if (clock.fixed_step <= 0) return;
     const float alpha = static_cast<float>(std::clamp((clock.time - clock.fixed_time) / clock.fixed_step, 0.0, 1.0));
-    for (RigidBody* b : bodies_) {
-        if (!b->interpolate || b->kinematic_mode || !b->id_) continue;
+    // A body the last step did not move shows its pose as it is.
+    for (const BodyId id : physics_.stepped_bodies()) {
+        auto* b = static_cast<RigidBody*>(physics_.user(id));
+        if (!b || b->system_ != this || !b->interpolate || b->kinematic_mode) continue;
         Vec3 p;
         Quat q;
         physics_.interpolated_pose(b->id_, alpha, p, q);
-        write_pose(b->object(), p, q);
-        b->written_position_ = p;
-        b->written_rotation_ = q;
+        write_body_pose(*b, p, q);
     }
 }
 
@@ -592,6 +684,20 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float max
     flush();
     auto h = physics_.raycast(origin, direction, max_distance, query_filter(filter));
     return h && fill(*h, hit);
+}
+
+int PhysicsSystem::raycast_batch(std::span<const RayQuery> rays, std::span<RaycastHit> out, const CastFilter& filter) {
+    flush();
+    const std::size_t n = std::min(rays.size(), out.size());
+    if (batch_scratch_.size() < n) batch_scratch_.resize(n);
+    const std::span<std::optional<ShapeHit>> hits(batch_scratch_.data(), n);
+    physics_.raycast_batch(rays.first(n), hits, query_filter(filter));
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = RaycastHit{};
+        if (hits[i] && fill(*hits[i], &out[i])) ++count;
+    }
+    return count;
 }
 
 int PhysicsSystem::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,

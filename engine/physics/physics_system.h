@@ -1,7 +1,8 @@
 #pragma once
 // The physics subsystem: keeps the physics world in step with the scene's rigid bodies and
 // colliders, steps it once per fixed step (after the components' physics-step handlers), hands
-// out trigger and collision events, and answers casts for game code.
+// out trigger and collision events, and answers casts for game code. A step looks only at what
+// moved: bodies awake in the physics world, and objects moved (or re-layered) since the last.
 //
 //   world.add_subsystem<nt::PhysicsSystem>(world);         // at set-up
 //   PhysicsSystem& phys = nt::physics(world);
@@ -60,6 +61,10 @@ public:
     bool raycast(const Ray& ray, float max_distance, RaycastHit* hit = nullptr, const CastFilter& filter = {}) {
         return raycast(ray.origin, ray.direction, max_distance, hit, filter);
     }
+    // The nearest hit of each of many short rays close together (a character's probes), the same
+    // as raycast() would give each: out[i] for rays[i], its collider null where the ray hit
+    // nothing. The rays share one walk of the query trees. Returns how many hit.
+    int raycast_batch(std::span<const RayQuery> rays, std::span<RaycastHit> out, const CastFilter& filter = {});
     // Every collider along the ray, nearest first, up to out.size(); returns how many were written.
     int raycast_all(const Vec3& origin, const Vec3& direction, float max_distance, std::span<RaycastHit> out,
                     const CastFilter& filter = {});
@@ -105,6 +110,12 @@ public:
     // A collider changed in a way that needs its shape rebuilt or re-placed now.
     void refresh(Collider& c);
     void refresh(RigidBody& b);
+    // Looks at the component again before the next step.
+    void mark_dirty(Collider& c);
+    void mark_dirty(RigidBody& b);
+    // The component's object moved or changed layer (its watcher tells).
+    void note_change(Collider& c, Object& o);
+    void note_change(RigidBody& b, Object& o);
 
 private:
     friend class Collider;
@@ -123,6 +134,11 @@ private:
     bool fill(const ShapeHit& h, RaycastHit* out) const;
     QueryFilter query_filter(const CastFilter& f) const;
     void sort_bodies();
+    void by_depth(std::vector<RigidBody*>& list) const;
+    // Writes a body's pose to its object without telling the watchers of that object.
+    void write_body_pose(RigidBody& b, const Vec3& p, const Quat& q);
+    void unwatch(Collider& c);
+    void unwatch(RigidBody& b);
 
     World& world_;
     PhysicsWorld physics_;
@@ -132,6 +148,10 @@ private:
     std::vector<Collider*> pending_colliders_;
     std::vector<RigidBody*> pending_bodies_;
     std::vector<RagdollJoint*> pending_joints_;
+    std::vector<Collider*> dirty_colliders_, colliders_to_look_at_;
+    std::vector<RigidBody*> dirty_bodies_, bodies_to_look_at_, to_write_;
+    const Object* writing_ = nullptr; // the object whose pose the system is writing
+    int deepest_body_ = 0;            // bodies nest (ragdolls) when above 0
     bool bodies_unsorted_ = false;
     bool joints_dirty_ = false;
     bool dispatching_ = false;
@@ -139,6 +159,7 @@ private:
     std::vector<ContactEvent> exits_;
     std::vector<ContactPoint> flipped_;
     std::vector<ShapeHit> hit_scratch_;
+    std::vector<std::optional<ShapeHit>> batch_scratch_;
     std::vector<ShapeId> overlap_scratch_;
     ShapeDef scratch_;
 };

@@ -70,6 +70,14 @@ struct CameraView {
 // starting on the near plane.
 Ray screen_point_to_ray(const CameraView& camera, Vec2 screen_point);
 
+// One ray of a batch: from `origin` along `direction` (need not be unit length) for
+// `max_distance`.
+struct RayQuery {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};
+    float max_distance = 1.0f;
+};
+
 // --- query results ---
 
 // The nearest (or one of all) hits of a cast.

@@ -54,18 +54,33 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(std::make_un
     Impl& w = *impl_;
     w.settings = settings;
     w.config = std::make_unique<btDefaultCollisionConfiguration>();
-    w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
-    w.broadphase = std::make_unique<btDbvtBroadphase>();
+    w.dispatcher = std::make_unique<Impl::Dispatcher>(w.config.get(), &w);
+    w.dispatcher->setNearCallback(&Impl::near_callback);
+    w.pair_cache = std::make_unique<btHashedOverlappingPairCache>();
+    w.broadphase = std::make_unique<btDbvtBroadphase>(w.pair_cache.get());
+    // leaves stretched ahead of a moving box are updated less often
+    w.broadphase->setVelocityPrediction(0.5f);
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     w.world = std::make_unique<Impl::Dynamics>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get(), &w);
     w.world->setForceUpdateAllAabbs(false);
     w.filter.impl = &w;
     w.broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&w.filter);
     w.world->setGravity(bt(settings.gravity));
-    w.prev_pairs.reserve(1024);
-    w.cur_pairs.reserve(1024);
+    w.live_pairs.reserve(1024);
+    w.found_pairs.reserve(1024);
+    w.frozen_pairs.reserve(256);
+    w.trigger_touches.reserve(256);
     w.events.reserve(256);
+    w.found_events.reserve(256);
     w.points.reserve(256);
+    w.world_bodies.reserve(256);
+    w.stepped.reserve(256);
+    w.stepped_ids.reserve(256);
+    w.scratch_bodies.reserve(256);
+    w.scratch_pairs.reserve(256);
+    w.walk_stack.reserve(256);
+    w.candidates.reserve(256);
+    w.candidate_boxes.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -75,7 +90,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& s : w.shapes)
         if (s->alive && s->object && s->in_world) w.world->removeCollisionObject(s->object.get());
     for (auto& b : w.bodies)
-        if (b->alive) w.world->removeRigidBody(b->rb.get());
+        if (b->alive) w.world->removeRigidBody(b->rb.get()); // resting ones too: their proxies go
     w.joints.clear();
     w.world.reset();
 }
@@ -86,7 +101,7 @@ void PhysicsWorld::set_gravity(const Vec3& g) {
     Impl& w = *impl_;
     w.world->setGravity(bt(g));
     for (auto& b : w.bodies)
-        if (b->alive && b->gravity && !b->kinematic) { b->rb->setGravity(bt(g)); b->rb->activate(); }
+        if (b->alive && b->gravity && !b->kinematic) { b->rb->setGravity(bt(g)); w.wake_body(*b); }
 }
 Vec3 PhysicsWorld::gravity() const { return nt_vec(impl_->world->getGravity()); }
 
@@ -133,25 +148,50 @@ void PhysicsWorld::step(float dt) {
         for (auto& b : w.bodies)
             if (b->alive) w.apply_damping(*b);
     }
-    for (auto& bp : w.bodies) {
-        BodyRec& b = *bp;
-        if (!b.alive) continue;
+    // Only bodies in the dynamics world are looked at; resting ones keep their pose.
+    for (std::uint32_t slot : w.world_bodies) {
+        BodyRec& b = *w.bodies[slot];
         btRigidBody& rb = *b.rb;
-        b.moved = rb.isActive();
+        b.active_before = rb.isActive();
+        b.moved = b.active_before;
+        if (!b.active_before) {
+            b.pre_lin = b.pre_ang = btVector3(0, 0, 0);
+            b.prev = rb.getWorldTransform();
+            continue;
+        }
         b.pre_lin = rb.getLinearVelocity();
         b.pre_ang = rb.getAngularVelocity();
         if (b.kinematic) {
             b.prev = rb.getInterpolationWorldTransform();
         } else {
             b.prev = rb.getWorldTransform();
-            if (!b.shapes.empty() && b.shapes.size() != b.children.size() && rb.isActive()) w.sync_body_triggers(b);
+            if (!b.shapes.empty() && b.shapes.size() != b.children.size()) w.sync_body_triggers(b);
         }
     }
     w.world->stepSimulation(dt, 0, dt);
-    for (auto& bp : w.bodies)
-        if (bp->alive && bp->rb->isActive()) bp->moved = true;
+    ++w.step_count;
+    w.stepped.clear();
+    // The library counts 2 s of calm before a body may sleep; ours may be shorter.
+    const float calm_scale = w.settings.sleep_time > 0 ? 2.0f / w.settings.sleep_time - 1.0f : 0.0f;
+    for (std::uint32_t slot : w.world_bodies) {
+        BodyRec& b = *w.bodies[slot];
+        btRigidBody& rb = *b.rb;
+        if (calm_scale > 0 && rb.getActivationState() == ACTIVE_TAG && rb.getDeactivationTime() > 0)
+            rb.setDeactivationTime(rb.getDeactivationTime() + dt * calm_scale);
+        if (rb.isActive()) b.moved = true;
+        if (!b.moved) continue;
+        w.stepped.push_back(slot);
+        w.update_body_leaves(b);
+    }
+    w.stepped_ids.clear();
+    for (std::uint32_t slot : w.stepped) w.stepped_ids.push_back(w.body_id(slot));
+    w.tend_dozing_groups();
+    w.rest_sleepers();
+    w.moving_tree.optimizeIncremental(1); // keeps the tree in shape as leaves move
     w.collect_events();
 }
+
+std::span<const BodyId> PhysicsWorld::stepped_bodies() const { return impl_->stepped_ids; }
 
 std::size_t PhysicsWorld::body_count() const { return impl_->live_bodies; }
 std::size_t PhysicsWorld::shape_count() const { return impl_->live_shapes; }

@@ -140,6 +140,7 @@ struct PhysicsSettings {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     float sleep_linear = 0.1f;  // units per second under which a body may sleep
     float sleep_angular = 0.1f; // radians per second
+    float sleep_time = 0.5f;    // seconds under both before a body (and its island) may sleep
 };
 
 class PhysicsWorld {
@@ -172,6 +173,9 @@ public:
     void body_pose(BodyId id, Vec3& p, Quat& q) const;
     // Whether the body may have moved in the last step (awake before or after it, or placed).
     bool moved(BodyId id) const;
+    // Whether the body sleeps out of the step's reach (its island fell asleep and nothing awake
+    // has come near since); it costs a step nothing and wakes as any sleeping body does.
+    bool resting(BodyId id) const;
     // Pose between the last two steps; alpha 0 is the previous step, 1 the last.
     void interpolated_pose(BodyId id, float alpha, Vec3& p, Quat& q) const;
     Vec3 center_of_mass(BodyId id) const;
@@ -243,6 +247,11 @@ public:
     // --- queries (none allocates) ---
     std::optional<ShapeHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                     const QueryFilter& filter = {}) const;
+    // The nearest hit of each of many short rays close together (a character's probes), the
+    // same as raycast() gives for each: the rays share one walk of the query trees. Writes
+    // out[i] for rays[i] (up to out.size()); returns how many hit.
+    int raycast_batch(std::span<const RayQuery> rays, std::span<std::optional<ShapeHit>> out,
+                      const QueryFilter& filter = {}) const;
     // Every hit along the ray, nearest first, up to out.size(); returns the count.
     int raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
                     std::span<ShapeHit> out, const QueryFilter& filter = {}) const;
@@ -257,7 +266,11 @@ public:
                        const QueryFilter& filter = {}) const;
 
     // --- stepping ---
+    // Steps what is awake; an island that falls asleep leaves the step until something awake
+    // comes near it, it is moved, or a force or velocity is given to one of its bodies.
     void step(float dt);
+    // The bodies that may have moved in the last step (awake before or after it).
+    std::span<const BodyId> stepped_bodies() const;
     // Events of the last step, in a stable order: exits, then enters and stays.
     std::span<const ContactEvent> contact_events() const;
     std::span<const ContactPoint> contact_points() const;

@@ -69,7 +69,11 @@ void PhysicsWorld::Impl::apply_damping(BodyRec& b) {
 // Re-adds the body so the broadphase sees its new shape or motion; refreshes its triggers.
 void PhysicsWorld::Impl::readd_body(BodyRec& b) {
     btRigidBody& rb = *b.rb;
-    world->removeRigidBody(&rb);
+    if (b.rest_group >= 0) {
+        if (rest_groups[b.rest_group].parked) return_group(b.rest_group, false);
+        leave_group(b);
+    }
+    remove_from_world(b);
     const bool no_solid = b.children.empty();
     const btTransform frame = frame_of(b);
     b.direct = b.children.size() == 1;
@@ -93,7 +97,7 @@ void PhysicsWorld::Impl::readd_body(BodyRec& b) {
     b.tag.layer = b.layer;
     b.tag.no_solid = no_solid;
     apply_mass(b);
-    world->addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    add_to_world(b);
     apply_gravity(b);
     if (b.kinematic) rb.forceActivationState(DISABLE_DEACTIVATION);
     else { rb.forceActivationState(ACTIVE_TAG); rb.activate(true); }
@@ -114,8 +118,9 @@ void PhysicsWorld::Impl::body_shapes_changed(BodyRec& b) {
     } else {
         update_body_material_flag(b);
         apply_mass(b);
+        if (!b.kinematic) wake_body(b);
         world->updateSingleAabb(b.rb.get());
-        if (!b.kinematic) b.rb->activate(true);
+        update_body_leaves(b);
         // cached pair algorithms follow the compound by its revision counter
     }
 }
@@ -124,7 +129,9 @@ void PhysicsWorld::Impl::sync_body_triggers(BodyRec& b) {
     const btTransform t = frame_of(b);
     for (std::uint32_t si : b.shapes) {
         ShapeRec& s = *shapes[si];
-        if (s.object && s.in_world) s.object->setWorldTransform(t * shape_local(s));
+        if (!s.object || !s.in_world) continue;
+        s.object->setWorldTransform(t * shape_local(s));
+        tree_update(*s.object);
     }
 }
 
@@ -142,6 +149,8 @@ BodyId PhysicsWorld::create_body(const BodyDef& d) {
     BodyRec& b = *w.bodies[slot];
     b.alive = true;
     ++b.gen;
+    b.world_index = kNone;
+    b.rest_group = -1;
     b.children.clear();
     b.shapes.clear();
     b.joints.clear();
@@ -191,7 +200,8 @@ void PhysicsWorld::destroy_body(BodyId id) {
         s.body = kNone;
         w.attach(s);
     }
-    w.world->removeRigidBody(b->rb.get());
+    w.leave_group(*b);
+    w.remove_from_world(*b);
     b->rb.reset();
     b->compound.reset();
     b->shapes.clear();
@@ -213,11 +223,12 @@ void PhysicsWorld::set_body_pose(BodyId id, const Vec3& p, const Quat& q) {
     const btTransform t = bt(p, q) * b->offset;
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
+    impl_->wake_body(*b);
     b->prev = t;
     b->moved = true;
     impl_->sync_body_triggers(*b);
     impl_->world->updateSingleAabb(b->rb.get());
-    b->rb->activate(true);
+    impl_->tree_update(*b->rb);
 }
 
 void PhysicsWorld::move_kinematic(BodyId id, const Vec3& p, const Quat& q) {
@@ -226,6 +237,7 @@ void PhysicsWorld::move_kinematic(BodyId id, const Vec3& p, const Quat& q) {
     if (!b->kinematic) { set_body_pose(id, p, q); return; }
     b->rb->setWorldTransform(bt(p, q) * b->offset);
     impl_->sync_body_triggers(*b);
+    impl_->tree_update(*b->rb);
 }
 
 Vec3 PhysicsWorld::body_position(BodyId id) const {
@@ -255,6 +267,11 @@ void PhysicsWorld::body_pose(BodyId id, Vec3& p, Quat& q) const {
     q = nt_quat(t.getRotation());
 }
 
+bool PhysicsWorld::resting(BodyId id) const {
+    const BodyRec* b = impl_->body(id);
+    return b && b->tag.resting;
+}
+
 bool PhysicsWorld::moved(BodyId id) const {
     const BodyRec* b = impl_->body(id);
     return b && b->moved;
@@ -273,7 +290,7 @@ void PhysicsWorld::set_velocity(BodyId id, const Vec3& v) {
     BodyRec* b = impl_->body(id);
     if (!b || b->kinematic) return;
     b->rb->setLinearVelocity(bt(v));
-    if (glm::dot(v, v) > 0) b->rb->activate();
+    if (glm::dot(v, v) > 0) impl_->wake_body(*b);
 }
 Vec3 PhysicsWorld::angular_velocity(BodyId id) const {
     const BodyRec* b = impl_->body(id);
@@ -283,7 +300,7 @@ void PhysicsWorld::set_angular_velocity(BodyId id, const Vec3& v) {
     BodyRec* b = impl_->body(id);
     if (!b || b->kinematic) return;
     b->rb->setAngularVelocity(bt(v));
-    if (glm::dot(v, v) > 0) b->rb->activate();
+    if (glm::dot(v, v) > 0) impl_->wake_body(*b);
 }
 Vec3 PhysicsWorld::point_velocity(BodyId id, const Vec3& point) const {
     const BodyRec* b = impl_->body(id);
@@ -330,7 +347,7 @@ void PhysicsWorld::set_gravity_enabled(BodyId id, bool on) {
     if (!b || b->gravity == on) return;
     b->gravity = on;
     impl_->apply_gravity(*b);
-    if (!b->kinematic) b->rb->activate();
+    if (!b->kinematic) impl_->wake_body(*b);
 }
 bool PhysicsWorld::kinematic(BodyId id) const {
     const BodyRec* b = impl_->body(id);
@@ -380,7 +397,7 @@ bool PhysicsWorld::awake(BodyId id) const {
 }
 void PhysicsWorld::wake(BodyId id) {
     BodyRec* b = impl_->body(id);
-    if (b) b->rb->activate(true);
+    if (b) impl_->wake_body(*b);
 }
 void PhysicsWorld::sleep(BodyId id) {
     BodyRec* b = impl_->body(id);
@@ -402,7 +419,7 @@ void PhysicsWorld::add_force(BodyId id, const Vec3& f, ForceMode mode) {
     case ForceMode::Impulse: rb.applyCentralImpulse(v); break;
     case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + v * rb.getLinearFactor()); break;
     }
-    rb.activate();
+    impl_->wake_body(*b);
 }
 
 void PhysicsWorld::add_torque(BodyId id, const Vec3& t, ForceMode mode) {
@@ -422,7 +439,7 @@ void PhysicsWorld::add_torque(BodyId id, const Vec3& t, ForceMode mode) {
     }
     case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + v * rb.getAngularFactor()); break;
     }
-    rb.activate();
+    impl_->wake_body(*b);
 }
 
 void PhysicsWorld::add_force_at_position(BodyId id, const Vec3& f, const Vec3& point, ForceMode mode) {
@@ -437,7 +454,7 @@ void PhysicsWorld::add_force_at_position(BodyId id, const Vec3& f, const Vec3& p
     case ForceMode::Impulse: rb.applyImpulse(v, rel); break;
     case ForceMode::VelocityChange: rb.applyImpulse(v * b->mass, rel); break;
     }
-    rb.activate();
+    impl_->wake_body(*b);
 }
 
 void PhysicsWorld::apply_explosion(BodyId id, float force, const Vec3& center, float radius,

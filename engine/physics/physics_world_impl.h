@@ -7,6 +7,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include "engine/physics/physics_world.h"
 
@@ -26,6 +27,9 @@ inline Quat nt_quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 enum class TagKind : std::uint8_t { Shape, Body };
+// Which query structure holds a collision object: level geometry, large level geometry (kept
+// out of the trees so it does not swell them), or bodies and what moves with them.
+enum class QueryTree : std::uint8_t { None, Fixed, Large, Moving };
 
 // Every collision object we own points at one of these (user pointer).
 struct Tag {
@@ -34,9 +38,13 @@ struct Tag {
     bool trigger = false;
     bool no_solid = false;        // a body without solid shapes: takes part in nothing
     bool custom_material = false; // some shape here differs from the default material
+    bool resting = false;         // a body out of the step: it makes no pairs
     int layer = 0;
     std::uint32_t slot = kNone;   // shape slot or body slot
     std::uint32_t owner = kNone;  // body slot the object belongs to (bodies and their triggers)
+    QueryTree tree = QueryTree::None;
+    btDbvtNode* leaf = nullptr;   // in the tree, or the index in the large list
+    std::uint32_t large_index = 0;
 };
 
 struct ShapeRec {
@@ -96,6 +104,27 @@ struct BodyRec {
     bool direct = false;
     bool offset_identity = true;
     bool moved = true; // awake before or after the last step, or placed since
+    bool active_before = false; // awake when the last step began
+    // The group it rests with (out of the step), or dozes with (back in, asleep), or -1.
+    int rest_group = -1;
+    std::uint32_t world_index = kNone; // in Impl::world_bodies while in the dynamics world
+};
+
+// Bodies that fell asleep together and left the step together. A group that an awake object
+// comes near goes back in, still asleep (`dozing`), until one of its bodies wakes.
+struct RestGroup {
+    std::vector<std::uint32_t> bodies;
+    bool parked = false; // out of the dynamics world
+};
+
+// A pair of shapes in contact, kept from step to step.
+struct PairRec {
+    std::uint64_t key = 0;
+    std::uint32_t s0 = 0, s1 = 0; // shapes on manifold body 0 / body 1 (trigger pairs: as found)
+    bool trigger = false;
+    std::uint32_t seen = 0;       // the step that last found it touching
+    std::uint32_t list_index = 0; // in Impl::live_pairs or Impl::frozen_pairs
+    bool frozen = false;          // a side rests out of the world: kept as it was
 };
 
 struct JointRec {
@@ -105,12 +134,81 @@ struct JointRec {
     std::uint32_t body = kNone, connected = kNone;
 };
 
-struct PairRec {
-    std::uint64_t key;
-    std::uint32_t s0, s1;               // shapes on manifold body 0 / body 1
-    const btPersistentManifold* manifold;
-    bool trigger;
+// Contact pairs by their key (two shape slots): open addressing over a pool of records.
+// Grows when half full and never shrinks, so steady steps do not allocate.
+class PairTable {
+public:
+    static constexpr std::uint32_t kMissing = 0xffffffffu;
+    PairTable();
+    std::uint32_t find(std::uint64_t key) const;
+    // Adds a record for a key that is not in the table; returns its index.
+    std::uint32_t insert(std::uint64_t key);
+    void erase(std::uint32_t index);
+    PairRec& operator[](std::uint32_t index) { return pool_[index]; }
+    const PairRec& operator[](std::uint32_t index) const { return pool_[index]; }
+    std::size_t size() const { return used_; }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0; // 0: empty (two different slots never make 0)
+        std::uint32_t index = 0;
+    };
+    std::size_t home(std::uint64_t key) const;
+    void grow();
+    std::vector<Slot> slots_;
+    std::vector<PairRec> pool_;
+    std::vector<std::uint32_t> free_;
+    std::size_t used_ = 0;
 };
+
+inline std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
+}
+
+// A trigger pair of primitive shapes found overlapping during the step's narrow phase
+// (`keep`: both sides were asleep, so the pair keeps the state it had).
+struct TriggerTouch {
+    std::uint32_t s0, s1;
+    bool keep;
+};
+
+// Depth-first over a tree; `test` decides on each node's box, `visit` gets the leaves. The
+// stack lives on the machine stack unless the tree is unusually deep.
+template <class Test, class Visit>
+void walk(const btDbvt& tree, std::vector<const btDbvtNode*>& spill, Test&& test, Visit&& visit) {
+    if (!tree.m_root) return;
+    constexpr int kDepth = 128;
+    const btDbvtNode* stack[kDepth];
+    int top = 0;
+    stack[top++] = tree.m_root;
+    while (top > 0) {
+        const btDbvtNode* n = stack[--top];
+        if (!test(n->volume)) continue;
+        if (n->isleaf()) {
+            visit(static_cast<const btCollisionObject*>(n->data), n->volume);
+            continue;
+        }
+        if (top + 2 > kDepth) { // too deep for the array: finish on the heap
+            spill.assign(stack, stack + top);
+            spill.push_back(n->childs[0]);
+            spill.push_back(n->childs[1]);
+            while (!spill.empty()) {
+                const btDbvtNode* m = spill.back();
+                spill.pop_back();
+                if (!test(m->volume)) continue;
+                if (m->isleaf()) {
+                    visit(static_cast<const btCollisionObject*>(m->data), m->volume);
+                } else {
+                    spill.push_back(m->childs[0]);
+                    spill.push_back(m->childs[1]);
+                }
+            }
+            return;
+        }
+        stack[top++] = n->childs[0];
+        stack[top++] = n->childs[1];
+    }
+}
 
 } // namespace physics_detail
 
@@ -129,13 +227,49 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    // Applies our materials to every contact after the narrow phase, before the solver.
+    // Trigger pairs of primitive shapes are tested here, exactly and without contact points;
+    // the rest goes to the library's narrow phase.
+    struct Dispatcher : btCollisionDispatcher {
+        Impl* impl;
+        Dispatcher(btCollisionConfiguration* c, Impl* i) : btCollisionDispatcher(c), impl(i) {}
+    };
+
+    // Applies our materials to every contact after the narrow phase, before the solver, and
+    // brings resting bodies back before pairs are found when something awake comes near.
+    // Resting bodies leave its lists but keep their broadphase proxies (without pairs), so
+    // that they go and come back without allocating.
     class Dynamics : public btDiscreteDynamicsWorld {
     public:
         Dynamics(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c, Impl* impl)
             : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
+        void take_out(btRigidBody& rb) {
+            const int i = rb.getWorldArrayIndex();
+            const int last = m_collisionObjects.size() - 1;
+            if (i < 0 || i > last) return;
+            m_collisionObjects.swap(i, last);
+            m_collisionObjects[i]->setWorldArrayIndex(i);
+            m_collisionObjects.pop_back();
+            rb.setWorldArrayIndex(-1);
+        }
+        // After take_out: drops the bodies taken out from the list of moving bodies, in one pass.
+        void forget_taken_out() {
+            int kept = 0;
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+                if (m_nonStaticRigidBodies[i]->getWorldArrayIndex() >= 0) m_nonStaticRigidBodies[kept++] = m_nonStaticRigidBodies[i];
+            m_nonStaticRigidBodies.resize(kept);
+        }
+        void put_back(btRigidBody& rb) {
+            rb.setWorldArrayIndex(m_collisionObjects.size());
+            m_collisionObjects.push_back(&rb);
+            m_nonStaticRigidBodies.push_back(&rb);
+        }
         void performDiscreteCollisionDetection() override {
-            btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+            updateAabbs();
+            impl_->wake_resting_near_awake();
+            computeOverlappingPairs();
+            impl_->trigger_touches.clear();
+            getDispatcher()->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(),
+                                                       getDispatchInfo(), getDispatcher());
             impl_->apply_materials();
         }
         // Bullet integrates every body here, asleep or not; a sleeping body keeps its pose.
@@ -154,7 +288,8 @@ struct PhysicsWorld::Impl {
 
     PhysicsSettings settings;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<btHashedOverlappingPairCache> pair_cache;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<Dynamics> world;
@@ -173,9 +308,31 @@ struct PhysicsWorld::Impl {
     LayerMask layer_masks[kLayerCount];
     float damping_dt = 0.02f;
 
-    std::vector<PairRec> prev_pairs, cur_pairs;
-    std::vector<ContactEvent> events;
+    // Bodies in the dynamics world (not resting), and those that may have moved in the last step.
+    std::vector<std::uint32_t> world_bodies;
+    std::vector<std::uint32_t> stepped;
+    std::vector<BodyId> stepped_ids;
+    std::vector<RestGroup> rest_groups;
+    std::vector<int> free_rest_groups;
+    std::vector<int> dozing_groups;
+    std::vector<std::uint32_t> scratch_bodies;
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> scratch_pairs;
+
+    // Query structures: level geometry, large level geometry, and bodies with what moves.
+    mutable btDbvt fixed_tree, moving_tree;
+    std::vector<btCollisionObject*> large_objects;
+    mutable int fixed_edits = 0; // inserts and removals since the tree was last rebuilt
+    mutable std::vector<const btDbvtNode*> walk_stack;
+    mutable std::vector<btCollisionObject*> candidates;
+    mutable std::vector<btDbvtVolume> candidate_boxes;
+
+    // Contacts.
+    PairTable pairs;
+    std::vector<std::uint32_t> live_pairs, found_pairs, frozen_pairs, frozen_triggers;
+    std::vector<TriggerTouch> trigger_touches;
+    std::vector<ContactEvent> events, found_events;
     std::vector<ContactPoint> points;
+    std::uint32_t step_count = 0;
 
     Impl() {
         for (auto& m : layer_masks) m = kAllLayers;
@@ -200,7 +357,7 @@ struct PhysicsWorld::Impl {
     ShapeId shape_id(std::uint32_t slot) const { return ShapeId{slot, shapes[slot]->gen}; }
 
     bool pair_allowed(const Tag& a, const Tag& b) const {
-        if (a.no_solid || b.no_solid) return false;
+        if (a.no_solid || b.no_solid || a.resting || b.resting) return false;
         if (!(layer_masks[a.layer] & layer_bit(b.layer))) return false;
         if (a.owner != kNone && a.owner == b.owner) return false;
         if (a.trigger || b.trigger) return a.motion != Motion::Static || b.motion != Motion::Static;
@@ -216,6 +373,10 @@ struct PhysicsWorld::Impl {
         if (b.children.empty()) return kNone;
         if (index >= 0 && static_cast<std::size_t>(index) < b.children.size()) return b.children[index];
         return b.children[0];
+    }
+    bool resting(std::uint32_t shape_slot) const {
+        const std::uint32_t b = shapes[shape_slot]->body;
+        return b != kNone && bodies[b]->tag.resting;
     }
 
     static Motion motion_of(const BodyRec& b) { return b.kinematic ? Motion::Kinematic : Motion::Dynamic; }
@@ -243,21 +404,51 @@ struct PhysicsWorld::Impl {
     void readd_body(BodyRec& b);
     void body_shapes_changed(BodyRec& b);
     void sync_body_triggers(BodyRec& b);
+    void add_to_world(BodyRec& b);
+    void remove_from_world(BodyRec& b);
+    // Wakes the body, first bringing it (and its group) back from rest.
+    void wake_body(BodyRec& b);
 
     // --- shapes (physics_world_shapes.cpp) ---
     void build_geometry(ShapeRec& s);
     void copy_geometry(ShapeRec& s, const ShapeDef& d);
     void detach(ShapeRec& s);
     void attach(ShapeRec& s);
+    void wake_bodies_touching(btCollisionObject& o);
+
+    // --- resting bodies (physics_world_rest.cpp) ---
+    // After a step: bodies whose island fell asleep in it leave the dynamics world.
+    void rest_sleepers();
+    // Dozing groups that woke dissolve (their bodies rest again when they next fall asleep).
+    void tend_dozing_groups();
+    // During the step, before pairs are found: resting groups near an awake object come back.
+    void wake_resting_near_awake();
+    void return_group(int group, bool wake);
+    void leave_group(BodyRec& b);
+    void dissolve_group(int group);
+
+    // --- query structures (physics_world_queries.cpp) ---
+    void tree_insert(btCollisionObject& o, QueryTree tree);
+    void tree_remove(btCollisionObject& o);
+    // A moving object's place after it moved.
+    void tree_update(btCollisionObject& o);
+    void update_body_leaves(BodyRec& b);
+    // Collects the objects whose boxes overlap [lo, hi] into `candidates` (in a fixed order:
+    // large, fixed, moving).
+    void overlapping(const btVector3& lo, const btVector3& hi) const;
+    // Rebuilds the fixed tree after many edits (lazily, before a query).
+    void settle_trees() const;
 
     // --- materials and contacts (physics_world_contacts.cpp) ---
     const PhysicsMaterial& material_at(const btCollisionObject* o, int index) const;
     void apply_materials();
     Vec3 pre_velocity_at(const btCollisionObject* o, const btVector3& p) const;
     void collect_events();
-    ContactEvent collision_event(const PairRec& p);
+    ContactEvent collision_event(std::uint32_t s0, std::uint32_t s1, const btPersistentManifold* m);
+    void touched(std::uint32_t s0, std::uint32_t s1, bool trigger, const btPersistentManifold* m);
     void drop_pairs(std::uint32_t slot, std::vector<ContactEvent>* exits);
-    void drop_body_pairs(BodyRec& b);
+    void thaw_pairs();
+    static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 };
 
 } // namespace nt

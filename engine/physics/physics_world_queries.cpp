@@ -1,4 +1,4 @@
-// Casts and overlap queries.
+// Query structures and the casts and overlap queries that walk them.
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
@@ -125,23 +125,36 @@ bool ray_capsule(const btVector3& p0, const btVector3& p1, float r, const btVect
     return true;
 }
 
+// A primitive the ray tests exactly; anything else goes through the library's test of one object.
+bool primitive(int type) {
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// The nearest hit of one ray over the objects it is offered.
 struct ClosestRay : btCollisionWorld::RayResultCallback {
     const PhysicsWorld::Impl& w;
     const QueryFilter& f;
+    btTransform from_t, to_t;
     btVector3 from, to;
     std::uint32_t shape = kNone;
     btVector3 normal{0, 0, 0};
     ClosestRay(const PhysicsWorld::Impl& wi, const QueryFilter& fi, const btVector3& a, const btVector3& b)
-        : w(wi), f(fi), from(a), to(b) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!object_passes(f, o)) return false;
-        // primitives are tested here exactly; the rest goes through the library
+        : w(wi), f(fi), from(a), to(b) {
+        from_t.setIdentity();
+        from_t.setOrigin(a);
+        to_t.setIdentity();
+        to_t.setOrigin(b);
+    }
+    // The object passed the filter.
+    void test(const btCollisionObject* o) {
         const btCollisionShape* cs = o->getCollisionShape();
         const int type = cs->getShapeType();
-        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return true;
+        if (!primitive(type)) {
+            btCollisionWorld::rayTestSingle(from_t, to_t, const_cast<btCollisionObject*>(o), cs, o->getWorldTransform(), *this);
+            return;
+        }
         const std::uint32_t s = w.shape_on(o, -1);
-        if (!shape_passes(w, f, s)) return false;
+        if (!shape_passes(w, f, s)) return;
         const btTransform& t = o->getWorldTransform();
         float frac = 2;
         btVector3 n;
@@ -157,14 +170,12 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
             up[cap->getUpAxis()] = cap->getHalfHeight();
             hit = ray_capsule(t(-up), t(up), cap->getRadius(), from, to, frac, n);
         }
-        auto& self = const_cast<ClosestRay&>(*this);
         if (hit && frac < m_closestHitFraction) {
-            self.m_closestHitFraction = frac;
-            self.m_collisionObject = o;
-            self.shape = s;
-            self.normal = n;
+            m_closestHitFraction = frac;
+            m_collisionObject = o;
+            shape = s;
+            normal = n;
         }
-        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -179,28 +190,6 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Rays up to this long are answered from a box query of the broadphase.
-constexpr float kShortRay = 20.0f;
-
-// Feeds the colliders whose boxes touch the ray's box to the closest-ray test: primitives are
-// tested there exactly, the rest through the library's test of one object.
-struct ShortRay : btBroadphaseAabbCallback {
-    ClosestRay& cb;
-    btTransform from, to;
-    ShortRay(ClosestRay& c, const btVector3& a, const btVector3& b) : cb(c) {
-        from.setIdentity();
-        from.setOrigin(a);
-        to.setIdentity();
-        to.setOrigin(b);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
-        btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
-        return true;
-    }
-};
-
 struct AllRays : btCollisionWorld::RayResultCallback {
     const PhysicsWorld::Impl& w;
     const QueryFilter& f;
@@ -209,9 +198,6 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     int count = 0;
     btVector3 from, to;
     AllRays(const PhysicsWorld::Impl& wi, const QueryFilter& fi, std::span<ShapeHit> o) : w(wi), f(fi), out(o) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return object_passes(f, static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const std::uint32_t s = w.shape_on(r.m_collisionObject, index);
@@ -244,9 +230,6 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     std::uint32_t shape = kNone;
     btVector3 point{0, 0, 0}, normal{0, 0, 0};
     ClosestSweep(const PhysicsWorld::Impl& wi, const QueryFilter& fi) : w(wi), f(fi) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return object_passes(f, static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const std::uint32_t s = w.shape_on(r.m_hitCollisionObject, index);
@@ -269,9 +252,6 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     int count = 0;
     Overlaps(const PhysicsWorld::Impl& wi, const QueryFilter& fi, const btCollisionObject* s, std::span<ShapeId> o)
         : w(wi), f(fi), self(s), out(o) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return object_passes(f, static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         if (cp.getDistance() > 0) return 0;
@@ -293,6 +273,191 @@ Vec3 unit_or_zero(const Vec3& d) {
     return l > 1e-8f ? d / l : Vec3(0.0f);
 }
 
+// Boxes of the query structures are widened by this much for the tests that pick candidates,
+// so that rounding never drops an object the exact test would hit.
+constexpr float kSlack = 1e-4f;
+// Moving objects' boxes are this much larger than the objects, so that small moves leave the
+// tree alone.
+constexpr float kMovingMargin = 0.25f;
+// Level geometry at least this large along an axis is kept out of the fixed tree.
+constexpr float kLargeExtent = 40.0f;
+
+// [lo, hi] already widened by kSlack.
+bool boxes_overlap(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
+    const btVector3& a = v.Mins();
+    const btVector3& b = v.Maxs();
+    return a.x() <= hi.x() && b.x() >= lo.x() && a.y() <= hi.y() && b.y() >= lo.y() && a.z() <= hi.z() && b.z() >= lo.z();
+}
+
+// Whether the segment from + t * d, t in [0, limit], passes through the box [lo - grow, hi + grow].
+bool segment_meets(const btVector3& lo, const btVector3& hi, const btVector3& grow, const btVector3& from,
+                   const btVector3& d, float limit) {
+    float t0 = 0, t1 = limit;
+    for (int i = 0; i < 3; ++i) {
+        const float a = lo[i] - grow[i] - kSlack, b = hi[i] + grow[i] + kSlack;
+        if (std::abs(d[i]) < 1e-12f) {
+            if (from[i] < a || from[i] > b) return false;
+            continue;
+        }
+        const float inv = 1.0f / d[i];
+        float ta = (a - from[i]) * inv, tb = (b - from[i]) * inv;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+btDbvtVolume volume_of(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+}
+
+} // namespace
+
+// --- query structures ---
+
+void PhysicsWorld::Impl::tree_insert(btCollisionObject& o, QueryTree tree) {
+    Tag& t = *static_cast<Tag*>(o.getUserPointer());
+    if (t.tree != QueryTree::None) tree_remove(o);
+    btDbvtVolume v = volume_of(o);
+    if (tree == QueryTree::Fixed) {
+        const btVector3 size = v.Lengths();
+        if (std::max({size.x(), size.y(), size.z()}) >= kLargeExtent) {
+            tree = QueryTree::Large;
+            t.large_index = static_cast<std::uint32_t>(large_objects.size());
+            large_objects.push_back(&o);
+        } else {
+            t.leaf = fixed_tree.insert(v, &o);
+            ++fixed_edits;
+        }
+    } else if (tree == QueryTree::Moving) {
+        v.Expand(btVector3(kMovingMargin, kMovingMargin, kMovingMargin));
+        t.leaf = moving_tree.insert(v, &o);
+    }
+    t.tree = tree;
+}
+
+void PhysicsWorld::Impl::tree_remove(btCollisionObject& o) {
+    Tag& t = *static_cast<Tag*>(o.getUserPointer());
+    switch (t.tree) {
+    case QueryTree::None: return;
+    case QueryTree::Fixed:
+        fixed_tree.remove(t.leaf);
+        ++fixed_edits;
+        break;
+    case QueryTree::Large: {
+        btCollisionObject* last = large_objects.back();
+        large_objects[t.large_index] = last;
+        static_cast<Tag*>(last->getUserPointer())->large_index = t.large_index;
+        large_objects.pop_back();
+        break;
+    }
+    case QueryTree::Moving: moving_tree.remove(t.leaf); break;
+    }
+    t.tree = QueryTree::None;
+    t.leaf = nullptr;
+}
+
+void PhysicsWorld::Impl::tree_update(btCollisionObject& o) {
+    Tag& t = *static_cast<Tag*>(o.getUserPointer());
+    switch (t.tree) {
+    case QueryTree::None: return;
+    case QueryTree::Moving: {
+        btDbvtVolume v = volume_of(o);
+        moving_tree.update(t.leaf, v, kMovingMargin);
+        return;
+    }
+    case QueryTree::Fixed:
+    case QueryTree::Large: tree_insert(o, QueryTree::Fixed); return;
+    }
+}
+
+void PhysicsWorld::Impl::update_body_leaves(BodyRec& b) {
+    tree_update(*b.rb);
+    if (b.shapes.size() == b.children.size()) return;
+    for (std::uint32_t si : b.shapes) {
+        ShapeRec& s = *shapes[si];
+        if (s.object && s.in_world) tree_update(*s.object);
+    }
+}
+
+// --- queries ---
+
+void PhysicsWorld::Impl::settle_trees() const {
+    if (fixed_edits > 16 && fixed_edits > fixed_tree.m_leaves / 4) {
+        fixed_tree.optimizeTopDown();
+        fixed_edits = 0;
+    }
+}
+
+namespace {
+
+// Every query structure in a fixed order: large, fixed, moving.
+template <class Test, class Visit>
+void walk_all(const PhysicsWorld::Impl& w, Test&& test, Visit&& visit) {
+    w.settle_trees();
+    for (const btCollisionObject* o : w.large_objects) {
+        const btDbvtVolume v = volume_of(*o);
+        if (test(v)) visit(o, v);
+    }
+    walk(w.fixed_tree, w.walk_stack, test, visit);
+    walk(w.moving_tree, w.walk_stack, test, visit);
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::overlapping(const btVector3& lo_in, const btVector3& hi_in) const {
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    const btVector3 lo = lo_in - slack, hi = hi_in + slack;
+    candidates.clear();
+    candidate_boxes.clear();
+    walk_all(*this, [&](const btDbvtVolume& v) { return boxes_overlap(v, lo, hi); },
+             [&](const btCollisionObject* o, const btDbvtVolume& v) {
+                 candidates.push_back(const_cast<btCollisionObject*>(o));
+                 candidate_boxes.push_back(v);
+             });
+}
+
+namespace {
+
+// Rays up to this long pick their candidates by the ray's box, which is cheaper per node than
+// the segment test that longer rays use.
+constexpr float kShortRay = 20.0f;
+
+// Offers the ray's candidates to `cb` in the order of the query structures.
+void offer_ray(const PhysicsWorld::Impl& w, const QueryFilter& f, ClosestRay& cb, float length) {
+    auto visit = [&](const btCollisionObject* o, const btDbvtVolume&) {
+        if (object_passes(f, o)) cb.test(o);
+    };
+    if (length <= kShortRay) {
+        const btVector3 slack(kSlack, kSlack, kSlack);
+        btVector3 lo = cb.from, hi = cb.from;
+        lo.setMin(cb.to);
+        hi.setMax(cb.to);
+        lo -= slack;
+        hi += slack;
+        walk_all(w, [&](const btDbvtVolume& v) { return boxes_overlap(v, lo, hi); }, visit);
+        return;
+    }
+    // long rays: the segment, cut short at the nearest hit so far
+    const btVector3 d = cb.to - cb.from;
+    const btVector3 none(0, 0, 0);
+    walk_all(w, [&](const btDbvtVolume& v) { return segment_meets(v.Mins(), v.Maxs(), none, cb.from, d, cb.m_closestHitFraction); },
+             visit);
+}
+
+ShapeHit ray_hit(const PhysicsWorld::Impl& w, const ClosestRay& cb, const Vec3& origin, const Vec3& dir, float length) {
+    ShapeHit h;
+    fill_hit(w, cb.shape, h);
+    h.distance = cb.m_closestHitFraction * length;
+    h.point = origin + dir * h.distance;
+    h.normal = nt_vec(cb.normal.normalized());
+    return h;
+}
+
 } // namespace
 
 std::optional<ShapeHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
@@ -300,39 +465,89 @@ std::optional<ShapeHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& di
     const Vec3 dir = unit_or_zero(direction);
     if (dir == Vec3(0.0f) || !(max_distance > 0)) return std::nullopt;
     max_distance = std::min(max_distance, 1e6f);
-    const btVector3 from = bt(origin), to = bt(origin + dir * max_distance);
-    ClosestRay cb(*impl_, filter, from, to);
-    if (max_distance <= kShortRay) {
-        // the tree's box query is several times cheaper than its ray walk for short rays
-        ShortRay visit(cb, from, to);
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
-        impl_->broadphase->aabbTest(lo, hi, visit);
-    } else {
-        impl_->world->rayTest(from, to, cb);
-    }
+    ClosestRay cb(*impl_, filter, bt(origin), bt(origin + dir * max_distance));
+    offer_ray(*impl_, filter, cb, max_distance);
     if (cb.shape == kNone) return std::nullopt;
-    ShapeHit h;
-    fill_hit(*impl_, cb.shape, h);
-    h.distance = cb.m_closestHitFraction * max_distance;
-    h.point = origin + dir * h.distance;
-    h.normal = nt_vec(cb.normal.normalized());
-    return h;
+    return ray_hit(*impl_, cb, origin, dir, max_distance);
+}
+
+int PhysicsWorld::raycast_batch(std::span<const RayQuery> rays, std::span<std::optional<ShapeHit>> out,
+                                const QueryFilter& filter) const {
+    const Impl& w = *impl_;
+    int hits = 0;
+    // a long batch goes in parts, each one walk of the trees
+    constexpr std::size_t kPart = 32;
+    for (std::size_t first = 0; first < std::min(rays.size(), out.size()); first += kPart) {
+        const std::size_t n = std::min({kPart, rays.size() - first, out.size() - first});
+        Vec3 dirs[kPart];
+        float lengths[kPart];
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        bool any = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const RayQuery& r = rays[first + i];
+            out[first + i].reset();
+            dirs[i] = unit_or_zero(r.direction);
+            lengths[i] = r.max_distance > 0 ? std::min(r.max_distance, 1e6f) : 0.0f;
+            if (dirs[i] == Vec3(0.0f) || !(lengths[i] > 0)) continue;
+            const btVector3 a = bt(r.origin), b = bt(r.origin + dirs[i] * lengths[i]);
+            lo.setMin(a);
+            lo.setMin(b);
+            hi.setMax(a);
+            hi.setMax(b);
+            any = true;
+        }
+        if (!any) continue;
+        // One walk for the box around every ray; then each ray tries the candidates its own
+        // segment meets, in the order a single ray meets them.
+        w.overlapping(lo, hi);
+        std::size_t kept = 0;
+        for (std::size_t c = 0; c < w.candidates.size(); ++c) {
+            if (!object_passes(filter, w.candidates[c])) continue;
+            w.candidates[kept] = w.candidates[c];
+            w.candidate_boxes[kept] = w.candidate_boxes[c];
+            ++kept;
+        }
+        const btVector3 none(0, 0, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (dirs[i] == Vec3(0.0f) || !(lengths[i] > 0)) continue;
+            const RayQuery& r = rays[first + i];
+            ClosestRay cb(w, filter, bt(r.origin), bt(r.origin + dirs[i] * lengths[i]));
+            const btVector3 d = cb.to - cb.from;
+            for (std::size_t c = 0; c < kept; ++c) {
+                const btDbvtVolume& v = w.candidate_boxes[c];
+                if (segment_meets(v.Mins(), v.Maxs(), none, cb.from, d, cb.m_closestHitFraction)) cb.test(w.candidates[c]);
+            }
+            if (cb.shape == kNone) continue;
+            out[first + i] = ray_hit(w, cb, r.origin, dirs[i], lengths[i]);
+            ++hits;
+        }
+    }
+    return hits;
 }
 
 int PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
                               std::span<ShapeHit> out, const QueryFilter& filter) const {
+    const Impl& w = *impl_;
     const Vec3 dir = unit_or_zero(direction);
     if (dir == Vec3(0.0f) || !(max_distance > 0)) return 0;
     max_distance = std::min(max_distance, 1e6f);
-    AllRays cb(*impl_, filter, out);
+    AllRays cb(w, filter, out);
     cb.from = bt(origin);
     cb.to = bt(origin + dir * max_distance);
-    impl_->world->rayTest(cb.from, cb.to, cb);
-    const int n = std::min<int>(cb.count, static_cast<int>(out.size()));
-    std::sort(out.begin(), out.begin() + n, [](const ShapeHit& a, const ShapeHit& b) { return a.distance < b.distance; });
-    return n;
+    btTransform from_t = btTransform::getIdentity(), to_t = btTransform::getIdentity();
+    from_t.setOrigin(cb.from);
+    to_t.setOrigin(cb.to);
+    const btVector3 d = cb.to - cb.from;
+    const btVector3 none(0, 0, 0);
+    auto test = [&](const btDbvtVolume& v) { return segment_meets(v.Mins(), v.Maxs(), none, cb.from, d, 1.0f); };
+    walk_all(w, test, [&](const btCollisionObject* o, const btDbvtVolume&) {
+        if (!object_passes(filter, o)) return;
+        btCollisionWorld::rayTestSingle(from_t, to_t, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), cb);
+    });
+    const int found = std::min<int>(cb.count, static_cast<int>(out.size()));
+    std::sort(out.begin(), out.begin() + found, [](const ShapeHit& a, const ShapeHit& b) { return a.distance < b.distance; });
+    return found;
 }
 
 namespace {
@@ -343,7 +558,17 @@ std::optional<ShapeHit> sweep(const PhysicsWorld::Impl& w, const btConvexShape& 
     max_distance = std::min(max_distance, 1e6f);
     const btTransform from(rot, bt(origin)), to(rot, bt(origin + dir * max_distance));
     ClosestSweep cb(w, f);
-    w.world->convexSweepTest(&shape, from, to, cb, 0.0f);
+    // the shape's half size along the axes grows each box the centre's path is tested against
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(rot), lo, hi);
+    const btVector3 grow = (hi - lo) * 0.5f;
+    const btVector3 a = from.getOrigin(), d = to.getOrigin() - a;
+    auto test = [&](const btDbvtVolume& v) { return segment_meets(v.Mins(), v.Maxs(), grow, a, d, cb.m_closestHitFraction); };
+    walk_all(w, test, [&](const btCollisionObject* o, const btDbvtVolume&) {
+        if (!object_passes(f, o) || cb.m_closestHitFraction <= 0) return;
+        btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                            o->getWorldTransform(), cb, 0.0f);
+    });
     if (cb.shape == kNone) return std::nullopt;
     ShapeHit h;
     fill_hit(w, cb.shape, h);
@@ -374,11 +599,15 @@ std::optional<ShapeHit> PhysicsWorld::capsule_cast(const Vec3& p1, const Vec3& p
 int PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::span<ShapeId> out,
                                  const QueryFilter& filter) const {
     const Impl& w = *impl_;
-    btSphereShape sphere(std::max(radius, 1e-4f));
+    const float r = std::max(radius, 1e-4f);
+    btSphereShape sphere(r);
     w.query_object.setCollisionShape(&sphere);
     w.query_object.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
     Overlaps cb(w, filter, &w.query_object, out);
-    w.world->contactTest(&w.query_object, cb);
+    const btVector3 c = bt(center), e(r, r, r);
+    w.overlapping(c - e, c + e);
+    for (btCollisionObject* o : w.candidates)
+        if (object_passes(filter, o)) w.world->contactPairTest(&w.query_object, o, cb);
     w.query_object.setCollisionShape(nullptr);
     return cb.count;
 }

@@ -105,7 +105,10 @@ void PhysicsWorld::Impl::copy_geometry(ShapeRec& s, const ShapeDef& d) {
 }
 
 void PhysicsWorld::Impl::detach(ShapeRec& s) {
-    if (s.object && s.in_world) world->removeCollisionObject(s.object.get());
+    if (s.object && s.in_world) {
+        tree_remove(*s.object);
+        world->removeCollisionObject(s.object.get());
+    }
     s.in_world = false;
     if (s.child >= 0 && s.body != kNone) {
         BodyRec& b = *bodies[s.body];
@@ -162,6 +165,7 @@ void PhysicsWorld::Impl::attach(ShapeRec& s) {
     o.setFriction(std::sqrt(std::max(0.0f, s.mat.dynamic_friction)));
     o.setRestitution(std::sqrt(std::max(0.0f, s.mat.bounciness)));
     world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    tree_insert(o, s.body != kNone ? QueryTree::Moving : QueryTree::Fixed);
     s.in_world = true;
 }
 
@@ -240,19 +244,19 @@ void PhysicsWorld::set_shape_body(ShapeId id, BodyId body) {
     w.attach(*s);
 }
 
-// Wakes every dynamic body whose broadphase box touches the object's box.
-static void wake_bodies_touching(PhysicsWorld::Impl& w, btCollisionObject& o) {
-    struct Waker : btBroadphaseAabbCallback {
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (!other->isStaticOrKinematicObject()) other->activate(true);
-            return true;
-        }
-    } waker;
+// Wakes every dynamic body whose box touches the object's box, resting ones included.
+void PhysicsWorld::Impl::wake_bodies_touching(btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     const btVector3 margin(0.05f, 0.05f, 0.05f);
-    w.broadphase->aabbTest(lo - margin, hi + margin, waker);
+    overlapping(lo - margin, hi + margin);
+    scratch_bodies.clear();
+    for (btCollisionObject* other : candidates) {
+        const Tag* t = static_cast<const Tag*>(other->getUserPointer());
+        if (!t || t->kind != TagKind::Body || other->isStaticOrKinematicObject()) continue;
+        scratch_bodies.push_back(t->slot);
+    }
+    for (std::uint32_t slot : scratch_bodies) wake_body(*bodies[slot]);
 }
 
 void PhysicsWorld::set_shape_pose(ShapeId id, const Vec3& p, const Quat& q) {
@@ -265,17 +269,19 @@ void PhysicsWorld::set_shape_pose(ShapeId id, const Vec3& p, const Quat& q) {
         BodyRec& b = *w.bodies[s->body];
         b.compound->updateChildTransform(s->child, w.shape_local(*s), true);
         if (b.direct) { w.readd_body(b); return; }
+        if (!b.kinematic) w.wake_body(b);
         w.world->updateSingleAabb(b.rb.get());
-        if (!b.kinematic) b.rb->activate();
+        w.update_body_leaves(b);
     } else if (s->object && s->in_world) {
         // Static shapes sit asleep, so bodies resting on them would not notice the move:
         // wake what lies in the old and the new box.
         const bool is_static = s->body == kNone;
-        if (is_static) wake_bodies_touching(w, *s->object);
+        if (is_static) w.wake_bodies_touching(*s->object);
         if (s->body != kNone) s->object->setWorldTransform(Impl::frame_of(*w.bodies[s->body]) * w.shape_local(*s));
         else s->object->setWorldTransform(w.shape_local(*s));
         w.world->updateSingleAabb(s->object.get());
-        if (is_static) wake_bodies_touching(w, *s->object);
+        w.tree_update(*s->object);
+        if (is_static) w.wake_bodies_touching(*s->object);
     }
 }
 
@@ -358,7 +364,7 @@ void PhysicsWorld::set_material(ShapeId id, const PhysicsMaterial& m) {
         s->object->setRestitution(std::sqrt(std::max(0.0f, m.bounciness)));
     }
     if (s->body != kNone) impl_->update_body_material_flag(*impl_->bodies[s->body]);
-    if (s->body != kNone && !impl_->bodies[s->body]->kinematic) impl_->bodies[s->body]->rb->activate();
+    if (s->body != kNone && !impl_->bodies[s->body]->kinematic) impl_->wake_body(*impl_->bodies[s->body]);
 }
 
 Bounds PhysicsWorld::shape_bounds(ShapeId id) const {

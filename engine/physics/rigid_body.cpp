@@ -107,13 +107,19 @@ Quat RigidBody::rotation() const {
     return transform().rotation();
 }
 
+void RigidBody::Watch::object_changed(Object& o) {
+    if (owner->system_) owner->system_->note_change(*owner, o);
+}
+
 void RigidBody::drive_to_position(const Vec3& p) {
+    if (system_) system_->mark_dirty(*this);
     has_move_ = true;
     move_set_p_ = true;
     move_p_ = p;
     if (!move_set_q_) move_q_ = rotation();
 }
 void RigidBody::drive_to_rotation(const Quat& q) {
+    if (system_) system_->mark_dirty(*this);
     has_move_ = true;
     move_set_q_ = true;
     move_q_ = q;

@@ -3,9 +3,11 @@
 // A dynamic body writes its object's world pose after every physics step; moving the object
 // in code teleports the body. A kinematic body follows its object (or drive_to_position /
 // drive_to_rotation) and pushes dynamic bodies out of the way, but nothing pushes it.
+// A body that sleeps costs the physics step nothing until it is woken or moved.
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 
@@ -16,7 +18,8 @@ class PhysicsSystem;
 class RigidBody : public Component {
     NT_COMPONENT(RigidBody)
 public:
-    // --- scene fields (change them at run time through the setters) ---
+    // --- scene fields (change them at run time through the setters; a direct write is picked
+    // up when the body is next looked at: while it moves, or when a setter runs) ---
     float mass = 1.0f;
     float drag = 0.0f;          // linear: v *= 1 / (1 + drag * dt) each step
     float angular_drag = 0.05f;
@@ -72,12 +75,20 @@ private:
     BodyDef def() const;
     std::uint8_t freeze_bits() const;
     PhysicsWorld* live_world() const;
+    // Tells the system when the object moves or changes layer.
+    struct Watch final : ObjectWatcher {
+        RigidBody* owner = nullptr;
+        void object_changed(Object& o) override;
+    };
 
     PhysicsSystem* system_ = nullptr;
     BodyId id_;
     int index_ = -1;
     bool pending_ = false;
+    bool dirty_ = false;   // waits in the system's list of bodies to look at
+    bool written_ = false; // in the list of bodies to write back after this step
     int depth_ = 0;
+    Watch watch_;
     // applied values, to notice direct field writes
     float applied_mass_ = 1, applied_drag_ = 0, applied_angular_drag_ = 0.05f;
     bool applied_gravity_ = true, applied_kinematic_ = false;

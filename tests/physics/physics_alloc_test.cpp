@@ -44,22 +44,26 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
     if (!testkit::counts_allocations())
         GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     btAlignedAllocSetCustom(bullet_alloc, bullet_free);
+    // The movers and the volumes they cross stand on a circle clear of the pile, whose towers
+    // scatter boxes up to about 14 m when they fall: a box knocked about is not a steady step.
+    constexpr float kPath = 25;
     {
         World world(testkit::quiet_config());
         PhysicsSystem& phys = world.add_subsystem<PhysicsSystem>(world);
         Object& ground = world.create_object("ground");
         ground.transform().set_position({0, -0.5f, 0});
         ground.add<CollisionBox>().size = {200, 1, 200};
+        std::vector<RigidBody*> boxes;
         for (int i = 0; i < 100; ++i) {
             Object& b = world.create_object("box");
             b.transform().set_position({static_cast<float>(i % 10) - 5, 1 + (i / 10) * 0.6f, 0});
-            b.add<RigidBody>();
+            boxes.push_back(&b.add<RigidBody>());
             b.add<CollisionBox>().size = Vec3(0.5f);
             b.add<Counter>();
         }
         for (int i = 0; i < 10; ++i) {
             Object& t = world.create_object("volume");
-            t.transform().set_position({std::cos(i * 0.628f) * 10, 1, std::sin(i * 0.628f) * 10});
+            t.transform().set_position({std::cos(i * 0.628f) * kPath, 1, std::sin(i * 0.628f) * kPath});
             auto& c = t.add<CollisionBox>();
             c.size = Vec3(2.0f);
             c.trigger = true;
@@ -82,7 +86,7 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
             phase += 0.02f;
             for (std::size_t i = 0; i < movers.size(); ++i) {
                 const float a = phase * 0.3f + i * 0.628f;
-                movers[i]->transform().set_position({std::cos(a) * 10, 1, std::sin(a) * 10});
+                movers[i]->transform().set_position({std::cos(a) * kPath, 1, std::sin(a) * kPath});
             }
             phys.physics_step(world, 0.02f);
             phys.after_physics(world);
@@ -99,8 +103,16 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
             }
         };
         // The solver's pools grow to the largest island seen (amortised); once the pile has
-        // settled under the movers nothing may allocate.
-        for (int i = 0; i < 1000; ++i) frame();
+        // settled under the movers nothing may allocate. Falling asleep is not steady (the
+        // broadphase moves a sleeper's leaf): wait until every box sleeps.
+        auto settled = [&] {
+            for (RigidBody* b : boxes)
+                if (!b->sleeping()) return false;
+            return true;
+        };
+        for (int i = 0; i < 3000 && (i < 1000 || !settled()); ++i) frame();
+        ASSERT_TRUE(settled());
+        for (int i = 0; i < 50; ++i) frame();
         testkit::start_counting_allocations();
         for (int i = 0; i < 200; ++i) frame();
         EXPECT_EQ(testkit::stop_counting_allocations(), 0);
