@@ -62,7 +62,11 @@ struct RecordInfo {
 struct MethodInfo {
     std::string name;
     NameId id = 0;
-    std::function<void(Component&, const Arg&)> call;
+    void call(Component& c, const Arg& arg) const { invoke(*this, c, arg); }
+
+    // Set by the class builder: the member function pointer and the function that calls it.
+    void (*invoke)(const MethodInfo&, Component&, const Arg&) = nullptr;
+    alignas(void*) unsigned char method[2 * sizeof(void*)] = {};
 };
 
 struct ClassInfo {

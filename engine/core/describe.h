@@ -35,6 +35,20 @@ void* reach_member(const FieldInfo& f, void* owner) {
     return &(self->*member);
 }
 
+template <class C, class R>
+void call_member(const MethodInfo& m, Component& c, const Arg&) {
+    R (C::*fn)();
+    std::memcpy(&fn, m.method, sizeof fn);
+    (static_cast<C&>(c).*fn)();
+}
+
+template <class C, class R, class A>
+void call_member_with(const MethodInfo& m, Component& c, const Arg& a) {
+    R (C::*fn)(A);
+    std::memcpy(&fn, m.method, sizeof fn);
+    (static_cast<C&>(c).*fn)(arg_as<std::remove_cvref_t<A>>(a));
+}
+
 } // namespace describe_detail
 
 // Fills a class table (C a component class) or a record table (C a plain struct).
@@ -67,14 +81,11 @@ public:
     // std::string, const std::string&, Object*, ObjRef.
     template <class R>
     ClassBuilder& method(const char* name, R (C::*fn)()) {
-        return add_method(name, [fn](Component& c, const Arg&) { (static_cast<C&>(c).*fn)(); });
+        return add_method(name, fn, &describe_detail::call_member<C, R>);
     }
     template <class R, class A>
     ClassBuilder& method(const char* name, R (C::*fn)(A)) {
-        using Plain = std::remove_cvref_t<A>;
-        return add_method(name, [fn](Component& c, const Arg& a) {
-            (static_cast<C&>(c).*fn)(arg_as<Plain>(a));
-        });
+        return add_method(name, fn, &describe_detail::call_member_with<C, R, A>);
     }
 
 private:
@@ -92,9 +103,16 @@ private:
         fields_.push_back(std::move(f));
         return *this;
     }
-    ClassBuilder& add_method(const char* name, std::function<void(Component&, const Arg&)> call) {
+    template <class F>
+    ClassBuilder& add_method(const char* name, F fn, void (*invoke)(const MethodInfo&, Component&, const Arg&)) {
         static_assert(std::is_base_of_v<Component, C>, "records have no methods");
-        methods_->push_back(MethodInfo{name, hash_name(name), std::move(call)});
+        static_assert(sizeof fn <= sizeof(MethodInfo::method));
+        MethodInfo m;
+        m.name = name;
+        m.id = hash_name(name);
+        m.invoke = invoke;
+        std::memcpy(m.method, &fn, sizeof fn);
+        methods_->push_back(std::move(m));
         return *this;
     }
 
