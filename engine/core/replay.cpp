@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/world.h"
+#include "engine/files/files.h"
 
 namespace nt {
 
@@ -24,7 +25,8 @@ static std::string_view next_word(std::string_view& s) {
     return w;
 }
 
-bool parse_replay(std::string_view text, ReplayScript& out, std::string& error) {
+bool parse_replay(std::string_view text, ReplayScript& out, std::string& error,
+                  std::span<const std::string_view> controls) {
     out.events.clear();
     int line_no = 0;
     while (!text.empty() || line_no == 0) {
@@ -41,16 +43,21 @@ bool parse_replay(std::string_view text, ReplayScript& out, std::string& error) 
             error = "line " + std::to_string(line_no) + ": " + why;
             return false;
         };
+        auto quoted = [](std::string_view word) { return "'" + printable(word) + "'"; };
+        auto known = [&](std::string_view name) {
+            return controls.empty() || std::find(controls.begin(), controls.end(), name) != controls.end();
+        };
         ReplayEvent e{};
         const std::string_view frame = next_word(line);
         auto [p, ec] = std::from_chars(frame.data(), frame.data() + frame.size(), e.frame);
         if (ec != std::errc() || p != frame.data() + frame.size() || e.frame < 0)
-            return fail("expected a frame number, got '" + std::string(frame) + "'");
+            return fail("expected a frame number, got " + quoted(frame));
         const std::string_view verb = next_word(line);
         if (verb == "down" || verb == "up" || verb == "press") {
             e.kind = verb == "down" ? ReplayEvent::Down : verb == "up" ? ReplayEvent::Up : ReplayEvent::Press;
             e.name = std::string(next_word(line));
             if (e.name.empty() || !trim(line).empty()) return fail("expected one control name");
+            if (!known(e.name)) return fail("unknown control " + quoted(e.name));
         } else if (verb == "axis") {
             e.kind = ReplayEvent::Axis;
             e.name = std::string(next_word(line));
@@ -59,10 +66,11 @@ bool parse_replay(std::string_view text, ReplayScript& out, std::string& error) 
             e.value = value.empty() ? NAN : std::strtof(value.c_str(), &end);
             if (e.name.empty() || value.empty() || *end != '\0' || !std::isfinite(e.value) || !trim(line).empty())
                 return fail("expected 'axis <control> <number>'");
+            if (!known(e.name)) return fail("unknown control " + quoted(e.name));
         } else if (verb == "key") {
             const std::string_view key = next_word(line);
             e.key = key_from_name(key);
-            if (e.key == Key::Unknown) return fail("unknown key '" + std::string(key) + "'");
+            if (e.key == Key::Unknown) return fail("unknown key " + quoted(key));
             e.name = std::string(key);
             const std::string_view dir = next_word(line);
             if (dir == "down") e.kind = ReplayEvent::KeyDown;
@@ -74,7 +82,7 @@ bool parse_replay(std::string_view text, ReplayScript& out, std::string& error) 
             e.name = std::string(trim(line));
             if (e.name.empty()) return fail("expected a widget object name after 'click'");
         } else {
-            return fail("unknown event '" + std::string(verb) + "'");
+            return fail("unknown event " + quoted(verb));
         }
         e.id = hash_name(e.name);
         out.events.push_back(std::move(e));
@@ -85,15 +93,17 @@ bool parse_replay(std::string_view text, ReplayScript& out, std::string& error) 
     return true;
 }
 
-bool load_replay(const std::string& path, ReplayScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read replay file " + path;
+bool load_replay(const std::string& path, ReplayScript& out, std::string& error,
+                 std::span<const std::string_view> controls) {
+    std::string text;
+    ReadOptions options;
+    options.max_bytes = kMaxReplayBytes;
+    options.allow_streams = true; // --replay <(generate) is a pipe
+    if (read_file(path, text, error, options) != ReadStatus::Ok) {
+        error = "cannot read the replay " + error;
         return false;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    if (!parse_replay(s.str(), out, error)) {
+    if (!parse_replay(text, out, error, controls)) {
         error = path + ": " + error;
         return false;
     }
@@ -135,14 +145,30 @@ void ReplayPlayer::poll_input(World& world) {
     }
 }
 
-ReplayRecorder::ReplayRecorder(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (file_) std::fputs("# input recording\n", file_);
+ReplayRecorder::ReplayRecorder(const std::string& path) : path_(path) {
+    file_ = open_output(path, false, error_);
+    if (file_ && std::fputs("# input recording\n", file_) < 0) fail(nullptr, std::strerror(errno));
     keys_.assign(static_cast<std::size_t>(Key::Count), false);
 }
 
-ReplayRecorder::~ReplayRecorder() {
+ReplayRecorder::~ReplayRecorder() { finish(); }
+
+void ReplayRecorder::fail(World* world, const std::string& why) {
+    if (error_.empty()) error_ = path_ + ": " + why;
+    if (world) world->log().write("Cannot write the recording ", error_, "; recording stopped");
     if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool ReplayRecorder::finish() {
+    if (file_) {
+        const bool flushed = std::fflush(file_) == 0;
+        const int err = errno;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if ((!flushed || !closed) && error_.empty()) error_ = path_ + ": " + std::strerror(flushed ? errno : err);
+    }
+    return error_.empty();
 }
 
 void ReplayRecorder::end_frame(World& world) {
@@ -155,7 +181,8 @@ void ReplayRecorder::end_frame(World& world) {
         e.frame = frame;
         e.name = name;
         e.value = value;
-        std::fprintf(file_, "%s\n", format_replay_event(e).c_str());
+        if (file_ && std::fprintf(file_, "%s\n", format_replay_event(e).c_str()) < 0)
+            fail(&world, std::strerror(errno));
     };
     for (std::size_t k = 1; k < keys_.size(); ++k) {
         const bool held = in.key_held(static_cast<Key>(k));
@@ -180,7 +207,7 @@ void ReplayRecorder::end_frame(World& world) {
         }
     }
     for (const auto& name : in.clicked_this_frame()) emit(ReplayEvent::Click, name);
-    std::fflush(file_);
+    if (file_ && std::fflush(file_) != 0) fail(&world, std::strerror(errno));
 }
 
 } // namespace nt

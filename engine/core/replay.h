@@ -9,6 +9,7 @@
 //
 // Frames count from 0, the first frame of the run.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,18 @@ struct ReplayScript {
     std::vector<ReplayEvent> events; // sorted by frame, file order within a frame
 };
 
+// Replay files larger than this are refused; a real one is a few hundred kilobytes.
+inline constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
+
 // Parses replay text. On a bad line returns false and sets `error` to
-// "line N: <problem>".
-bool parse_replay(std::string_view text, ReplayScript& out, std::string& error);
-bool load_replay(const std::string& path, ReplayScript& out, std::string& error);
+// "line N: <problem>", with any bytes of the line shown printable. With a list of
+// `controls`, a button or axis event naming another control is a bad line.
+bool parse_replay(std::string_view text, ReplayScript& out, std::string& error,
+                  std::span<const std::string_view> controls = {});
+// Reads a replay file (a regular file or a pipe, at most kMaxReplayBytes); errors start
+// with the path.
+bool load_replay(const std::string& path, ReplayScript& out, std::string& error,
+                 std::span<const std::string_view> controls = {});
 
 // Writes one frame's events of a script line by line (also used by the recorder).
 std::string format_replay_event(const ReplayEvent& e);
@@ -51,16 +60,23 @@ private:
     std::size_t next_ = 0;
 };
 
-// Writes the frame's input changes to a file in the replay format.
+// Writes the frame's input changes to a file in the replay format. A write that fails is
+// logged once and ends the recording; `error` then says why.
 class ReplayRecorder : public Subsystem {
 public:
     explicit ReplayRecorder(const std::string& path);
     ~ReplayRecorder() override;
-    bool ok() const { return file_ != nullptr; }
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    // Closes the file; false when anything of the recording was not written.
+    bool finish();
     void end_frame(World& world) override;
 
 private:
     struct Seen { NameId id; bool held; float axis; };
+    void fail(World* world, const std::string& why);
+    std::string path_;
+    std::string error_;
     std::FILE* file_ = nullptr;
     std::vector<Seen> seen_;
     std::vector<bool> keys_;

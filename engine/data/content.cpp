@@ -1,13 +1,13 @@
 #include "engine/data/content.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/data/field_json.h"
 #include "engine/data/paths.h"
+#include "engine/files/files.h"
 
 namespace nt {
 
@@ -22,6 +22,14 @@ bool is_safe_content_name(std::string_view name) {
         if (static_cast<unsigned char>(c) < 0x20) return false;
     return true;
 }
+
+// What one load has made so far, against the limits.
+struct Content::Expansion {
+    int depth = 0;                      // children levels above the object being made
+    std::vector<std::string> templates; // templates being expanded, outermost first
+    std::size_t objects = 0;
+    bool full = false;                  // kMaxObjects reached and reported
+};
 
 struct Content::Pending {
     Component* component;
@@ -67,14 +75,18 @@ const json* Content::read(const std::string& path, Log& log) {
     if (path.empty()) return nullptr;
     auto it = cache_.find(path);
     if (it != cache_.end()) return it->second.get();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log.write(path, ": cannot be read");
+    std::string text, error;
+    ReadOptions options;
+    options.max_bytes = kMaxFileBytes;
+    if (read_file(path, text, error, options) != ReadStatus::Ok) {
+        log.write(error);
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto parsed = std::make_unique<json>(json::parse(buffer.str(), nullptr, false));
+    if (json_nesting_depth(text, kMaxJsonNesting + 1) > kMaxJsonNesting) {
+        log.write(path, ": nested deeper than ", kMaxJsonNesting, " levels");
+        return nullptr;
+    }
+    auto parsed = std::make_unique<json>(json::parse(text, nullptr, false));
     if (parsed->is_discarded()) {
         log.write(path, ": not valid JSON");
         return nullptr;
@@ -84,90 +96,167 @@ const json* Content::read(const std::string& path, Log& log) {
     return out;
 }
 
-static bool read_vec3(const json& spec, const char* key, Vec3& out) {
-    auto it = spec.find(key);
-    if (it == spec.end()) return true;
-    if (!it->is_array() || it->size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!(*it)[i].is_number()) return false;
-        out[i] = (*it)[i].get<float>();
+bool Content::is_scene_file(std::string_view name, Log& log) {
+    const json* scene = read(file_for("scenes", name), log);
+    if (!scene) return false;
+    auto it = scene->find("objects");
+    if (!scene->is_object() || it == scene->end() || !it->is_array()) {
+        log.write("scenes/", name, ".json: not a scene (it needs a list of objects)");
+        return false;
     }
     return true;
 }
 
+static bool read_vec3(const json& spec, const char* key, Vec3& out) {
+    auto it = spec.find(key);
+    if (it == spec.end()) return true;
+    if (!it->is_array() || it->size() != 3) return false;
+    Vec3 v;
+    for (int i = 0; i < 3; ++i)
+        if (!json_float((*it)[i], v[i])) return false;
+    out = v;
+    return true;
+}
+
+static std::string text_or_kind(const json& j) {
+    return j.is_string() ? "'" + printable(j.get_ref<const std::string&>()) + "'" : std::string(j.type_name());
+}
+
 Object* Content::make_object(World& world, const json& spec, const std::string& source, Transform* parent,
-                             std::vector<Pending>& pending, IdMap& ids) {
+                             std::vector<Pending>& pending, IdMap& ids, Expansion& x, const std::string& slot) {
     if (!spec.is_object()) {
-        report(world, source, parent ? parent->object().path() : "(root)", "object entry is not a JSON object");
+        report(world, source, slot, "not a JSON object; skipped");
         return nullptr;
     }
-    const std::string name = spec.value("name", std::string("Object"));
+    if (x.objects >= kMaxObjects) {
+        if (!x.full) report(world, source, slot, "more than " + std::to_string(kMaxObjects) + " objects; the rest skipped");
+        x.full = true;
+        return nullptr;
+    }
+    std::string name = "Object";
+    if (auto n = spec.find("name"); n != spec.end()) {
+        if (n->is_string()) name = n->get<std::string>();
+        else report(world, source, slot, "name: must be text, not " + std::string(n->type_name()) + "; named 'Object'");
+    }
+    const std::string where = (parent ? parent->object().path() + "/" : std::string()) + name;
     Object* o = nullptr;
     if (auto t = spec.find("template"); t != spec.end()) {
+        const std::string tname = t->is_string() ? t->get<std::string>() : std::string();
         if (!t->is_string()) {
-            report(world, source, name, "template must be a name");
-        } else if (const json* tpl = read(checked_file(world, "templates", t->get<std::string>()), world.log())) {
+            report(world, source, where, "template: must be a name, not " + std::string(t->type_name()));
+        } else if (std::find(x.templates.begin(), x.templates.end(), tname) != x.templates.end()) {
+            report(world, source, where, "template: '" + printable(tname) + "' uses itself; skipped");
+        } else if (static_cast<int>(x.templates.size()) >= kMaxTemplateNesting) {
+            report(world, source, where, "template: '" + printable(tname) + "' nested more than " +
+                                      std::to_string(kMaxTemplateNesting) + " templates deep; skipped");
+        } else if (const json* tpl = read(checked_file(world, "templates", tname), world.log())) {
             auto scope = std::make_shared<IdMap>();
-            o = make_object(world, *tpl, "templates/" + t->get<std::string>() + ".json", parent, pending, *scope);
+            x.templates.push_back(tname);
+            o = make_object(world, *tpl, "templates/" + tname + ".json", parent, pending, *scope, x, where);
+            x.templates.pop_back();
             for (auto& p : pending)
                 if (!p.ids) p.ids = scope;
         } else {
-            report(world, source, name, "missing template '" + t->get<std::string>() + "'");
+            report(world, source, where, "template: missing template '" + printable(tname) + "'");
         }
     }
-    if (!o) o = &world.create_object(name, parent);
-    else if (spec.contains("name")) o->set_name(name);
+    if (!o) {
+        o = &world.create_object(name, parent);
+        ++x.objects;
+    } else if (spec.contains("name")) {
+        o->set_name(name);
+    }
 
-    if (auto id = spec.find("id"); id != spec.end() && id->is_number_integer()) ids[id->get<long long>()] = o;
-    if (auto tag = spec.find("tag"); tag != spec.end() && tag->is_string()) o->set_tag(tag->get<std::string>());
+    if (auto id = spec.find("id"); id != spec.end()) {
+        if (id->is_number_integer()) ids[id->get<long long>()] = o;
+        else report(world, source, o->path(), "id: must be a whole number, not " + std::string(id->type_name()));
+    }
+    if (auto tag = spec.find("tag"); tag != spec.end()) {
+        if (tag->is_string()) o->set_tag(tag->get<std::string>());
+        else report(world, source, o->path(), "tag: must be text, not " + std::string(tag->type_name()));
+    }
     if (auto layer = spec.find("layer"); layer != spec.end()) {
-        if (layer->is_number_integer() && layer->get<int>() >= 0 && layer->get<int>() <= 31) o->set_layer(layer->get<int>());
+        int value = -1;
+        if (json_int(*layer, value) && value >= 0 && value <= 31) o->set_layer(value);
         else report(world, source, o->path(), "layer must be a whole number 0 to 31");
     }
     Vec3 p = o->transform().local_position(), e = o->transform().local_euler_angles(), s = o->transform().local_scale();
-    const bool has_rot = spec.contains("rotation");
-    if (!read_vec3(spec, "position", p) || !read_vec3(spec, "rotation", e) || !read_vec3(spec, "scale", s))
-        report(world, source, o->path(), "position, rotation and scale must be [x, y, z]");
+    for (const char* key : {"position", "rotation", "scale"})
+        if (!read_vec3(spec, key, key[0] == 'p' ? p : key[0] == 'r' ? e : s))
+            report(world, source, o->path(), std::string(key) + ": must be [x, y, z] of finite numbers; skipped");
     o->transform().set_local_position(p);
-    if (has_rot) o->transform().set_local_euler_angles(e);
+    if (spec.contains("rotation")) o->transform().set_local_euler_angles(e);
     o->transform().set_local_scale(s);
 
     if (auto comps = spec.find("components"); comps != spec.end()) {
         if (!comps->is_array()) report(world, source, o->path(), "components must be a list");
         else
-            for (const json& c : *comps) {
-                const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+            for (std::size_t i = 0; i < comps->size(); ++i) {
+                const json& c = (*comps)[i];
+                const std::string slot_c = "components[" + std::to_string(i) + "]";
+                if (!c.is_object()) {
+                    report(world, source, o->path(), slot_c + ": not a JSON object; skipped");
+                    continue;
+                }
+                const auto t = c.find("type");
+                if (t == c.end() || !t->is_string()) {
+                    report(world, source, o->path(), slot_c + ".type: must be a component name, not " +
+                                                  (t == c.end() ? std::string("missing") : text_or_kind(*t)) + "; skipped");
+                    continue;
+                }
+                const std::string& type = t->get_ref<const std::string&>();
                 const ClassInfo* info = registry_.find(type);
                 if (!info || !info->create) {
-                    report(world, source, o->path(), "unknown component '" + type + "'; skipped");
+                    report(world, source, o->path(), "unknown component '" + printable(type) + "'; skipped");
                     continue;
                 }
                 Component* comp = o->add(info->create());
-                if (auto en = c.find("enabled"); en != c.end() && en->is_boolean()) comp->set_enabled(en->get<bool>());
+                if (auto en = c.find("enabled"); en != c.end()) {
+                    if (en->is_boolean()) comp->set_enabled(en->get<bool>());
+                    else report(world, source, o->path(), printable(type) + ".enabled: must be true or false");
+                }
                 pending.push_back({comp, &c, nullptr, source});
             }
     }
     if (auto kids = spec.find("children"); kids != spec.end()) {
-        if (!kids->is_array()) report(world, source, o->path(), "children must be a list");
-        else
-            for (const json& k : *kids) make_object(world, k, source, &o->transform(), pending, ids);
+        if (!kids->is_array()) {
+            report(world, source, o->path(), "children must be a list");
+        } else if (!kids->empty() && x.depth >= kMaxObjectDepth) {
+            report(world, source, o->path(), "children: nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                          " levels; skipped");
+        } else {
+            ++x.depth;
+            for (std::size_t i = 0; i < kids->size(); ++i)
+                make_object(world, (*kids)[i], source, &o->transform(), pending, ids, x,
+                            o->path() + "/children[" + std::to_string(i) + "]");
+            --x.depth;
+        }
     }
-    if (auto active = spec.find("active"); active != spec.end() && active->is_boolean()) o->set_active(active->get<bool>());
+    if (auto active = spec.find("active"); active != spec.end()) {
+        if (active->is_boolean()) o->set_active(active->get<bool>());
+        else report(world, source, o->path(), "active: must be true or false");
+    }
     return o;
 }
 
 std::vector<Object*> Content::instantiate(World& world, const json& objects, const std::string& source,
                                           Transform* parent) {
-    std::vector<Object*> roots;
     if (!objects.is_array()) {
         report(world, source, "(scene)", "objects must be a list");
-        return roots;
+        return {};
     }
+    return make_roots(world, objects.get_ref<const json::array_t&>(), source, parent);
+}
+
+std::vector<Object*> Content::make_roots(World& world, std::span<const json> objects, const std::string& source, Transform* parent) {
+    std::vector<Object*> roots;
     world.begin_batch();
     std::vector<Pending> pending;
     auto ids = std::make_shared<IdMap>();
-    for (const json& spec : objects) {
-        if (Object* o = make_object(world, spec, source, parent, pending, *ids)) roots.push_back(o);
+    Expansion x;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const std::string slot = (parent ? parent->object().path() + "/" : std::string()) + "objects[" + std::to_string(i) + "]";
+        if (Object* o = make_object(world, objects[i], source, parent, pending, *ids, x, slot)) roots.push_back(o);
         for (auto& p : pending)
             if (!p.ids) p.ids = ids;
     }
@@ -185,7 +274,7 @@ std::vector<Object*> Content::instantiate(World& world, const json& objects, con
         for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
             const FieldInfo* f = info.find_field(it.key());
-            const std::string where = c.object().path() + ": " + info.name + "." + it.key();
+            const std::string where = c.object().path() + ": " + info.name + "." + printable(it.key());
             if (!f || !f->scene_field) {
                 report(world, p.source, where, "no such field; skipped");
                 continue;
@@ -206,8 +295,8 @@ Object* Content::spawn_template(World& world, std::string_view name) {
     if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
     const json* spec = read(checked_file(world, "templates", name), world.log());
     if (!spec) return nullptr;
-    json list = json::array({*spec});
-    auto roots = instantiate(world, list, "templates/" + std::string(name) + ".json");
+    // Used in place: a copy into a list would copy a big file once more.
+    auto roots = make_roots(world, std::span<const json>(spec, 1), "templates/" + std::string(name) + ".json", nullptr);
     return roots.empty() ? nullptr : roots.front();
 }
 
@@ -249,7 +338,8 @@ Object* Content::clone(const Object& original) {
     world.begin_batch();
     std::vector<Pending> pending;
     auto ids = std::make_shared<IdMap>();
-    Object* copy = make_object(world, spec, "copy of " + original_path, nullptr, pending, *ids);
+    Expansion x;
+    Object* copy = make_object(world, spec, "copy of " + original_path, nullptr, pending, *ids, x, original_path);
     for (auto& p : pending) {
         Component& c = *p.component;
         FieldLoadContext ctx;

@@ -2,6 +2,7 @@
 // Scene and template files: JSON objects turned into scene objects with components whose
 // fields come from the class tables. Bad content is reported in one log line and skipped.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,9 +39,19 @@ public:
     std::string checked_file(World& world, std::string_view folder, std::string_view name) const;
     bool scene_exists(std::string_view name) const;
 
-    // Reads and caches a JSON file; null (and a line in `log`) when it is missing or does not
+    // Reads and caches a JSON file; null (and a line in `log`) when it is missing, not a
+    // regular file, larger than kMaxFileBytes, nested deeper than kMaxJsonNesting or does not
     // parse.
     const nlohmann::json* read(const std::string& path, Log& log);
+    // Whether the scene file is one: a JSON object with a list of objects.
+    bool is_scene_file(std::string_view name, Log& log);
+
+    // Limits far above any real content; what goes past them is reported and skipped.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+    static constexpr int kMaxJsonNesting = 512;
+    static constexpr int kMaxObjectDepth = 100;        // levels of children
+    static constexpr int kMaxTemplateNesting = 16;     // templates inside templates
+    static constexpr std::size_t kMaxObjects = 200000; // objects one load makes
 
     // Makes the objects of a scene description (its "objects" list) in the world's running
     // scene. Returns the roots. `source` names the file in log lines.
@@ -61,10 +72,14 @@ public:
 private:
     friend class Session;
     struct Pending;
+    struct Expansion;
     // Points the world's spawn and copy hooks at this content.
     void serve(World& world);
+    std::vector<Object*> make_roots(World& world, std::span<const nlohmann::json> objects, const std::string& source,
+                                    Transform* parent);
     Object* make_object(World& world, const nlohmann::json& spec, const std::string& source, Transform* parent,
-                        std::vector<Pending>& pending, std::unordered_map<long long, Object*>& ids);
+                        std::vector<Pending>& pending, std::unordered_map<long long, Object*>& ids, Expansion& x,
+                        const std::string& slot);
     void report(World& world, const std::string& source, const std::string& where, const std::string& problem);
 
     const ComponentRegistry& registry_;

@@ -1,5 +1,9 @@
 #include "engine/data/field_json.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
@@ -8,14 +12,35 @@ namespace nt {
 
 using nlohmann::json;
 
+// Numbers that do not fit the field are refused, never wrapped or turned into infinity.
+bool json_int(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT_MAX)) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    const auto v = j.get<std::int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool json_float(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 namespace {
 
 bool read_floats(const json& j, float* out, std::size_t n, std::size_t min_n) {
     if (!j.is_array() || j.size() < min_n || j.size() > n) return false;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (!json_float(j[i], out[i])) return false;
     return true;
 }
 
@@ -152,14 +177,20 @@ bool load_value(const FieldType& type, const FieldInfo* field, void* value, cons
     }
     case FieldKind::Int: {
         int& v = *static_cast<int*>(value);
-        if (j.is_number_integer()) { v = j.get<int>(); return true; }
+        if (j.is_number_integer()) {
+            if (json_int(j, v)) return true;
+            ctx.error = "number out of range";
+            return false;
+        }
         if (j.is_boolean()) { v = j.get<bool>() ? 1 : 0; return true; }
         return false;
     }
     case FieldKind::Float:
-        if (!j.is_number()) return false;
-        *static_cast<float*>(value) = j.get<float>();
-        return true;
+        if (j.is_number() && !json_float(j, *static_cast<float*>(value))) {
+            ctx.error = "number out of range";
+            return false;
+        }
+        return j.is_number();
     case FieldKind::Text:
         if (!j.is_string()) return false;
         *static_cast<std::string*>(value) = j.get<std::string>();

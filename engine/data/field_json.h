@@ -21,6 +21,11 @@ inline constexpr FieldCodec field_codec = {
     [](const void* v, nlohmann::json& out) { Dump(*static_cast<const T*>(v), out); },
 };
 
+// A whole number or a float as fields take them: false for another kind of value or one
+// that does not fit (never wrapped, never infinite).
+bool json_int(const nlohmann::json& j, int& out);
+bool json_float(const nlohmann::json& j, float& out);
+
 // Loads one field of a component; false (with ctx.error set when there is more to say) when
 // the value does not fit, leaving the field as it was. A list whose references do not all
 // resolve loads with those entries empty and ctx.error naming the first.

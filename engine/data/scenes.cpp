@@ -20,8 +20,8 @@ int SceneManager::build_index(std::string_view name) const {
     return it == build_.end() ? -1 : static_cast<int>(it - build_.begin());
 }
 
-static bool exists_or_log(World& world, const Content& content, std::string_view name) {
-    if (content.scene_exists(name)) return true;
+static bool exists_or_log(World& world, Content& content, std::string_view name) {
+    if (content.scene_exists(name)) return content.is_scene_file(name, world.log());
     if (is_safe_content_name(name)) world.log().write("Unknown scene '", name, "'");
     else world.log().write("Refused scene name '", name, "': names may not contain a path");
     return false;

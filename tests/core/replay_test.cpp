@@ -39,13 +39,66 @@ TEST(CoreReplay, BadLinesNameTheirLineNumber) {
         {"0 click\n", "line 1: expected a widget object name"},
         {"-3 down Jump\n", "line 1: expected a frame number"},
         {"0 down Jump Kick\n", "line 1: expected one control name"},
+        // With the game's control table a typo is caught instead of doing nothing.
+        {"0 down Jmup\n", "line 1: unknown control 'Jmup'"},
+        {"0 axis vertical 1\n", "line 1: unknown control 'vertical'"},
+        // Bytes of a bad line never reach the terminal raw.
+        {"0 \x1b[2J\x07 Jump\n", "line 1: unknown event '\\x1b[2J\\x07'"},
+        {"\xff\xfe down Jump\n", "line 1: expected a frame number, got '\\xff\\xfe'"},
+    };
+    const std::string_view controls[] = {"Vertical", "Jump", "Kick"};
+    for (const auto& c : cases) {
+        ReplayScript s;
+        std::string error;
+        EXPECT_FALSE(parse_replay(c.text, s, error, controls)) << c.text;
+        EXPECT_EQ(error.rfind(c.expect, 0), 0u) << c.text << " gave " << error;
+        for (char ch : error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "raw byte in " << error;
+    }
+    ReplayScript s;
+    std::string error;
+    EXPECT_TRUE(parse_replay("0 down Jump\n1 axis Vertical 1\n2 key W down\n3 click Hráč\n", s, error, controls))
+        << error;
+}
+
+TEST(CoreReplay, FilesThatAreNoReplayAreRefused) {
+    testkit::TempDir dir("replay-files");
+    const struct { std::string path; const char* expect; } cases[] = {
+        {dir.path(), "is a folder"},
+        {dir.file("missing.txt"), "does not exist"},
+        {"/dev/zero", "larger than 16 MiB"},
     };
     for (const auto& c : cases) {
         ReplayScript s;
         std::string error;
-        EXPECT_FALSE(parse_replay(c.text, s, error)) << c.text;
-        EXPECT_EQ(error.rfind(c.expect, 0), 0u) << c.text << " gave " << error;
+        EXPECT_FALSE(load_replay(c.path, s, error)) << c.path;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.path << " gave " << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
     }
+}
+
+TEST(CoreReplay, ARecordingThatCannotBeWrittenSaysSo) {
+    testkit::TempDir dir("replay-full");
+    {
+        // A full disk: every write fails.
+        World world(testkit::quiet_config());
+        auto& recorder = world.add_subsystem<ReplayRecorder>("/dev/full");
+        world.input().set_button("Attack", true, InputSource::Keyboard);
+        world.step(0.016f);
+        world.step(0.016f);
+        EXPECT_FALSE(recorder.ok());
+        EXPECT_FALSE(recorder.finish());
+        EXPECT_NE(recorder.error().find("No space left on device"), std::string::npos) << recorder.error();
+        int lines = 0;
+        for (const auto& l : world.log().recent()) lines += l.find("Cannot write the recording") != std::string::npos;
+        EXPECT_EQ(lines, 1) << "said once";
+    }
+    World world(testkit::quiet_config());
+    auto& folder = world.add_subsystem<ReplayRecorder>(dir.path());
+    EXPECT_FALSE(folder.ok());
+    EXPECT_NE(folder.error().find("is a folder"), std::string::npos) << folder.error();
+    auto& fine = world.add_subsystem<ReplayRecorder>(dir.file("rec.txt"));
+    world.step(0.016f);
+    EXPECT_TRUE(fine.finish()) << fine.error();
 }
 
 TEST(CoreReplay, PlayerDrivesInputFrameByFrame) {

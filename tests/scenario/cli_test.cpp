@@ -45,19 +45,25 @@ TEST(ScenarioCommandLine, HeadlessGymRunWritesADump) {
 TEST(ScenarioCommandLine, ProblemsExitWithStatusTwoAndOneLine) {
     TempDir dir("cli-errors");
     testkit::write_file(dir.file("bad.replay"), "0 down Jump\n1 fly Jump\n");
+    testkit::write_file(dir.file("binary.replay"), "0 \x1b]0;owned\x07\x9b" "2J Jump\n");
     const struct { std::string args; std::string message; } cases[] = {
         {"--headless --scene nowhere", "unknown scene 'nowhere'"},
         {"--headless --scene ../etc/passwd", "may not contain a path"},
         {"--headless --frames many", "--frames needs a count"},
         {"--headless --wobble", "unknown option '--wobble'"},
         {"--headless --scene gym --replay " + dir.file("bad.replay"), "line 2: unknown event 'fly'"},
-        {"--headless --scene gym --replay " + dir.file("none.replay"), "cannot read replay file"},
+        {"--headless --scene gym --replay " + dir.file("none.replay"), "cannot read the replay"},
+        {"--headless --scene gym --replay " + dir.path(), "is a folder, not a file"},
+        {"--headless --scene gym --replay /dev/zero", "/dev/zero: larger than 16 MiB"},
+        {"--headless --scene gym --replay " + dir.file("binary.replay"),
+         "line 1: unknown event '\\x1b]0;owned\\x07\\x9b2J'"},
     };
     for (const auto& c : cases) {
         const GameRun r = run_game(c.args + " --prefs " + dir.path(), dir);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " said: " << r.err;
         EXPECT_EQ(r.err.rfind("ninja-trail: ", 0), 0u) << r.err;
+        for (char ch : r.err) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << "raw byte in " << r.err;
     }
 }
 
