@@ -209,6 +209,23 @@ void Create_Weapon::show_weapons_drawn(bool melee, bool bow) {
     if (melee != shown_melee_ || bow != shown_bow_) show_drawn(melee, bow);
 }
 
+nt::Object* Create_Weapon::weapon_piece(Piece piece) const {
+    switch (piece) {
+    case Piece::MeleeHand: return prefabWeapon.get();
+    case Piece::MeleeHolster: return prefabHolsterWeapon.get();
+    case Piece::BowHand: return prefabBow.get();
+    case Piece::BowHolster: return prefabHolsterBow.get();
+    }
+    return nullptr;
+}
+
+float Create_Weapon::melee_reach() const {
+    const nt::Object* weapon = prefabWeapon.get();
+    if (!weapon) return 0;
+    const WeaponEntry* entry = ArmouryCatalogue::of(world()).find(weapon->name());
+    return entry ? entry->shape.length : 0;
+}
+
 // ---------------------------------------------------------------- older builder
 
 NT_DESCRIBE(Create_Weapon_old, nt::Component) {

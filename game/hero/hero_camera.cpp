@@ -154,6 +154,7 @@ void HeroCamera::on_after_animation() {
     case CameraState::ThirdPerson: place_behind(false); break;
     case CameraState::Orbit: place_behind(true); break;
     }
+    if (!camInput.doFPS && !camInput.doOrbit && !camInput.do3rdP) follow_lens_animator();
 }
 
 void HeroCamera::select_mode() {

@@ -45,7 +45,7 @@ void HeroCtrl::on_root_motion(nt::Animator& an) {
     const nt::AnimStateInfo cur = an.current_state(0);
     // Attacks in place do not slide the hero.
     const bool attacking = an.get_bool(param::Attack1) || an.get_bool(param::Attack2) || doAtk1 || doAtk2 ||
-                           ((cur.is_name(state::slash1) || cur.is_name(state::slash2)) &&
+                           ((cur.is_name(slashId[0]) || cur.is_name(slashId[1])) &&
                             cur.normalized_time > kInPlaceAfter && !doAtk1);
     if (attacking && v == 0) return;
     if (baseState != BaseState::Base && baseState != BaseState::Combat) return;

@@ -45,6 +45,7 @@ void HeroCtrl::StartRagdoll() {
             an->animate_off_screen = true;
             an->set_enabled(false);
         }
+        start_routine(JustHolster());
         baseState = BaseState::PhysX;
         EndRagdoll(1);
         return;
@@ -61,6 +62,7 @@ void HeroCtrl::StartRagdoll() {
         rbody->set_drag(0);
         rbody->set_velocity(u - nt::Vec3(0, kRagdollDrop, 0));
     }
+    start_routine(JustHolster());
     baseState = BaseState::PhysX;
 }
 

@@ -31,6 +31,9 @@ struct HeroWorldOptions {
     bool with_audio = false;
     // Lists the Animator before HeroCtrl (the templates list HeroCtrl first).
     bool animator_first = false;
+    // Adds the renderer (headless): the main camera gets its lens and its aim animator,
+    // particles and weapon looks are drawn objects.
+    bool with_render = false;
 };
 
 class HeroWorld {
