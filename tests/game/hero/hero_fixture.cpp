@@ -169,6 +169,10 @@ void HeroWorld::run(int frames) {
     for (int i = 0; i < frames; ++i) world.step(1.0f / 60.0f);
 }
 
+void HeroWorld::run_at(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) world.step(dt);
+}
+
 int HeroWorld::run_until(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit; ++i) {
         if (done()) return i;
