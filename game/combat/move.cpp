@@ -31,27 +31,27 @@ void glow(nt::Object& o) {
 } // namespace
 
 NT_DESCRIBE(move, nt::Component) {
-    b.field("hvezdice", &move::hvezdice);
-    b.field("enemy", &move::enemy);
-    b.field("cerveny", &move::cerveny);
-    b.field("leva", &move::leva);
-    b.field("prava", &move::prava);
-    b.field("OdchylkaLetu", &move::OdchylkaLetu);
-    b.field("speed", &move::speed);
-    b.field("damage", &move::damage);
-    b.field("counter", &move::counter);
-    b.field("cas", &move::cas);
-    b.field("Matros", &move::Matros);
-    b.field("target", &move::target);
-    b.field("VznikSipCamera", &move::VznikSipCamera);
-    b.state("odraz", &move::odraz);
-    b.state("odrazFloat", &move::odrazFloat);
-    b.state("stop", &move::stop);
-    b.state("stop1", &move::stop1);
-    b.state("stop2", &move::stop2);
-    b.state("shooter", &move::shooter);
-    b.state("root", &move::root);
-    b.state("HlavniKamera", &move::HlavniKamera);
+    NT_FIELD(hvezdice);
+    NT_FIELD(enemy);
+    NT_FIELD(cerveny);
+    NT_FIELD(leva);
+    NT_FIELD(prava);
+    NT_FIELD(OdchylkaLetu);
+    NT_FIELD(speed);
+    NT_FIELD(damage);
+    NT_FIELD(counter);
+    NT_FIELD(cas);
+    NT_FIELD(Matros);
+    NT_FIELD(target);
+    NT_FIELD(VznikSipCamera);
+    NT_STATE(odraz);
+    NT_STATE(odrazFloat);
+    NT_STATE(stop);
+    NT_STATE(stop1);
+    NT_STATE(stop2);
+    NT_STATE(shooter);
+    NT_STATE(root);
+    NT_STATE(HlavniKamera);
     b.method("stopInvoke", &move::stopInvoke);
     b.method("pade", &move::pade);
 }

@@ -18,17 +18,17 @@ constexpr float kKickShare = 0.5f;   // a kick's knock-down adds this share of i
 } // namespace
 
 NT_DESCRIBE(TrainingDummy, nt::Component) {
-    b.field("zivoty", &TrainingDummy::zivoty);
-    b.field("maxZivoty", &TrainingDummy::maxZivoty);
-    b.field("standUpAfter", &TrainingDummy::standUpAfter);
-    b.field("wobblePerDamage", &TrainingDummy::wobblePerDamage);
-    b.field("body", &TrainingDummy::body);
-    b.field("hitEffect", &TrainingDummy::hitEffect);
-    b.field("healthBar", &TrainingDummy::healthBar);
-    b.state("hits", &TrainingDummy::hits);
-    b.state("lastDamage", &TrainingDummy::lastDamage);
-    b.state("down", &TrainingDummy::down);
-    b.state("lean", &TrainingDummy::lean);
+    NT_FIELD(zivoty);
+    NT_FIELD(maxZivoty);
+    NT_FIELD(standUpAfter);
+    NT_FIELD(wobblePerDamage);
+    NT_FIELD(body);
+    NT_FIELD(hitEffect);
+    NT_FIELD(healthBar);
+    NT_STATE(hits);
+    NT_STATE(lastDamage);
+    NT_STATE(down);
+    NT_STATE(lean);
     b.method("Damage", &TrainingDummy::Damage);
     b.method("StandUp", &TrainingDummy::StandUp);
 }
