@@ -31,6 +31,8 @@ namespace tag = hero_anim::tag;
 
 struct Stock {
     int dmg = 20, diff = 1, arrows = 0, arrowsRed = 0, shurikens = 0;
+    const char* zbran = "mec";
+    int indexZbrane = 0;
 };
 
 // A hero at the origin facing +z, a training dummy `dummy_at` ahead of him.
@@ -47,7 +49,8 @@ HeroWorldOptions combat_options(Stock stock = {}, float dummy_at = 1.3f) {
         s.set_int(keys::arrows, stock.arrows);
         s.set_int(keys::arrowsRed, stock.arrowsRed);
         s.set_int(keys::shurikens, stock.shurikens);
-        s.set_text(keys::zbran, "mec");
+        s.set_text(keys::zbran, stock.zbran);
+        s.set_int(keys::indexZbrane, stock.indexZbrane);
     };
     return o;
 }
@@ -223,6 +226,26 @@ TEST(HeroCombat, LettingGoEarlyEndsTheChainAfterTheMoveThatPlays) {
         EXPECT_EQ(b.hits.size(), c.played.size()) << c.name;
         EXPECT_FALSE(w.animator->get_bool(param::Attack1)) << c.name;
         EXPECT_FALSE(w.animator->get_bool(param::Attack2)) << c.name;
+    }
+}
+
+TEST(HeroCombat, EachWeaponReachesAsFarAsItsBlade) {
+    struct Case {
+        const char* zbran;
+        int index;
+        const char* name;
+        bool reaches;
+    };
+    // The dummy's near side 1.55 ahead: beyond the short blades' first ray, within the long ones'.
+    for (const Case c : {Case{"mec", 3, "Training Wakizashi", false}, Case{"mec", 46, "Heirloom Katana", true},
+                         Case{"sekera", 0, "Woodsman Hatchet", false}, Case{"kladivo", 39, "Dragon Kanabo", true}}) {
+        HeroWorld w(combat_options({.zbran = c.zbran, .indexZbrane = c.index}, 1.89f));
+        w.run(5);
+        draw(w, "Weapon");
+        ASSERT_EQ(loadout(w).prefabWeapon->name(), c.name);
+        EXPECT_TRUE(loadout(w).prefabWeapon->active_in_hierarchy()) << c.name << " in hand";
+        watch(w, "Attack", 4, 60);
+        EXPECT_EQ(dummy(w).hits_taken(), c.reaches ? 1 : 0) << c.name;
     }
 }
 
