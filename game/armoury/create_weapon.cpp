@@ -94,8 +94,8 @@ nt::Object* Create_Weapon::anchor(const Family& f, int index, bool holster) {
     nt::Object& a = world().create_object(entry->name, &parent.transform());
     if (holster) {
         // Held weapons point along +Z; on the back the bow hangs down, at the hip the melee
-        // weapon points back and down.
-        a.transform().set_local_rotation(nt::euler_degrees({f.catalogue == "bows" ? 90.0f : 150.0f, 0, 0}));
+        // weapon points back, a little down.
+        a.transform().set_local_rotation(nt::euler_degrees({f.catalogue == "bows" ? 90.0f : 168.0f, 0, 0}));
         if (f.catalogue == "bows") a.transform().set_local_position({0, 0, -0.04f});
     }
     return &a;
