@@ -65,6 +65,9 @@ void ParticleEmitter::on_start() {
 void ParticleEmitter::on_frame() {
     simulate(world().clock().delta);
     if (destroy_when_done && played_ && !is_playing()) {
+        // An effect of several emitters goes once the last of them below this one is done.
+        for (const ParticleEmitter* e : object().get_all_in_children<ParticleEmitter>())
+            if (e != this && e->is_playing()) return;
         played_ = false;
         world().destroy(object());
     }

@@ -432,3 +432,31 @@ TEST(HeroCombat, AHitPlaysTheBloodUnderBloodDead) {
 
 } // namespace
 } // namespace game
+
+namespace game {
+namespace {
+
+TEST(CombatEffects, EffectTemplatesPlayOnceAndRemoveThemselves) {
+    struct Case {
+        const char* name;
+        float still_there; // seconds: the slowest part (the explosion's smoke) is still playing
+    };
+    testing::HeroWorld w(combat_options({}, 0));
+    w.run(2);
+    for (const Case c : {Case{"Sparks", 0.12f}, Case{"Dust", 0.7f}, Case{"Splash", 0.45f}, Case{"Explosion", 1.3f},
+                         Case{"BloodSplat", 0.3f}}) {
+        nt::Object* fx = w.world.spawn(c.name, nt::Vec3(0, 1, 3), nt::Quat(1, 0, 0, 0));
+        ASSERT_NE(fx, nullptr) << c.name;
+        w.run(1);
+        int live = 0;
+        for (nt::ParticleEmitter* e : fx->get_all_in_children<nt::ParticleEmitter>()) live += e->live_count();
+        EXPECT_GT(live, 10) << c.name << " bursts when it appears";
+        w.run(static_cast<int>(c.still_there * 60));
+        ASSERT_NE(w.find(c.name), nullptr) << c.name << " plays out its slowest part";
+        w.run(60 * 3);
+        EXPECT_EQ(w.find(c.name), nullptr) << c.name << " is gone once its particles died";
+    }
+}
+
+} // namespace
+} // namespace game
