@@ -39,6 +39,15 @@ void HeroCtrl::StartRagdoll() {
             for (nt::RigidBody* rbody : o->get_all<nt::RigidBody>()) boneBodies.push_back(rbody);
 
     startRagdoll = false;
+    if (boneBodies.empty() && dead) {
+        // Without a ragdoll rig a dead hero falls where he stands and stays down.
+        start_routine(JustHolster());
+        if (an) {
+            an->reset_trigger(param::GetHit);
+            an->play(state::Death);
+        }
+        return;
+    }
     if (boneBodies.empty()) {
         // A hero without a ragdoll rig is knocked down on the spot and gets up at once.
         if (an) {
