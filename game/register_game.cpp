@@ -3,6 +3,7 @@
 #include "engine/data/component_registry.h"
 #include "game/armoury/register_armoury.h"
 #include "game/combat/combat_content.h"
+#include "game/combat/register_combat.h"
 #include "game/frontend/register_frontend.h"
 #include "game/hero/register_hero.h"
 #include "game/level/register_level.h"
@@ -14,6 +15,7 @@ void register_game_components(nt::ComponentRegistry& registry) {
     game::register_shared_components(registry);
     game::register_progress_components(registry);
     game::register_hero_components(registry);
+    game::register_combat_components(registry);
     game::register_level_components(registry);
     game::register_armoury_components(registry);
     game::register_frontend_components(registry);

@@ -21,6 +21,18 @@ int LayerDef::find_state(NameId id) const {
     return -1;
 }
 
+float CurveDef::sample(float t) const {
+    if (keys.empty()) return 0;
+    if (t <= keys.front().x) return keys.front().y;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (t < keys[i].x) {
+            const Vec2& a = keys[i - 1];
+            const Vec2& b = keys[i];
+            return a.y + (b.y - a.y) * (t - a.x) / std::max(1e-6f, b.x - a.x);
+        }
+    return keys.back().y;
+}
+
 bool safe_content_name(std::string_view name) {
     if (name.empty() || name.size() > 200) return false;
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
@@ -195,6 +207,34 @@ bool parse_events(const json& j, StateDef& s, Ctx& c) {
     return true;
 }
 
+// {"FieldOfView": 45} or {"FieldOfView": [[0, 60], [1, 45]]}
+bool parse_curves(const json& j, StateDef& s, Ctx& c) {
+    if (!j.is_object()) return c.fail("curves must be an object of parameter names");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        CurveDef curve;
+        curve.param = c.asset.find_param(hash_name(it.key()));
+        if (curve.param < 0 || c.asset.params[curve.param].type != ParamType::Float)
+            return c.fail("curve \"" + it.key() + "\" is not a float parameter");
+        const json& v = it.value();
+        if (v.is_number()) {
+            curve.keys.emplace_back(0.0f, v.get<float>());
+        } else if (v.is_array() && !v.empty()) {
+            for (const auto& k : v) {
+                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
+                    return c.fail("curve \"" + it.key() + "\": keys are [time, value] pairs");
+                curve.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
+            }
+            std::stable_sort(curve.keys.begin(), curve.keys.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x; });
+        } else {
+            return c.fail("curve \"" + it.key() + "\" needs a number or a list of keys");
+        }
+        if (std::find(c.asset.curve_params.begin(), c.asset.curve_params.end(), curve.param) == c.asset.curve_params.end())
+            c.asset.curve_params.push_back(curve.param);
+        s.curves.push_back(std::move(curve));
+    }
+    return true;
+}
+
 bool parse_blend(const json& j, StateDef& s, Ctx& c) {
     if (!j.is_object()) return c.fail("blend must be an object");
     std::string px, py;
@@ -309,6 +349,7 @@ bool parse_state(const json& j, LayerDef& layer, std::vector<PendingTransition>&
     }
     if (j.contains("root_motion") && !parse_root(j["root_motion"], s, c)) return false;
     if (j.contains("events") && !parse_events(j["events"], s, c)) return false;
+    if (j.contains("curves") && !parse_curves(j["curves"], s, c)) return false;
     if (auto it = j.find("behaviours"); it != j.end()) {
         if (!it->is_array()) return c.fail("behaviours must be a list of names");
         for (const auto& b : *it) {

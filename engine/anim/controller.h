@@ -60,6 +60,15 @@ struct EventDef {
     Arg arg;
 };
 
+// A float parameter that follows a state: keys of (normalized time, value), eased linearly.
+// While a layer plays the state, the parameter takes the curve's value (blended across
+// transitions; a state without a curve for it stands for the parameter's default).
+struct CurveDef {
+    int param = -1;
+    std::vector<Vec2> keys; // sorted by time
+    float sample(float t) const;
+};
+
 struct StateDef {
     std::string name, path, tag; // path: "Machine.name", or the name outside a machine
     NameId name_id = 0, path_id = 0, tag_id = 0;
@@ -73,6 +82,7 @@ struct StateDef {
     Vec3 root_velocity{0.0f}; // Fixed rule: units per second in the object's frame
     float root_turn = 0;      // Fixed rule: degrees per second
     std::vector<EventDef> events;      // sorted by time
+    std::vector<CurveDef> curves;
     std::vector<std::string> behaviours;
     std::vector<int> transitions;      // indices into the layer's transitions, in order
 };
@@ -108,6 +118,7 @@ struct ControllerAsset {
     std::vector<ParamDef> params;
     std::vector<LayerDef> layers;
     std::unordered_map<NameId, int> param_index;
+    std::vector<int> curve_params;     // float parameters some state's curve drives
 
     int find_param(NameId id) const {
         auto it = param_index.find(id);

@@ -496,6 +496,40 @@ void StateMachine::advance(float dt, AnimListener* listener, Pose* pose) {
         else target = cur_moves ? scratch_a_.pose : scratch_b_.pose;
         if (l > 0) blend_pose_over(*pose, layer_pose_, L.weight, asset_->layers[l].mask);
     }
+    if (dt > 0 && !asset_->curve_params.empty()) apply_curves();
+}
+
+float StateMachine::curve_value(int layer, const Playing& p, int param) const {
+    const StateDef& s = state_def(layer, p.state);
+    for (const CurveDef& c : s.curves)
+        if (c.param == param) return c.sample(s.loop ? p.time - std::floor(p.time) : std::clamp(p.time, 0.0f, 1.0f));
+    return asset_->params[param].default_value;
+}
+
+// Curve-driven parameters follow the states their layers play; the last layer that has a
+// curve for a parameter in its current or next state decides.
+void StateMachine::apply_curves() {
+    const int n = std::min(layer_count(), kMaxLayers);
+    for (int param : asset_->curve_params) {
+        for (int l = n - 1; l >= 0; --l) {
+            const LayerRun& L = layers_[l];
+            if (L.cur.state < 0) continue;
+            auto has = [&](int state) {
+                if (state < 0) return false;
+                for (const CurveDef& c : state_def(l, state).curves)
+                    if (c.param == param) return true;
+                return false;
+            };
+            if (!has(L.cur.state) && !(L.transitioning && has(L.next.state))) continue;
+            float v = curve_value(l, L.cur, param);
+            if (L.transitioning) {
+                const float b = smooth01(transition_progress(l));
+                v += (curve_value(l, L.next, param) - v) * b;
+            }
+            values_[static_cast<std::size_t>(param)] = v;
+            break;
+        }
+    }
 }
 
 } // namespace nt

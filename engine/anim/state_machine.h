@@ -118,6 +118,8 @@ private:
     void enter(int layer, Playing& p, int state, float offset);
     void sample(int layer, const Playing& p, PoseSample& out, bool with_pose);
     bool try_transitions(int layer, AnimListener* listener);
+    float curve_value(int layer, const Playing& p, int param) const;
+    void apply_curves();
 
     const ControllerAsset* asset_ = nullptr;
     std::vector<float> values_;

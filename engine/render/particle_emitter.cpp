@@ -65,6 +65,9 @@ void ParticleEmitter::on_start() {
 void ParticleEmitter::on_frame() {
     simulate(world().clock().delta);
     if (destroy_when_done && played_ && !is_playing()) {
+        // An effect of several emitters goes once the last of them below this one is done.
+        for (const ParticleEmitter* e : object().get_all_in_children<ParticleEmitter>())
+            if (e != this && e->is_playing()) return;
         played_ = false;
         world().destroy(object());
     }
@@ -130,6 +133,20 @@ void ParticleEmitter::emit(int count) {
 
 void ParticleEmitter::simulate(float dt) {
     if (dt <= 0) return;
+    // The living age and move first; then the cycle's newborns join them where they are born.
+    const Vec3 fall(0.0f, -gravity * kGravity * dt, 0.0f);
+    const float keep = drag > 0 ? std::max(0.0f, 1.0f - drag * dt) : 1.0f;
+    for (int i = 0; i < live_;) {
+        Particle& p = pool_[static_cast<std::size_t>(i)];
+        p.age += dt;
+        if (p.age >= p.life) {
+            p = pool_[static_cast<std::size_t>(--live_)];
+            continue;
+        }
+        p.velocity = (p.velocity + fall) * keep;
+        p.position += p.velocity * dt;
+        ++i;
+    }
     if (emitting_) {
         cycle_time_ += dt;
         if (rate > 0) {
@@ -147,23 +164,10 @@ void ParticleEmitter::simulate(float dt) {
             }
         }
     }
-    const Vec3 fall(0.0f, -gravity * kGravity * dt, 0.0f);
-    const float keep = drag > 0 ? std::max(0.0f, 1.0f - drag * dt) : 1.0f;
-    const float grow = std::max(size.x, size.y) * 0.5f;
     Bounds b;
-    for (int i = 0; i < live_;) {
-        Particle& p = pool_[static_cast<std::size_t>(i)];
-        p.age += dt;
-        if (p.age >= p.life) {
-            p = pool_[static_cast<std::size_t>(--live_)];
-            continue;
-        }
-        p.velocity = (p.velocity + fall) * keep;
-        p.position += p.velocity * dt;
-        b.grow(p.position);
-        ++i;
-    }
+    for (int i = 0; i < live_; ++i) b.grow(pool_[static_cast<std::size_t>(i)].position);
     if (!b.empty()) {
+        const float grow = std::max(size.x, size.y) * 0.5f;
         b.min -= Vec3(grow);
         b.max += Vec3(grow);
     }

@@ -51,7 +51,8 @@ public:
     float drag = 0;              // share of the speed lost per second
     float stretch = 0;           // quads stretch along their motion by this many seconds of travel
     Blend blend = Blend::Alpha;
-    bool destroy_when_done = false; // remove the object once a played cycle has died out
+    bool destroy_when_done = false; // remove the object once a played cycle (and those of the
+                                    // emitters below it) has died out
 
     // --- control ---
     // Starts a cycle (its burst at once, then `rate` for `duration`); restarts a running one.

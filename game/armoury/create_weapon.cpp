@@ -94,8 +94,8 @@ nt::Object* Create_Weapon::anchor(const Family& f, int index, bool holster) {
     nt::Object& a = world().create_object(entry->name, &parent.transform());
     if (holster) {
         // Held weapons point along +Z; on the back the bow hangs down, at the hip the melee
-        // weapon points back and down.
-        a.transform().set_local_rotation(nt::euler_degrees({f.catalogue == "bows" ? 90.0f : 150.0f, 0, 0}));
+        // weapon points back, a little down.
+        a.transform().set_local_rotation(nt::euler_degrees({f.catalogue == "bows" ? 90.0f : 168.0f, 0, 0}));
         if (f.catalogue == "bows") a.transform().set_local_position({0, 0, -0.04f});
     }
     return &a;
@@ -207,6 +207,23 @@ void Create_Weapon::show_drawn(bool melee, bool bow) {
 void Create_Weapon::show_weapons_drawn(bool melee, bool bow) {
     if (!followHero || !built_) return;
     if (melee != shown_melee_ || bow != shown_bow_) show_drawn(melee, bow);
+}
+
+nt::Object* Create_Weapon::weapon_piece(Piece piece) const {
+    switch (piece) {
+    case Piece::MeleeHand: return prefabWeapon.get();
+    case Piece::MeleeHolster: return prefabHolsterWeapon.get();
+    case Piece::BowHand: return prefabBow.get();
+    case Piece::BowHolster: return prefabHolsterBow.get();
+    }
+    return nullptr;
+}
+
+float Create_Weapon::melee_reach() const {
+    const nt::Object* weapon = prefabWeapon.get();
+    if (!weapon) return 0;
+    const WeaponEntry* entry = ArmouryCatalogue::of(world()).find(weapon->name());
+    return entry ? entry->shape.length : 0;
 }
 
 // ---------------------------------------------------------------- older builder

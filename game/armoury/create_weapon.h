@@ -43,6 +43,8 @@ public:
     void show_drawn(bool melee, bool bow);
     // The hero's weapon state, each frame: followed while followHero is set.
     void show_weapons_drawn(bool melee, bool bow) override;
+    nt::Object* weapon_piece(Piece piece) const override;
+    float melee_reach() const override;
 
     static constexpr std::size_t kSlots = 60;
 

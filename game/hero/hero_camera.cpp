@@ -154,6 +154,7 @@ void HeroCamera::on_after_animation() {
     case CameraState::ThirdPerson: place_behind(false); break;
     case CameraState::Orbit: place_behind(true); break;
     }
+    if (!camInput.doFPS && !camInput.doOrbit && !camInput.do3rdP) follow_lens_animator();
 }
 
 void HeroCamera::select_mode() {
@@ -227,7 +228,10 @@ void HeroCamera::place_behind(bool orbit) {
 
     // 4. pull in at once in front of whatever blocks the view, ease back out
     const nt::Vec3 from = heroPos + nt::Vec3(0, heroHeight, 0);
-    const nt::Vec3 to = orbit ? wanted : wanted - nt::kUp + nt::kForward;
+    // The view line runs from the hero's head to where the camera wants to be, whatever the
+    // heading (an end pushed along the world's forward would miss walls behind a hero facing
+    // +z and reach past the camera of one facing -z).
+    const nt::Vec3 to = wanted;
     nt::CastFilter filter(static_cast<nt::LayerMask>(collisionLayers));
     filter.ignore_body = heroBody.get(); // the hero never hides himself
     nt::RaycastHit hit;

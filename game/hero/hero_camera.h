@@ -80,6 +80,8 @@ private:
     nt::Object* find_main_camera() const;
     void take_lens(nt::Object& camera_object);
     void set_field_of_view(float degrees);
+    // The camera's own animator narrows the view while the bow aims ("FieldOfView").
+    void follow_lens_animator();
     nt::Vec3 head_position() const;
     float look_axis() const;
 

@@ -1,5 +1,6 @@
 // The main camera and its lens. Kept apart from the placement code because the renderer's
 // and the physics module's headers do not go into one source file together.
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "game/hero/hero_camera.h"
@@ -18,6 +19,13 @@ void HeroCamera::take_lens(nt::Object& camera_object) { camera = camera_object.g
 
 void HeroCamera::set_field_of_view(float degrees) {
     if (nt::Camera* c = camera.get()) c->field_of_view = degrees;
+}
+
+void HeroCamera::follow_lens_animator() {
+    static constexpr nt::NameId kFieldOfView = nt::hash_name("FieldOfView");
+    nt::Camera* c = camera.get();
+    const nt::Animator* an = c ? c->object().get<nt::Animator>() : nullptr;
+    if (an && an->active_and_enabled() && an->has_parameter(kFieldOfView)) c->field_of_view = an->get_float(kFieldOfView);
 }
 
 } // namespace game

@@ -98,6 +98,17 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     NT_FIELD(TakeText);
     NT_FIELD(weapons);
     NT_FIELD(animCtrl);
+    NT_FIELD(slash1);
+    NT_FIELD(slash2);
+    NT_FIELD(slash2_5);
+    NT_FIELD(slash3);
+    NT_FIELD(slash4);
+    NT_FIELD(slash5);
+    NT_FIELD(Kick1);
+    NT_FIELD(Kick2);
+    NT_FIELD(Punch1);
+    NT_FIELD(Punch2);
+    NT_FIELD(BowDraw);
     NT_ENUM(baseState, {"Base", "Climb", "Swim", "Fly", "Combat", "PhysX"});
     NT_ENUM(weaponState, {"None", "Sword", "Bow", "Rifle", "Pistol", "Unarmed", "Throw"});
     NT_ENUM(climbState, {"Climb", "Top", "Corner", "Wall", "Area", "Edge", "None"});
@@ -150,6 +161,12 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     NT_STATE(is2Back);
     NT_STATE(is2Left);
     NT_STATE(is2Right);
+    NT_STATE(attackRange);
+    NT_STATE(ShortAttackBool);
+    NT_STATE(ZvukBool);
+    NT_STATE(doAtk1Up);
+    NT_STATE(DruhSipu);
+    NT_STATE(SipObjekt);
 
     b.method("utok", &HeroCtrl::utok);
     b.method("hvezdaSestrelena", &HeroCtrl::hvezdaSestrelena);
@@ -165,6 +182,8 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     b.method("WallGround", &HeroCtrl::WallGround);
     b.method("WallRun", &HeroCtrl::WallRun);
     b.method("noSwim", &HeroCtrl::noSwim);
+    b.method("BowAttackEvent", &HeroCtrl::BowAttackEvent);
+    b.method("sipp", &HeroCtrl::sipp);
 }
 
 float HeroCtrl::melee_damage_rule(int diff, int dmg) {
@@ -178,6 +197,7 @@ float HeroCtrl::melee_damage_rule(int diff, int dmg) {
 void HeroCtrl::on_start() {
     nt::World& w = world();
     layerBlendTimer.SetClock(w.clock());
+    read_state_names();
     read_stocks();
     ShortDamage = melee_damage_rule(w.store().get_int(keys::diff), w.store().get_int(keys::dmg));
     find_hud();

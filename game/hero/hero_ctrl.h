@@ -9,7 +9,11 @@
 // hero_ctrl_walls.cpp (anti-slide, wall probes and vaults, wall runs, leaving the water),
 // hero_ctrl_evade.cpp (double-tap evasion), hero_ctrl_push.cpp (pushing objects, control
 // visibility, the push volume), hero_ctrl_motion.cpp (yaw and root motion),
-// hero_ctrl_ragdoll.cpp (knock-down and get-up).
+// hero_ctrl_ragdoll.cpp (knock-down and get-up), hero_ctrl_weapons.cpp (weapon buttons, draw
+// and holster), hero_ctrl_combat.cpp (the combat handler and the combo endings),
+// hero_ctrl_melee.cpp (blows, hit rays, swing and hit sounds), hero_ctrl_bow.cpp (bow cycle,
+// arrows, aim look), hero_ctrl_throw.cpp (shurikens), hero_ctrl_hud.cpp (labels, panels,
+// damage taken).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +42,7 @@ enum class Key : std::uint8_t;
 namespace game {
 
 class guiskript;
+class WeaponLoadout;
 
 // What the grounding ray hit.
 struct GroundHit {
@@ -128,6 +133,12 @@ public:
     std::vector<nt::ObjRef> objekty2 = std::vector<nt::ObjRef>(10);
     std::vector<std::string> zvuk;      // clip names
     std::vector<std::string> klipy;
+    // Combo states by full name, and the tag of the bow shot states.
+    std::string slash1 = "SwordCombo_L.slash1", slash2 = "SwordCombo_L.slash2", slash2_5 = "SwordCombo_L.slash2.5";
+    std::string slash3 = "SwordCombo_R.slash3", slash4 = "SwordCombo_R.slash4", slash5 = "SwordCombo_R.slash5";
+    std::string Kick1 = "KickCombo.Kick1", Kick2 = "KickCombo.Kick2";
+    std::string Punch1 = "PunchCombo.Punch1", Punch2 = "PunchCombo.Punch2";
+    std::string BowDraw = "Shoot";
     nt::CompRef<nt::Label> zivotyy, Sipytext, textShuriken;
     std::vector<nt::ObjRef> TakeText;
     nt::ObjRef Canvas;
@@ -156,6 +167,7 @@ public:
     void on_root_motion(nt::Animator& animator) override;
     void on_trigger_enter(nt::Collider& other) override;
     void on_trigger_exit(nt::Collider& other) override;
+    void on_ik(nt::Animator& animator, int layer) override;
 
     // --- operations other components call ---
     void utok(float dmg);
@@ -193,9 +205,28 @@ public:
     // Shows (volba) or hides three named on-screen controls; empty names are skipped.
     void ButtonVisible(std::string VisibleName1, std::string VisibleName2, std::string VisibleName3, bool volba);
 
-    // Weapon buttons and the shuriken throw.
+    // Weapon buttons, drawing and holstering.
     void switchWeapons();
     nt::Routine switchWeaponsSwordBow(float sec, int volba);
+    // Shows `on` and hides `off` `sec` into a draw or holster, then blocks the next swap for
+    // coolDownSec_DrawHolster.
+    nt::Routine DrawHolster(float sec, nt::ObjRef on, nt::ObjRef off);
+    // Puts the weapon away on flying, swimming and ragdoll, leaving the weapon state alone.
+    nt::Routine JustHolster();
+
+    // Melee: blows of the weapon and of bare hands, their hit rays and sounds.
+    void Attack();
+    void AttackBase();
+    void ShortAttack(float distance, float dmg);
+    void ShortAttackHit(const nt::RaycastHit& hit, float dmg);
+    void Sounds();
+    void SoundDeffect();
+
+    // Bow and shurikens.
+    void sipp();
+    void BowReady(bool volba);
+    void BowAttackEvent(int volba); // animation events of the bow states
+    void AimLookIK();
     void ThrowShuriken();
 
     // Torso layer (2) weight.
@@ -210,6 +241,13 @@ public:
     int stars_collected() const { return counter; }
     float melee_damage() const { return ShortDamage; }
     int arrows_total() const { return celkemSipy; }
+    int arrows() const { return pocetSipu; }
+    int red_arrows() const { return pocetSipuRed; }
+    int shurikens() const { return pocetShurikenu; }
+    float attack_range() const { return attackRange; }
+    bool hit_rays_cast() const { return ShortAttackBool; }
+    nt::Object* last_arrow() const { return SipObjekt.get(); }
+    int last_arrow_kind() const { return DruhSipu; }
     bool wall_high() const { return wallHigh; }
     bool wall_medium() const { return wallMedium; }
     bool wall_low() const { return wallLow; }
@@ -232,7 +270,6 @@ private:
 
     // frame pieces
     void sample_input();
-    void show_carried_weapons();
     void ground_and_dispatch();
     void dispatch_base_state();
     void ground_distance_and_push();
@@ -244,6 +281,21 @@ private:
     // pieces of the ground handler that the combat handler shares
     bool base_request();
     bool draw_weapon();
+    bool holster_weapon();
+    void combat_attack_buttons();
+    void combat_walk();
+    void end_combos(bool with_weapons);
+    void update_crosshair();
+    void swing_sound_rule();
+    void restore_after_aim(bool shot);
+    void read_state_names();
+    WeaponLoadout* loadout() const;
+    nt::ObjRef loadout_ref(int piece) const;
+    float reach_factor() const;
+    bool crosshair_shown() const;
+    void show_crosshair(bool on);
+    nt::Animator* camera_animator() const;
+    void set_arrow_label_colour(bool red_left);
     void push_button();
     void toggle_push();
     void push_sound(bool moving);
@@ -251,6 +303,8 @@ private:
     void show_switch_button(bool on);
     void torso_layer_blend();
     void jump_on_ground(bool ledge_rule);
+    void stop_sliding();
+    void clear_evades_and_wall_runs();
     void ground_attack_and_gait();
     void sprint_and_sneak();
     void balance_check();
@@ -322,9 +376,19 @@ private:
     bool jumpOffNext = false;
     bool isDoubleTap = false;
     bool is2Fwd = false, is2Back = false, is2Left = false, is2Right = false;
+    // combat
+    float attackRange = 1;      // range factor of the current blow
+    bool ShortAttackBool = false; // this attack state has cast its hit rays
+    bool ZvukBool = false;      // this attack state has played its swing
+    bool doAtk1Up = false;      // "Attack" released with the bow selected
+    int DruhSipu = 0;           // kind of the last arrow: 0 normal, 1 red
+    nt::ObjRef SipObjekt;       // the last arrow
+    // state ids of the combo names (from the string fields at start-up)
+    nt::NameId slashId[6] = {}, kickId[2] = {}, punchId[2] = {}, shootTag = 0;
     int pushOverlaps = 0;       // the hero's colliders inside the push volume
     bool pushClipReported = false;
     nt::RoutineHandle BowlastCoroutine;
+    nt::RoutineHandle zoomOut;  // the pending zoom-out after a shot
 };
 
 } // namespace game

@@ -5,7 +5,6 @@
 #include "engine/physics/physics.h"
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
-#include "game/hero/weapon_loadout.h"
 #include "game/progress/guiskript.h"
 
 namespace game {
@@ -26,7 +25,6 @@ constexpr int kBalanceLayer = 23;
 constexpr float kLandGround = 0.4f;  // ground time that opens the landing gate again
 constexpr float kLandAirOpen = 0.2f; // air time after which a landing plays
 constexpr float kLandAirEnd = 0.3f;
-constexpr float kComboNext = 0.7f;
 
 } // namespace
 
@@ -40,14 +38,6 @@ void HeroCtrl::on_frame() {
             detect_fall();
         }
     }
-    show_carried_weapons();
-}
-
-// The loadout builder shows the drawn or holstered object of the melee weapon and the bow.
-void HeroCtrl::show_carried_weapons() {
-    auto* loadout = dynamic_cast<WeaponLoadout*>(createWeapon.get());
-    if (!loadout) return;
-    loadout->show_weapons_drawn(weaponState == WeaponState::Sword, weaponState == WeaponState::Bow);
 }
 
 void HeroCtrl::ground_and_dispatch() {
@@ -158,12 +148,8 @@ void HeroCtrl::_Base() {
     if (grounded) {
         // 7.
         jump_on_ground(true);
-        if (nt::RigidBody* b = body(); b && !b->kinematic()) {
-            const nt::Vec3 vel = b->velocity();
-            b->set_velocity(nt::Vec3(0, vel.y, 0));
-        }
+        stop_sliding();
         ground_attack_and_gait();
-        sprint_and_sneak();
         WallGround();
         balance_check();
         landing_gate_ground();
@@ -225,6 +211,30 @@ void HeroCtrl::torso_layer_blend() {
     if (layerBlendTimer.Done()) layerBlendTimer.Stop();
 }
 
+// Root motion moves the hero on the ground; the body keeps only its fall.
+void HeroCtrl::stop_sliding() {
+    if (nt::RigidBody* b = body(); b && !b->kinematic()) {
+        const nt::Vec3 vel = b->velocity();
+        b->set_velocity(nt::Vec3(0, vel.y, 0));
+    }
+}
+
+// Evasions and wall runs that have begun, or ended on the ground, clear their bools.
+void HeroCtrl::clear_evades_and_wall_runs() {
+    nt::Animator& an = *animator();
+    if (st.is_tag(tag::Evade)) {
+        an.set_bool(param::Evade_F, false);
+        an.set_bool(param::Evade_B, false);
+        an.set_bool(param::Evade_L, false);
+        an.set_bool(param::Evade_R, false);
+    }
+    if (st.is_tag(tag::WallRun) && grounded) {
+        an.set_bool(param::WallRunL, false);
+        an.set_bool(param::WallRunR, false);
+        an.set_bool(param::WallRunUp, false);
+    }
+}
+
 // A jump from the ground. The ground handler's rule skips it without canJump and keeps the
 // launch of a ledge vault; the combat handler's rule always launches.
 void HeroCtrl::jump_on_ground(bool ledge_rule) {
@@ -237,13 +247,13 @@ void HeroCtrl::jump_on_ground(bool ledge_rule) {
 void HeroCtrl::ground_attack_and_gait() {
     nt::Animator& an = *animator();
     if (weaponState != WeaponState::None) {
-        // The punch and kick hit rays join here with the combat moves.
-        if (doAtk1 && !st.is_name(state::Punch1)) {
+        AttackBase();
+        if (doAtk1 && !st.is_name(punchId[0])) {
             an.set_bool(param::Attack1, true);
             an.set_bool(param::Walking, false);
             an.set_bool(param::Sprinting, false);
             an.set_bool(param::Sneaking, false);
-        } else if (doAtk2 && !st.is_name(state::Kick1)) {
+        } else if (doAtk2 && !st.is_name(kickId[0])) {
             an.set_bool(param::Attack2, true);
             an.set_bool(param::Walking, false);
             an.set_bool(param::Sprinting, false);
@@ -259,7 +269,8 @@ void HeroCtrl::ground_attack_and_gait() {
     }
 }
 
-// Left Shift toggles the sprint and V the sneak, as with a weapon drawn; not while pushing.
+// Left Shift toggles the sprint and V the sneak; only with a weapon drawn (the combat handler),
+// and not while pushing.
 void HeroCtrl::sprint_and_sneak() {
     if (doWalk) return;
     nt::Animator& an = *animator();
@@ -334,36 +345,8 @@ void HeroCtrl::clear_finished_parameters() {
         an.set_int(param::RandomM, 3);
         an.set_bool(param::StandUp, false);
     }
-    if ((st.is_name(state::Punch1) && st.normalized_time > kComboNext && !doAtk1) || st.is_name(state::Punch2))
-        an.set_bool(param::Attack1, false);
-    if ((st.is_name(state::Kick1) && st.normalized_time > kComboNext && !doAtk2) || st.is_name(state::Kick2))
-        an.set_bool(param::Attack2, false);
-    if (st.is_tag(tag::Evade)) {
-        an.set_bool(param::Evade_F, false);
-        an.set_bool(param::Evade_B, false);
-        an.set_bool(param::Evade_L, false);
-        an.set_bool(param::Evade_R, false);
-    }
-    if (st.is_tag(tag::WallRun) && grounded) {
-        an.set_bool(param::WallRunL, false);
-        an.set_bool(param::WallRunR, false);
-        an.set_bool(param::WallRunUp, false);
-    }
-}
-
-// The weapon handler: evasion is allowed and the double-tap watcher runs here; the rest of
-// the combat moves join this handler with the weapons.
-void HeroCtrl::_Combat() {
-    canEvade = true;
-    start_double_tap();
-    st = animator()->current_state(0);
-    nt::Animator& an = *animator();
-    if (!an.in_transition(0) && st.is_tag(tag::Evade)) {
-        an.set_bool(param::Evade_F, false);
-        an.set_bool(param::Evade_B, false);
-        an.set_bool(param::Evade_L, false);
-        an.set_bool(param::Evade_R, false);
-    }
+    end_combos(false);
+    clear_evades_and_wall_runs();
 }
 
 void HeroCtrl::_Climb() { st = animator()->current_state(0); }

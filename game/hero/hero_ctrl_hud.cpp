@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/ui/label.h"
 #include "engine/ui/picture.h"
 #include "game/hero/hero_anim_ids.h"
@@ -86,6 +87,7 @@ void HeroCtrl::updateSipyAshurikeny() {
 void HeroCtrl::utok(float dmg) {
     if (nt::Object* blood = BloodDead.get()) {
         blood->set_active(true);
+        for (nt::ParticleEmitter* e : blood->get_all_in_children<nt::ParticleEmitter>()) e->play();
         if (nt::AudioSource* s = blood->get<nt::AudioSource>(); s && !s->is_playing()) s->play();
     }
     nt::AudioSource* src = audio.get();

@@ -1,4 +1,6 @@
 // The free-look yaw of each physics step and the application of the animator's root motion.
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -45,7 +47,7 @@ void HeroCtrl::on_root_motion(nt::Animator& an) {
     const nt::AnimStateInfo cur = an.current_state(0);
     // Attacks in place do not slide the hero.
     const bool attacking = an.get_bool(param::Attack1) || an.get_bool(param::Attack2) || doAtk1 || doAtk2 ||
-                           ((cur.is_name(state::slash1) || cur.is_name(state::slash2)) &&
+                           ((cur.is_name(slashId[0]) || cur.is_name(slashId[1])) &&
                             cur.normalized_time > kInPlaceAfter && !doAtk1);
     if (attacking && v == 0) return;
     if (baseState != BaseState::Base && baseState != BaseState::Combat) return;
@@ -57,21 +59,27 @@ void HeroCtrl::on_root_motion(nt::Animator& an) {
     nt::Transform& t = transform();
     nt::RigidBody* b = body();
 
-    auto set_horizontal_velocity = [&](const nt::Vec3& horizontal) {
-        if (!b) return;
-        const float vy = b->velocity().y;
-        b->set_velocity(nt::Vec3(horizontal.x, vy, horizontal.z));
-    };
-
     // Moving the body's position directly would carry the capsule through thin walls over a
     // few frames; a wall in the way stops the move (and the rest slides along it).
     auto moved = [&](const nt::Vec3& d) { return b ? nt::physics(world()).wall_limited_motion(*b, d) : d; };
 
+    // The velocity acts until the next root motion, through at least one physics step (which
+    // is longer than a frame at high frame rates): a wall within that reach takes from it what
+    // would carry the capsule into the wall.
+    auto set_horizontal_velocity = [&](const nt::Vec3& horizontal) {
+        if (!b) return;
+        const float span = std::max(dt, world().clock().fixed_step);
+        const nt::Vec3 limited = moved(nt::Vec3(horizontal.x, 0, horizontal.z) * span) / span;
+        b->set_velocity(nt::Vec3(limited.x, b->velocity().y, limited.z));
+    };
+
     if (cur.is_tag(tag::Evade) || cur.is_tag(tag::Jump)) {
         set_horizontal_velocity(delta / dt * moveSpeed);
     } else if (v > 0.7f && vertical_velocity() > -0.1f) {
-        set_horizontal_velocity(delta / dt * moveSpeed / 2.0f);
+        // Half by position, half by velocity; the velocity is measured from where the position
+        // move left the hero.
         t.set_position_and_rotation(t.position() + moved(delta * moveSpeed / 2.0f), glm::normalize(t.rotation() * turn));
+        set_horizontal_velocity(delta / dt * moveSpeed / 2.0f);
     } else {
         t.set_position_and_rotation(t.position() + moved(delta * moveSpeed), glm::normalize(t.rotation() * turn));
     }

@@ -39,12 +39,22 @@ void HeroCtrl::StartRagdoll() {
             for (nt::RigidBody* rbody : o->get_all<nt::RigidBody>()) boneBodies.push_back(rbody);
 
     startRagdoll = false;
+    if (boneBodies.empty() && dead) {
+        // Without a ragdoll rig a dead hero falls where he stands and stays down.
+        start_routine(JustHolster());
+        if (an) {
+            an->reset_trigger(param::GetHit);
+            an->play(state::Death);
+        }
+        return;
+    }
     if (boneBodies.empty()) {
         // A hero without a ragdoll rig is knocked down on the spot and gets up at once.
         if (an) {
             an->animate_off_screen = true;
             an->set_enabled(false);
         }
+        start_routine(JustHolster());
         baseState = BaseState::PhysX;
         EndRagdoll(1);
         return;
@@ -61,6 +71,7 @@ void HeroCtrl::StartRagdoll() {
         rbody->set_drag(0);
         rbody->set_velocity(u - nt::Vec3(0, kRagdollDrop, 0));
     }
+    start_routine(JustHolster());
     baseState = BaseState::PhysX;
 }
 

@@ -11,9 +11,6 @@ using nt::Bone;
 using nt::PoseKit;
 using namespace nt::posing;
 
-namespace {
-
-// Two-handed sword guard: right hand in front of the belly, blade up and forward.
 void sword_guard(PoseKit& k) {
     arm(k, R, 35, 12, 75, -10, -20);
     arm(k, L, 25, 10, 60, 20);
@@ -23,6 +20,8 @@ void sword_guard(PoseKit& k) {
     leg(k, L, 8, 0, 0, 4);
     leg(k, R, -8, 4, 0, 4);
 }
+
+namespace {
 
 
 // ---------------------------------------------------------------- locomotion
@@ -220,13 +219,13 @@ void p_holster(float t, PoseKit& k) {
     }
 // horizontal, right to left
 HERO_SLASH(p_slash1,
-         (crouch(q, 15), spine(q, 5, 45), arm(q, R, 80, 10, 40, 70, -30), arm(q, L, 30, 20, 50), leg(q, R, -12, 6)),
-         (crouch(q, 18), spine(q, 12, -50), arm(q, R, 85, 10, 5, -85, 20), arm(q, L, 20, 30, 40), leg(q, L, 20, 10), leg(q, R, -15, 10)),
+         (crouch(q, 15), spine(q, 5, 45), arm(q, R, 80, 10, 40, 70, 70), arm(q, L, 30, 20, 50), leg(q, R, -12, 6)),
+         (crouch(q, 18), spine(q, 12, -50), arm(q, R, 85, 10, 5, -85, 75), arm(q, L, 20, 30, 40), leg(q, L, 20, 10), leg(q, R, -15, 10)),
          1.5f)
 // backhand, left to right
 HERO_SLASH(p_slash2,
          (crouch(q, 15), spine(q, 8, -50), arm(q, R, 95, 5, 100, -80, 10), arm(q, L, 30, 20, 50), leg(q, L, 10, 6)),
-         (crouch(q, 18), spine(q, 10, 55), arm(q, R, 80, 10, 8, 80, -20), arm(q, L, 10, 35, 30), leg(q, R, 22, 10), leg(q, L, -12, 10)),
+         (crouch(q, 18), spine(q, 10, 55), arm(q, R, 80, 10, 8, 80, 75), arm(q, L, 10, 35, 30), leg(q, R, 22, 10), leg(q, L, -12, 10)),
          1.2f)
 // overhead strike, the strong end of the left chain
 HERO_SLASH(p_slash2_5,
@@ -299,14 +298,15 @@ void p_kick2(float t, PoseKit& k) { // spinning roundhouse
 // ---------------------------------------------------------------- bow and throw
 
 void bow_hold(PoseKit& q, float draw) {
-    // left arm out towards the target; the right hand pulls the string back to the chin
-    hips(q, 0, 50);
-    spine(q, 4, -45);
+    // side on, the left arm straight out along the heading; the right hand pulls the string
+    // back to the chin
+    hips(q, 0, 70);
+    spine(q, 4, -20);
     head(q, 0, -50);
     leg(q, L, 10, 6, 0, 10);
     leg(q, R, -10, 6, 0, 10);
-    arm(q, L, 90, 0, 4, -40);
-    arm(q, R, 90, 0, 40 + 110 * draw, -35 - 15 * draw, -10);
+    arm(q, L, 90, 0, 4, -52);
+    arm(q, R, 90, 0, 40 + 110 * draw, -52 - 15 * draw, -10);
 }
 
 namespace {
@@ -715,6 +715,7 @@ constexpr nt::PoseEntry kHeroPoses[] = {
 
 void add_hero_poses(nt::PoseLibrary& poses) {
     poses.add(kHeroPoses);
+    add_hero_weapon_poses(poses);
 }
 
 } // namespace game

@@ -414,3 +414,29 @@ TEST(AnimStateMachine, LayersBlendOverTheirMaskOnly) {
     EXPECT_NEAR(glm::dot(with[Bone::ThighL], base[Bone::ThighL]), 1.0f, 1e-5f);
     EXPECT_LT(std::abs(glm::dot(with[Bone::UpperArmL], base[Bone::UpperArmL])), 0.95f);
 }
+
+TEST(AnimController, CurvesDriveTheirFloatThroughStatesAndTransitions) {
+    ControllerAsset a = parse(R"({
+      "parameters": {"Zoom": "bool", "FieldOfView": {"type": "float", "default": 60}},
+      "layers": [{"name": "Base", "default": "Wide", "states": [
+        {"name": "Wide", "length": 1, "transitions": [{"to": "Near", "when": "Zoom", "duration": 0.5}]},
+        {"name": "Near", "length": 1, "loop": false, "curves": {"FieldOfView": [[0, 50], [1, 40]]},
+         "transitions": [{"to": "Wide", "when": "!Zoom", "duration": 0.5}]}
+      ]}]
+    })");
+    ASSERT_EQ(a.curve_params.size(), 1u);
+    StateMachine m;
+    m.bind(&a);
+    m.advance(0.1f, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(m.get_float("FieldOfView"_id), 60) << "a state without the curve stands for the default";
+    m.set_bool("Zoom"_id, true);
+    m.advance(0.01f, nullptr, nullptr);
+    m.advance(0.24f, nullptr, nullptr); // half way into the transition
+    const float mid = m.get_float("FieldOfView"_id);
+    EXPECT_LT(mid, 60);
+    EXPECT_GT(mid, 48);
+    for (int i = 0; i < 20; ++i) m.advance(0.1f, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(m.get_float("FieldOfView"_id), 40) << "the clip played to its end";
+    EXPECT_NE(parse_error(R"({"parameters": {"Zoom": "bool"}, "layers": [{"name": "B", "default": "S",
+        "states": [{"name": "S", "curves": {"Zoom": 3}}]}]})").find("not a float parameter"), std::string::npos);
+}

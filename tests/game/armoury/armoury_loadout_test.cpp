@@ -98,7 +98,7 @@ TEST(ArmouryLoadout, FreshInstallBuildsTheFirstSwordAndBow) {
 
 // The hero tells the builder on his object which weapons are drawn: the melee button brings
 // the built sword from the hip to the hand, the bow button later swaps it for the bow.
-TEST(ArmouryLoadout, TheHerosWeaponButtonsShowTheDrawnPair) {
+TEST(ArmouryLoadout, DrawingShowsThePairInHandAndARebuildKeepsIt) {
     testing::HeroWorld w;
     w.run(5);
     Create_Weapon* b = w.hero->object().get<Create_Weapon>();
@@ -109,16 +109,22 @@ TEST(ArmouryLoadout, TheHerosWeaponButtonsShowTheDrawnPair) {
     w.script = [](nt::InputState& in, long long) { in.tap_button("Weapon"); };
     w.run(1);
     w.script = nullptr;
+    w.run(20); // the hand reaches the hilt 0.3 s into the draw
     EXPECT_TRUE(b->prefabWeapon->active_self());
     EXPECT_FALSE(b->prefabHolsterWeapon->active_self());
     EXPECT_FALSE(b->prefabBow->active_self());
+    w.run(40);
     w.script = [](nt::InputState& in, long long) { in.tap_button("WeaponLuk"); };
     w.run(1);
     w.script = nullptr;
-    w.run(45);
+    w.run(80);
     ASSERT_EQ(w.hero->weaponState, HeroCtrl::WeaponState::Bow);
     EXPECT_FALSE(b->prefabWeapon->active_self());
     EXPECT_TRUE(b->prefabHolsterWeapon->active_self());
+    EXPECT_TRUE(b->prefabBow->active_self());
+    EXPECT_FALSE(b->prefabHolsterBow->active_self());
+    b->pocatek(); // the shop closed: the loadout is built again
+    ASSERT_TRUE(b->prefabBow);
     EXPECT_TRUE(b->prefabBow->active_self());
     EXPECT_FALSE(b->prefabHolsterBow->active_self());
 }

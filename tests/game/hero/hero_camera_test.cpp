@@ -328,10 +328,9 @@ TEST_F(HeroCameraWorld, WallBetweenHeroAndCameraPullsItInAtOnceAndItEasesBackOut
     // A wall 2.5 behind the hero, across the view.
     nt::Object& w = wall(nt::Vec3(0, 1.5f, -2.5f), nt::Vec3(6, 6, 0.2f));
     frames(1);
-    // The line from the head (0, 2, 0) to the wanted point lowered by one and pushed one
-    // forward meets the wall's near face z = -2.4.
+    // The line from the head (0, 2, 0) to the wanted point meets the wall's near face z = -2.4.
     const nt::Vec3 from(0, 2, 0);
-    const nt::Vec3 to = behind(22, 0, 5) - nt::kUp + nt::kForward;
+    const nt::Vec3 to = behind(22, 0, 5);
     const float hit = glm::length(to - from) * (-2.4f - from.z) / (to.z - from.z);
     EXPECT_NEAR(camera->allowed_distance(), hit - 0.1f, 1e-3f);
     EXPECT_NEAR(camera->current_distance(), hit - 0.1f, 1e-3f); // no easing on the way in
@@ -369,16 +368,38 @@ TEST_F(HeroCameraWorld, OnlyCollisionLayersBlockTheView) {
     }
 }
 
-TEST_F(HeroCameraWorld, OrbitCastsToTheCameraItself) {
-    // A low wall that only the third-person line (lowered by one) touches.
-    camera->camInput.doOrbit = true;
-    wall(nt::Vec3(0, 2.45f, -3.2f), nt::Vec3(6, 0.5f, 0.2f));
-    frames(2);
-    EXPECT_FLOAT_EQ(camera->current_distance(), 5);
-    camera->camInput.doOrbit = false;
-    camera->camInput.do3rdP = true;
-    frames(1);
-    EXPECT_LT(camera->current_distance(), 4);
+TEST(HeroCameraView, TheViewLineRunsToTheWantedPositionWhateverTheHeading) {
+    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f, 33.0f}) {
+        const nt::Quat heading = nt::euler_degrees(nt::Vec3(0, yaw, 0));
+        for (bool orbit : {false, true}) {
+            const std::string what = "heading " + std::to_string(yaw) + (orbit ? " orbit" : " behind");
+            // A wall 2.5 or 4.5 behind the hero pulls the camera in at once...
+            for (float behind : {2.5f, 4.5f}) {
+                CameraScene f;
+                f.hero->transform().set_rotation(heading);
+                f.rig->transform().set_rotation(heading);
+                (orbit ? f.camera->camInput.doOrbit : f.camera->camInput.do3rdP) = true;
+                f.frames(1);
+                f.wall(heading * nt::Vec3(0, 1.5f, -behind), nt::Vec3(6, 8, 0.2f)).transform().set_rotation(heading);
+                f.frames(1);
+                // The camera stands on the hero's side of the wall's near face, close to it.
+                const float back = -glm::dot(f.rig->transform().position() - f.hero->transform().position(),
+                                             heading * nt::kForward);
+                EXPECT_LT(back, behind - 0.1f) << what << ", wall " << behind;
+                EXPECT_GT(back, behind - 0.6f) << what << ", wall " << behind;
+            }
+            // ...and one just behind the camera's place does not move it at all.
+            CameraScene g;
+            g.hero->transform().set_rotation(heading);
+            g.rig->transform().set_rotation(heading);
+            (orbit ? g.camera->camInput.doOrbit : g.camera->camInput.do3rdP) = true;
+            g.wall(heading * nt::Vec3(0, 1.5f, -5.6f), nt::Vec3(6, 8, 0.2f)).transform().set_rotation(heading);
+            for (int i = 0; i < 30; ++i) {
+                g.frames(1);
+                ASSERT_NEAR(g.camera->current_distance(), 5, 1e-4f) << what << " frame " << i;
+            }
+        }
+    }
 }
 
 TEST(HeroCameraRig, RigInsideTheHeroMovesOnItsOwn) {

@@ -40,6 +40,7 @@ TEST(HeroDamage, DeathShowsThePanelAndPausesTwoSecondsLater) {
     EXPECT_EQ(w.hero->zivoty, 0);
     EXPECT_EQ(w.find("Zivoty")->get<nt::Label>()->text, "0");
     w.run(60);
+    EXPECT_TRUE(w.animator->current_state().is_name(hero_anim::state::Death)) << "he falls and stays down";
     EXPECT_FLOAT_EQ(w.world.clock().time_scale, 1.0f);
     EXPECT_FALSE(active(w, "Panel2"));
     w.run(65);

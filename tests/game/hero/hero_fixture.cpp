@@ -6,6 +6,8 @@
 #include "engine/input/input_components.h"
 #include "engine/input/input_system.h"
 #include "engine/input/virtual_controls.h"
+#include "engine/render/render_components.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/ui_components.h"
 #include "game/register_game.h"
 #include "tests/testkit/testkit.h"
@@ -58,11 +60,15 @@ void register_hero_world_components(nt::ComponentRegistry& registry) {
     nt::register_input_components(registry);
     nt::register_audio_components(registry);
     register_game_components(registry);
+    // The renderer's components load (weapon looks, particles, the camera's lens); the
+    // renderer itself is only there when a test asks for it.
+    nt::register_render_components(registry);
 }
 } // namespace
 
 HeroWorld::HeroWorld(HeroWorldOptions options)
     : session(nt::testkit::quiet_config(), register_hero_world_components), world(session.world()) {
+    if (options.with_render) world.add_subsystem<nt::RenderSystem>(world);
     world.add_subsystem<ScriptInput>(*this);
     world.add_subsystem<nt::InputSystem>(world);
     world.add_subsystem<nt::PhysicsSystem>(world);
@@ -111,10 +117,15 @@ HeroWorld::HeroWorld(HeroWorldOptions options)
                                           {"NejsouSipy", 106},
                                           {"GoldText", 107}}})},
                            {"children", gui_children}});
+        json camera_parts = json::array({{{"type", "VariableManager"}, {"SipTarget", 201}, {"SipKamera", 202}}});
+        if (options.with_render) {
+            camera_parts.push_back({{"type", "Camera"}});
+            camera_parts.push_back({{"type", "Animator"}, {"controller", "MainCamera"}, {"apply_root_motion", false}});
+        }
         objects.push_back({{"name", "Main Camera"},
                            {"tag", "MainCamera"},
                            {"position", {0, 3, -6}},
-                           {"components", json::array({{{"type", "VariableManager"}, {"SipTarget", 201}, {"SipKamera", 202}}})},
+                           {"components", camera_parts},
                            {"children", json::array({{{"id", 201}, {"name", "SipTarget"}}, {{"id", 202}, {"name", "SipKamera"}}})}});
     }
     for (const json& o : options.extra_objects) objects.push_back(o);
@@ -156,6 +167,10 @@ HeroWorld::~HeroWorld() = default;
 
 void HeroWorld::run(int frames) {
     for (int i = 0; i < frames; ++i) world.step(1.0f / 60.0f);
+}
+
+void HeroWorld::run_at(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) world.step(dt);
 }
 
 int HeroWorld::run_until(const std::function<bool()>& done, int limit) {

@@ -31,6 +31,9 @@ struct HeroWorldOptions {
     bool with_audio = false;
     // Lists the Animator before HeroCtrl (the templates list HeroCtrl first).
     bool animator_first = false;
+    // Adds the renderer (headless): the main camera gets its lens and its aim animator,
+    // particles and weapon looks are drawn objects.
+    bool with_render = false;
 };
 
 class HeroWorld {
@@ -49,6 +52,8 @@ public:
 
     // Runs n frames of 1/60 s.
     void run(int frames);
+    // Runs n frames of `dt` seconds (other frame rates).
+    void run_at(int frames, float dt);
     // Runs frames until `done` holds or `limit` frames passed; returns the frames run.
     int run_until(const std::function<bool()>& done, int limit);
     nt::Object* find(const std::string& name) const { return world.find_by_name(name); }

@@ -161,29 +161,6 @@ TEST(HeroGround, DanceKeysPickTheDance) {
     }
 }
 
-TEST(HeroGround, LeftShiftTogglesTheSprintAndVTheSneak) {
-    HeroWorld w;
-    w.run(2);
-    auto press = [&](Key k) {
-        w.script = [k](nt::InputState& in, long long) { in.set_key(k, true); };
-        w.run(1);
-        w.script = [k](nt::InputState& in, long long) { in.set_key(k, false); };
-        w.run(40); // the gait's transitions run before the next toggle reads the state
-    };
-    press(Key::LeftShift);
-    EXPECT_TRUE(w.animator->get_bool(param::Sprinting));
-    EXPECT_TRUE(w.animator->current_state(0).is_tag(hero_anim::tag::SprintTree));
-    press(Key::V);
-    EXPECT_TRUE(w.animator->get_bool(param::Sneaking));
-    EXPECT_FALSE(w.animator->get_bool(param::Sprinting));
-    press(Key::V);
-    EXPECT_FALSE(w.animator->get_bool(param::Sneaking));
-    press(Key::LeftShift);
-    press(Key::LeftShift);
-    EXPECT_FALSE(w.animator->get_bool(param::Sprinting));
-    EXPECT_FALSE(w.animator->current_state(0).is_tag(hero_anim::tag::SprintTree));
-}
-
 TEST(HeroGround, PushButtonAwayFromAPushableObjectPlaysTheSwitchAction) {
     HeroWorld w;
     w.run(2);

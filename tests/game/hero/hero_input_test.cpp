@@ -170,15 +170,29 @@ TEST(HeroInput, WeaponButtonsOnTheGroundSelectTheWeapon) {
     w.run(1);
     w.script = nullptr;
     EXPECT_EQ(w.hero->weaponState, HeroCtrl::WeaponState::Sword);
-    // Bow button with the sword selected: the bow comes 0.7 s later, with its latch.
+    EXPECT_EQ(w.hero->baseState, HeroCtrl::BaseState::Combat) << "the ground handler draws it at once";
+    // A swap is refused while the draw runs (0.3 s) and for 0.5 s after it.
     w.script = [](nt::InputState& in, long long) { in.tap_button("WeaponLuk"); };
     w.run(1);
     w.script = nullptr;
     EXPECT_EQ(w.hero->weaponState, HeroCtrl::WeaponState::Sword);
-    w.run(45);
+    EXPECT_FALSE(w.hero->bow);
+    w.run(60);
+    ASSERT_TRUE(w.hero->canDrawHolster);
+    // Bow button with the sword drawn: the sword goes now, the bow is chosen 0.7 s later with
+    // its latch, which keeps the request up until the ground handler may draw it.
+    w.script = [](nt::InputState& in, long long) { in.tap_button("WeaponLuk"); };
+    w.run(1);
+    w.script = nullptr;
+    EXPECT_EQ(w.hero->weaponState, HeroCtrl::WeaponState::Unarmed);
+    EXPECT_EQ(w.hero->baseState, HeroCtrl::BaseState::Base);
+    w.run(43);
     EXPECT_EQ(w.hero->weaponState, HeroCtrl::WeaponState::Bow);
     EXPECT_TRUE(w.hero->bow);
     EXPECT_TRUE(w.hero->doCombatBow) << "the latch keeps the request up";
+    w.run(10);
+    EXPECT_EQ(w.hero->baseState, HeroCtrl::BaseState::Combat) << "drawn once the holster's pause is over";
+    EXPECT_FALSE(w.hero->bow);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // without a wall, an evasion stopping at a wall, the ledge-vault state, and leaving the water.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/anim/anim_system.h"
 #include "game/hero/hero_anim_ids.h"
 #include "tests/game/hero/hero_fixture.h"
@@ -165,6 +168,48 @@ TEST(HeroWalls, LeavingTheWaterAtAWallTakesTheHeroBackToTheGround) {
             EXPECT_FALSE(w.hero->Grounded());
             EXPECT_TRUE(w.animator->get_bool(param::Grounded)) << "held until the hero leaves the water volume";
         }
+    }
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// A run at full stick into a wall, at several frame rates, straight on the keyboard or at a
+// slant with the stick: the capsule stops at the face, also of a wall a tenth of a unit thin.
+TEST(HeroWalls, AFullStickRunStopsAtTheWallsFaceAtEveryFrameRate) {
+    struct Case {
+        float thickness;
+        float fps;
+        bool keyboard;
+        float yaw;
+    };
+    constexpr float kFace = 4.0f;
+    const Case cases[] = {{0.4f, 60, true, 0},  {0.1f, 60, true, 0},   {0.1f, 30, false, 8},
+                          {0.1f, 144, true, 0}, {0.1f, 144, false, 8}, {0.4f, 20, false, 8}};
+    for (const Case& c : cases) {
+        testing::HeroWorldOptions o;
+        o.extra_objects.push_back(testing::ground_box("Wall", {0, 2, kFace + c.thickness / 2}, {40, 4, c.thickness}));
+        testing::HeroWorld w(o);
+        w.run(5);
+        w.hero->transform().set_rotation(nt::euler_degrees(nt::Vec3(0, c.yaw, 0)));
+        const bool keyboard = c.keyboard;
+        w.script = [keyboard](nt::InputState& in, long long) {
+            if (keyboard) in.set_key(nt::Key::W, true);
+            else in.set_axis("Vertical", 1.0f, nt::InputSource::Replay);
+        };
+        float deepest = -1e9f;
+        const int frames = static_cast<int>(c.fps * 2.5f);
+        for (int i = 0; i < frames; ++i) {
+            w.run_at(1, 1.0f / c.fps);
+            deepest = std::max(deepest, w.position().z);
+        }
+        const float radius = w.hero->object().get<nt::CollisionCapsule>()->radius;
+        const std::string what = std::to_string(c.thickness) + " thick at " + std::to_string(c.fps) + " fps";
+        EXPECT_GT(deepest, kFace - radius - 0.05f) << what << ": he reaches the wall";
+        EXPECT_LT(deepest, kFace - radius + 0.01f) << what << ": and stays out of it";
     }
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// The projectile: the hero's arrows (normal and red), his thrown shurikens and enemy arrows
+// are one class set apart by template flags. Here: creation (the hero's bow bonus, the
+// lifetime, the arrow's leader point on the line of sight, the red glow) and the flight (an
+// arrow chases its leader point, which runs along the view at 16 units a second; a shuriken
+// flies along the camera's forward axis and drops when its powered flight is spent).
+// Contacts, sticking and the follow camera join this class with the projectiles' rules.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/hero/hit_receivers.h"
+
+namespace nt {
+class RigidBody;
+}
+
+namespace game {
+
+class move : public nt::Component, public HeroProjectile {
+    NT_COMPONENT(move)
+public:
+    bool hvezdice = false;   // a shuriken
+    bool enemy = false;      // shot by an enemy
+    bool cerveny = false;    // a red arrow: its mesh glows
+    bool leva = false, prava = false; // a shuriken drifts left / right
+    float OdchylkaLetu = 4;  // drift speed, units per second
+    float speed = 0;         // arrow: chase speed of the leader point; shuriken: flight speed
+    int damage = 100;
+    int counter = 4;         // bounces a shuriken has left (0..3 at creation)
+    float cas = 0.6f;        // seconds of powered flight a shuriken has left
+    bool odraz = false;
+    float odrazFloat = 0;
+    bool stop = false, stop1 = false, stop2 = false;
+    nt::ObjRef Matros;       // the mesh that glows on a red arrow
+    nt::ObjRef target;       // given by the hero at the shot
+    nt::ObjRef VznikSipCamera;
+    nt::ObjRef shooter;      // who shot it
+
+    void on_start() override;
+    void on_frame() override;
+    void on_physics_step() override;
+
+    // HeroProjectile.
+    void aim(nt::Object* aim_target, nt::Object* camera_spawn, nt::Object* by) override;
+
+    // Freezes the projectile where it is.
+    void stopInvoke();
+    // A shuriken's powered flight ends: it falls.
+    void pade();
+
+    nt::Object* leader() const { return root.get(); }
+
+private:
+    nt::ObjRef root;              // the arrow's leader point (the top of the template)
+    nt::ObjRef HlavniKamera;      // the main camera's object
+    nt::CompRef<nt::RigidBody> rb;
+    float step = 0;
+};
+
+} // namespace game
