@@ -154,6 +154,7 @@ private:
     void refresh_model(Model& m);
     void sort_cameras();
     void build_frame(World& world);
+    struct FrameBuilder;
     void draw_developer_overlay(World& world);
     struct Scratch;
     std::unique_ptr<Scratch> scratch_;
