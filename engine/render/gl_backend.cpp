@@ -23,6 +23,8 @@ namespace {
 constexpr GLuint kInstanceStride = sizeof(InstanceData);
 constexpr int kBloomLevels = 6;
 constexpr int kSurfaceLayers = static_cast<int>(TextureKind::Count) - 1;
+// Texture unit of the surfaces as the water shader reads them.
+constexpr int kWaterSurfacesUnit = 5;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -138,6 +140,7 @@ struct RenderSystem::Backend::Gl {
           comp_exposure = -1, comp_desat = -1, comp_tint = -1;
 
     GLuint surfaces = 0, clouds = 0;
+    GLuint water_sampler = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
 
@@ -279,7 +282,7 @@ struct RenderSystem::Backend::Gl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void create_textures() {
+    void create_textures(float anisotropy) {
         glGenTextures(1, &surfaces);
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
         constexpr int size = 256;
@@ -293,8 +296,18 @@ struct RenderSystem::Backend::Gl {
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
-            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+        if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
+            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+
+        // Water reads the ripples trilinearly on every renderer: on the thin far triangles of
+        // a wide water plane seen from near its surface the derivatives are wild (infinite
+        // at edge pixels), which an anisotropic filter may follow with a huge footprint.
+        glGenSamplers(1, &water_sampler);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
         const TextureImage cl = make_cloud_texture(256, 3);
         glGenTextures(1, &clouds);
@@ -422,17 +435,21 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
     g.log = &log;
     glGenBuffers(1, &g.instance_vbo);
     glGenVertexArrays(1, &g.empty_vao);
+    // Software rasterisers (Xvfb, no GPU) pay the full price for multisampling, and for
+    // anisotropic filtering a loop over the whole footprint of a pixel: surfaces seen at a
+    // grazing angle cost up to seconds a frame.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) &&
+        (b->config_.msaa_samples > 1 || b->config_.anisotropy > 1)) {
+        log.write("Software renderer ", renderer, ": drawing without multisampling and anisotropic filtering");
+        b->config_.msaa_samples = 0;
+        b->config_.anisotropy = 1;
+    }
     g.create_programs();
-    g.create_textures();
+    g.create_textures(b->config_.anisotropy);
     g.create_shadow(std::clamp(config.shadow_map_size, 256, 8192));
     g.upload(g.water_mesh, make_plane(48), false);
     b->particles = std::make_unique<ParticleGl>(log);
-    // Software rasterisers (Xvfb, no GPU) pay the full price for multisampling.
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) && b->config_.msaa_samples > 1) {
-        log.write("Software renderer ", renderer, ": drawing without multisampling");
-        b->config_.msaa_samples = 0;
-    }
     const ScreenSize d = b->drawable_size();
     g.create_targets(d.width, d.height, b->config_.msaa_samples > 1 ? b->config_.msaa_samples : 0);
 
@@ -487,6 +504,7 @@ RenderSystem::Backend::~Backend() {
         glDeleteFramebuffers(1, &gl->shadow_fbo);
         GLuint texs[] = {gl->shadow_tex, gl->surfaces, gl->clouds};
         glDeleteTextures(3, texs);
+        glDeleteSamplers(1, &gl->water_sampler);
         glDeleteBuffers(1, &gl->instance_vbo);
         glDeleteVertexArrays(1, &gl->empty_vao);
         for (Program* p : {&gl->lit, &gl->shadow, &gl->sky, &gl->water, &gl->bright, &gl->down, &gl->up, &gl->composite})
@@ -671,6 +689,10 @@ struct ScenePasses {
         glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, g.clouds);
+        glActiveTexture(GL_TEXTURE0 + kWaterSurfacesUnit);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, g.surfaces);
+        glBindSampler(kWaterSurfacesUnit, g.water_sampler);
+        glActiveTexture(GL_TEXTURE0);
     }
 
     // Target, viewport and clearing of one camera.
@@ -714,6 +736,7 @@ struct ScenePasses {
     void water(const CameraFrame& c) {
         glUseProgram(g.water.id);
         g.set_scene_uniforms(g.water_u, f.light, c);
+        glUniform1i(g.water_u.surfaces, kWaterSurfacesUnit);
         glUniform1f(g.water_layer, static_cast<float>(static_cast<int>(TextureKind::Water) - 1));
         glDisable(GL_CULL_FACE);
         glBindVertexArray(g.water_mesh.vao);
