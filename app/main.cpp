@@ -1,5 +1,7 @@
 // ninja-trail: the game, windowed or headless.
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,20 @@
 
 namespace fs = std::filesystem;
 using namespace nt;
+
+// The signal that asked the game to stop; the frame loop turns it into the world's quit request.
+static std::atomic<int> stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// A second signal ends the game at once.
+static void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = [](int sig) { stop_signal.store(sig, std::memory_order_relaxed); };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 static int fail(const std::string& message) {
     std::fprintf(stderr, "ninja-trail: %s\n", message.c_str());
@@ -34,6 +50,7 @@ static std::string content_dir() {
 }
 
 int main(int argc, char** argv) {
+    catch_stop_signals(); // before the window library, which keeps a handler already set
     app::Options options;
     std::string error;
     if (!app::parse_options(std::vector<std::string>(argv + 1, argv + argc), options, error))
@@ -79,6 +96,10 @@ int main(int argc, char** argv) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (const int sig = stop_signal.load(std::memory_order_relaxed); sig && !world.quit_requested()) {
+            world.log().write("Ending the game on ", sig == SIGTERM ? "SIGTERM" : "SIGINT");
+            world.request_quit();
+        }
         if (world.quit_requested()) break;
         if (options.headless || !options.replay.empty()) {
             world.step(fixed_delta);

@@ -1,16 +1,24 @@
 // CPU side of the renderer in a headless world: bounds, culling and the visibility handlers
-// for a level-sized set of models, and static batch merging.
+// for a level-sized set of models, and static batch merging. With a display (xvfb-run), the
+// cost of drawing water against the rest of the frame; the program exits with status 1 when
+// a run reports an error, such as water costing more than everything else in the frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
 #include "engine/render/model.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/particle_frame.h"
 #include "engine/render/render_system.h"
 #include "engine/render/static_batch_root.h"
+#include "engine/render/water_surface.h"
 
 namespace {
 
@@ -126,6 +134,145 @@ void BM_RenderParticles(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderParticles)->Unit(benchmark::kMicrosecond);
 
+// A training ground with a sunken pool, lit by a shadowing sun: ground slabs around the pool
+// hole, a few walls and a figure, and a water surface much larger than the pool (it reaches
+// under the ground on every side), as a level lays one out.
+struct PoolScene {
+    World world;
+    RenderSystem* render = nullptr;
+    WaterSurface* water = nullptr;
+    Object* camera = nullptr;
+
+    PoolScene(int width, int height) : world(windowed()) {
+        RenderConfig rc;
+        rc.width = width;
+        rc.height = height;
+        rc.vsync = false;
+        rc.own_event_loop = true;
+        render = &world.add_subsystem<RenderSystem>(world, rc);
+        if (!render->window_open()) return;
+        world.create_object("environment").add<Environment>();
+        Object& sun = world.create_object("sun");
+        sun.transform().set_euler_angles(Vec3(50, -30, 0));
+        auto& light = sun.add<Light>();
+        light.kind = Light::Kind::Directional;
+        light.shadows = true;
+        Object& level = world.create_object("level");
+        auto slab = [&](Vec3 at, Vec3 size, TextureKind texture) {
+            Object& o = world.create_object("slab", &level.transform());
+            o.transform().set_position(at);
+            auto& m = o.add<Model>();
+            m.size = size;
+            m.texture = texture;
+            m.texture_scale = 0.5f;
+        };
+        // Ground with an 8 x 8 hole at (-20, 0), the pool floor 3 below.
+        slab(Vec3(0, -1.5f, 22), Vec3(80, 3, 36), TextureKind::Ground);
+        slab(Vec3(0, -1.5f, -22), Vec3(80, 3, 36), TextureKind::Ground);
+        slab(Vec3(12, -1.5f, 0), Vec3(56, 3, 8), TextureKind::Ground);
+        slab(Vec3(-32, -1.5f, 0), Vec3(16, 3, 8), TextureKind::Ground);
+        slab(Vec3(-20, -3, 0), Vec3(8, 1, 8), TextureKind::Stone);
+        slab(Vec3(-4, 2, 8), Vec3(4, 4, 0.4f), TextureKind::Stone);
+        slab(Vec3(-13, 2, -21.75f), Vec3(20, 4, 0.5f), TextureKind::Stone);
+        level.add<StaticBatchRoot>();
+        Object& figure = world.create_object("figure");
+        figure.transform().set_position(Vec3(-18, 0.5f, -2));
+        auto& body = figure.add<Model>();
+        body.shape = Model::Shape::Capsule;
+        body.size = Vec3(0.8f, 1.8f, 0.8f);
+        Object& pool = world.create_object("pool water");
+        pool.transform().set_position(Vec3(-20, -0.4f, 0));
+        pool.transform().set_local_scale(Vec3(8, 1, 8));
+        water = &pool.add<WaterSurface>();
+        camera = &world.create_object("camera");
+        camera->set_tag("MainCamera");
+        camera->add<Camera>();
+        world.step(1.0f / 60.0f);
+    }
+
+    static WorldConfig windowed() {
+        WorldConfig c;
+        c.headless = false;
+        c.log_to_stderr = false;
+        return c;
+    }
+
+    // One presented frame, waited for to the last pixel.
+    double frame_ms(std::vector<std::uint8_t>& pixels) {
+        const auto start = std::chrono::steady_clock::now();
+        world.step(1.0f / 60.0f);
+        int w = 0, h = 0;
+        render->read_last_frame(pixels, w, h);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+// Frames of the pool drawn with and without its water surface. Arguments: window width, and
+// the camera: 0 at the surface looking across the pool, 1 above it looking down, the water
+// filling the view, 2 just above the open water beside the ground, looking along its edge to
+// the horizon. water_ms is what the water adds to a frame, rest_ms the frame without it.
+void BM_RenderWaterFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    PoolScene scene(width, width * 9 / 16);
+    if (!scene.render->window_open()) {
+        state.SkipWithError("cannot open a window");
+        return;
+    }
+    Transform& eye = scene.camera->transform();
+    if (state.range(1) == 0) {
+        eye.set_position(Vec3(-23.5f, -0.3f, -3.5f));
+        eye.look_at(Vec3(-16, -0.3f, 4));
+    } else if (state.range(1) == 1) {
+        eye.set_position(Vec3(-20, 3, -4.5f));
+        eye.look_at(Vec3(-20, -0.4f, 0));
+    } else {
+        eye.set_position(Vec3(-42, 0.3f, -40));
+        eye.look_at(Vec3(-42, 0.3f, 40));
+    }
+    std::vector<std::uint8_t> pixels;
+    scene.frame_ms(pixels); // first frame: uploads and shader variants
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        scene.water->set_enabled(true);
+        with += scene.frame_ms(pixels);
+        scene.water->set_enabled(false);
+        without += scene.frame_ms(pixels);
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double water_ms = (with - without) / n, rest_ms = without / n;
+    state.counters["water_ms"] = water_ms;
+    state.counters["rest_ms"] = rest_ms;
+    if (water_ms > rest_ms) {
+        char text[160];
+        std::snprintf(text, sizeof text, "water costs %.1f ms, more than the rest of the frame (%.1f ms)", water_ms, rest_ms);
+        state.SkipWithError(text);
+    }
+}
+
+// The console report, remembering whether any run ended in an error.
+struct ErrorAwareReporter : benchmark::ConsoleReporter {
+    bool errors = false;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) errors = errors || r.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Water frames need a window: under xvfb-run, or on a desktop.
+    if (std::getenv("DISPLAY")) {
+        for (const auto& [width, view] : {std::pair{160, 0}, {160, 2}, {640, 0}, {640, 1}, {640, 2}})
+            benchmark::RegisterBenchmark("BM_RenderWaterFrame", BM_RenderWaterFrame)
+                ->Args({width, view})
+                ->Iterations(6)
+                ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ErrorAwareReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.errors ? 1 : 0;
+}

@@ -15,6 +15,7 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
     std::vector<std::string> report;
     store_->load(&report);
     for (const auto& line : report) log_.line(line);
+    store_->set_reporter([this](const std::string& line) { log_.line(line); });
 }
 
 World::~World() {

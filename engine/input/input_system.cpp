@@ -46,13 +46,38 @@ Key key_from_scancode(SDL_Scancode s) {
 
 } // namespace
 
+namespace {
+
+Pointer& pointer_with(std::vector<Pointer>& list, int id) {
+    for (Pointer& p : list)
+        if (p.id == id) return p;
+    list.push_back(Pointer{id});
+    return list.back();
+}
+
+void press(Pointer& p, Vec2 at) {
+    p.position = p.start = at;
+    if (!p.down) p.pressed = true;
+    p.down = true;
+}
+
+void lift(Pointer& p, Vec2 at) {
+    p.position = at;
+    if (p.down) p.released = true;
+    p.down = false;
+}
+
+} // namespace
+
 // Window events and gamepads.
 struct InputSystem::Devices {
+    using KeyFlags = std::array<bool, static_cast<std::size_t>(Key::Count)>;
+
     bool hand_to_overlay = false;
     std::vector<SDL_GameController*> pads;
     std::vector<SDL_FingerID> fingers; // pointer id = 1 + slot
     DeviceSnapshot state;
-    std::array<bool, static_cast<std::size_t>(Key::Count)> tapped{}; // down at some point this frame
+    KeyFlags tapped{}; // down at some point this frame
 
     ~Devices() {
         for (SDL_GameController* p : pads) SDL_GameControllerClose(p);
@@ -83,30 +108,131 @@ struct InputSystem::Devices {
         fingers.push_back(f);
         return static_cast<int>(fingers.size() - 1);
     }
+
+    // --- one handler per kind of event ---
+
+    void window_event(const SDL_WindowEvent& w, World& world) {
+        if (w.event == SDL_WINDOWEVENT_CLOSE) world.request_quit();
+        if (w.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+        // Nothing stays held while another window has the keyboard.
+        InputState& in = world.input();
+        for (std::size_t k = 1; k < state.keys.size(); ++k)
+            if (state.keys[k]) {
+                state.keys[k] = false;
+                in.set_key(static_cast<Key>(k), false);
+            }
+        for (Pointer& p : in.pointers()) lift(p, p.position);
+    }
+
+    void key_event(const SDL_KeyboardEvent& e, InputState& in, bool overlay_keys, const KeyFlags& keys_written) {
+        if (e.repeat) return;
+        const Key k = key_from_scancode(e.keysym.scancode);
+        if (k == Key::Unknown) return;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && overlay_keys) return; // typed into a developer window
+        const auto i = static_cast<std::size_t>(k);
+        state.keys[i] = down;
+        if (down) tapped[i] = true;
+        in.set_key(k, down || keys_written[i]);
+    }
+
+    static void mouse_motion(const SDL_MouseMotionEvent& e, InputState& in) {
+        if (e.which == SDL_TOUCH_MOUSEID) return;
+        in.set_mouse_position(Vec2(static_cast<float>(e.x), static_cast<float>(e.y)));
+        in.mouse_motion += Vec2(static_cast<float>(e.xrel), static_cast<float>(e.yrel));
+        for (Pointer& p : in.pointers())
+            if (p.id == 0) p.position = in.mouse_position();
+    }
+
+    // The left button is pointer 0.
+    static void mouse_button(const SDL_MouseButtonEvent& e, InputState& in, bool overlay_mouse) {
+        if (e.which == SDL_TOUCH_MOUSEID || e.button != SDL_BUTTON_LEFT) return;
+        const Vec2 at(static_cast<float>(e.x), static_cast<float>(e.y));
+        in.set_mouse_position(at);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (!overlay_mouse) press(pointer_with(in.pointers(), 0), at);
+        } else {
+            for (Pointer& p : in.pointers())
+                if (p.id == 0) lift(p, at);
+        }
+    }
+
+    // Touches are pointers 1 and up, in window pixels.
+    void finger_event(const SDL_TouchFingerEvent& e, World& world) {
+        int w = 0, h = 0;
+        if (auto* render = world.subsystem<RenderSystem>()) {
+            const ScreenSize s = render->window_size();
+            w = s.width;
+            h = s.height;
+        }
+        const Vec2 at(e.x * static_cast<float>(w), e.y * static_cast<float>(h));
+        const int slot = finger_slot(e.fingerId, e.type == SDL_FINGERDOWN);
+        if (slot < 0) return;
+        Pointer& p = pointer_with(world.input().pointers(), 1 + slot);
+        if (e.type == SDL_FINGERDOWN) press(p, at);
+        else if (e.type == SDL_FINGERMOTION) p.position = at;
+        else {
+            lift(p, at);
+            fingers[static_cast<std::size_t>(slot)] = -1;
+        }
+    }
+
+    void read_events(World& world, const KeyFlags& keys_written) {
+        InputState& in = world.input();
+        const bool overlay = hand_to_overlay && ImGui::GetCurrentContext();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            bool overlay_mouse = false, overlay_keys = false;
+            if (overlay) {
+                ImGui_ImplSDL2_ProcessEvent(&e);
+                const ImGuiIO& io = ImGui::GetIO();
+                overlay_mouse = io.WantCaptureMouse;
+                overlay_keys = io.WantCaptureKeyboard;
+            }
+            switch (e.type) {
+            case SDL_QUIT: world.request_quit(); break;
+            case SDL_WINDOWEVENT: window_event(e.window, world); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: key_event(e.key, in, overlay_keys, keys_written); break;
+            case SDL_MOUSEMOTION: mouse_motion(e.motion, in); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: mouse_button(e.button, in, overlay_mouse); break;
+            case SDL_MOUSEWHEEL:
+                if (!overlay_mouse) in.mouse_wheel += static_cast<float>(e.wheel.y);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: finger_event(e.tfinger, world); break;
+            case SDL_CONTROLLERDEVICEADDED: open_pad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: close_pad(e.cdevice.which); break;
+            default: break;
+            }
+        }
+    }
+
+    // Every open pad adds to the state; the strongest deflection of an axis wins.
+    void read_gamepads() {
+        state.pad_buttons.fill(false);
+        state.pad_axes.fill(0.0f);
+        for (SDL_GameController* p : pads) {
+            for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+                if (SDL_GameControllerGetButton(p, static_cast<SDL_GameControllerButton>(b)))
+                    state.pad_buttons[static_cast<std::size_t>(b)] = true;
+            for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) {
+                const float v = std::clamp(SDL_GameControllerGetAxis(p, static_cast<SDL_GameControllerAxis>(a)) / 32767.0f, -1.0f, 1.0f);
+                float& slot = state.pad_axes[static_cast<std::size_t>(a)];
+                if (std::fabs(v) > std::fabs(slot)) slot = v;
+            }
+        }
+    }
+
+    // A key tapped and let go between two frames still presses its control for a frame.
+    DeviceSnapshot frame_snapshot() const {
+        DeviceSnapshot frame = state;
+        for (std::size_t k = 0; k < frame.keys.size(); ++k) frame.keys[k] = frame.keys[k] || tapped[k];
+        return frame;
+    }
 };
-
-namespace {
-
-Pointer& pointer_with(std::vector<Pointer>& list, int id) {
-    for (Pointer& p : list)
-        if (p.id == id) return p;
-    list.push_back(Pointer{id});
-    return list.back();
-}
-
-void press(Pointer& p, Vec2 at) {
-    p.position = p.start = at;
-    if (!p.down) p.pressed = true;
-    p.down = true;
-}
-
-void lift(Pointer& p, Vec2 at) {
-    p.position = at;
-    if (p.down) p.released = true;
-    p.down = false;
-}
-
-} // namespace
 
 InputSystem::InputSystem(World& world, BindingTable bindings) : world_(world) {
     set_bindings(std::move(bindings));
@@ -226,119 +352,9 @@ void InputSystem::poll_input(World& world) {
     if (!impl_) return;
     Devices& d = *impl_;
     d.tapped.fill(false);
-
-    const bool overlay = d.hand_to_overlay && ImGui::GetCurrentContext();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        bool overlay_mouse = false, overlay_keys = false;
-        if (overlay) {
-            ImGui_ImplSDL2_ProcessEvent(&e);
-            const ImGuiIO& io = ImGui::GetIO();
-            overlay_mouse = io.WantCaptureMouse;
-            overlay_keys = io.WantCaptureKeyboard;
-        }
-        switch (e.type) {
-        case SDL_QUIT:
-            world.request_quit();
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.request_quit();
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Nothing stays held while another window has the keyboard.
-                for (std::size_t k = 1; k < d.state.keys.size(); ++k)
-                    if (d.state.keys[k]) {
-                        d.state.keys[k] = false;
-                        in.set_key(static_cast<Key>(k), false);
-                    }
-                for (Pointer& p : in.pointers()) lift(p, p.position);
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            const Key k = key_from_scancode(e.key.keysym.scancode);
-            if (k == Key::Unknown) break;
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && overlay_keys) break; // typed into a developer window
-            const auto i = static_cast<std::size_t>(k);
-            d.state.keys[i] = down;
-            if (down) d.tapped[i] = true;
-            in.set_key(k, down || keys_written_[i]);
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            in.set_mouse_position(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            in.mouse_motion += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
-            for (Pointer& p : in.pointers())
-                if (p.id == 0) p.position = in.mouse_position();
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            in.set_mouse_position(at);
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                if (!overlay_mouse) press(pointer_with(in.pointers(), 0), at);
-            } else {
-                for (Pointer& p : in.pointers())
-                    if (p.id == 0) lift(p, at);
-            }
-            break;
-        }
-        case SDL_MOUSEWHEEL:
-            if (!overlay_mouse) in.mouse_wheel += static_cast<float>(e.wheel.y);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int w = 0, h = 0;
-            if (auto* render = world.subsystem<RenderSystem>()) {
-                const ScreenSize s = render->window_size();
-                w = s.width;
-                h = s.height;
-            }
-            const Vec2 at(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-            const int slot = d.finger_slot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (slot < 0) break;
-            Pointer& p = pointer_with(in.pointers(), 1 + slot);
-            if (e.type == SDL_FINGERDOWN) press(p, at);
-            else if (e.type == SDL_FINGERMOTION) p.position = at;
-            else {
-                lift(p, at);
-                d.fingers[static_cast<std::size_t>(slot)] = -1;
-            }
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            d.open_pad(e.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            d.close_pad(e.cdevice.which);
-            break;
-        default:
-            break;
-        }
-    }
-
-    // Gamepads: every open pad adds to the state.
-    d.state.pad_buttons.fill(false);
-    d.state.pad_axes.fill(0.0f);
-    for (SDL_GameController* p : d.pads) {
-        for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
-            if (SDL_GameControllerGetButton(p, static_cast<SDL_GameControllerButton>(b)))
-                d.state.pad_buttons[static_cast<std::size_t>(b)] = true;
-        for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) {
-            const float v = std::clamp(SDL_GameControllerGetAxis(p, static_cast<SDL_GameControllerAxis>(a)) / 32767.0f, -1.0f, 1.0f);
-            float& slot = d.state.pad_axes[static_cast<std::size_t>(a)];
-            if (std::fabs(v) > std::fabs(slot)) slot = v;
-        }
-    }
-
-    // A key tapped and let go between two frames still presses its control for a frame.
-    DeviceSnapshot frame = d.state;
-    for (std::size_t k = 0; k < frame.keys.size(); ++k) frame.keys[k] = frame.keys[k] || d.tapped[k];
-    apply(frame);
+    d.read_events(world, keys_written_);
+    d.read_gamepads();
+    apply(d.frame_snapshot());
 }
 
 } // namespace nt

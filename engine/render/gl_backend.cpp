@@ -23,6 +23,8 @@ namespace {
 constexpr GLuint kInstanceStride = sizeof(InstanceData);
 constexpr int kBloomLevels = 6;
 constexpr int kSurfaceLayers = static_cast<int>(TextureKind::Count) - 1;
+// Texture unit of the surfaces as the water shader reads them.
+constexpr int kWaterSurfacesUnit = 5;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -138,6 +140,7 @@ struct RenderSystem::Backend::Gl {
           comp_exposure = -1, comp_desat = -1, comp_tint = -1;
 
     GLuint surfaces = 0, clouds = 0;
+    GLuint water_sampler = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
 
@@ -279,7 +282,7 @@ struct RenderSystem::Backend::Gl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void create_textures() {
+    void create_textures(float anisotropy) {
         glGenTextures(1, &surfaces);
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
         constexpr int size = 256;
@@ -293,8 +296,18 @@ struct RenderSystem::Backend::Gl {
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
-            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+        if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
+            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+
+        // Water reads the ripples trilinearly on every renderer: on the thin far triangles of
+        // a wide water plane seen from near its surface the derivatives are wild (infinite
+        // at edge pixels), which an anisotropic filter may follow with a huge footprint.
+        glGenSamplers(1, &water_sampler);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(water_sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
         const TextureImage cl = make_cloud_texture(256, 3);
         glGenTextures(1, &clouds);
@@ -422,17 +435,21 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
     g.log = &log;
     glGenBuffers(1, &g.instance_vbo);
     glGenVertexArrays(1, &g.empty_vao);
+    // Software rasterisers (Xvfb, no GPU) pay the full price for multisampling, and for
+    // anisotropic filtering a loop over the whole footprint of a pixel: surfaces seen at a
+    // grazing angle cost up to seconds a frame.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) &&
+        (b->config_.msaa_samples > 1 || b->config_.anisotropy > 1)) {
+        log.write("Software renderer ", renderer, ": drawing without multisampling and anisotropic filtering");
+        b->config_.msaa_samples = 0;
+        b->config_.anisotropy = 1;
+    }
     g.create_programs();
-    g.create_textures();
+    g.create_textures(b->config_.anisotropy);
     g.create_shadow(std::clamp(config.shadow_map_size, 256, 8192));
     g.upload(g.water_mesh, make_plane(48), false);
     b->particles = std::make_unique<ParticleGl>(log);
-    // Software rasterisers (Xvfb, no GPU) pay the full price for multisampling.
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) && b->config_.msaa_samples > 1) {
-        log.write("Software renderer ", renderer, ": drawing without multisampling");
-        b->config_.msaa_samples = 0;
-    }
     const ScreenSize d = b->drawable_size();
     g.create_targets(d.width, d.height, b->config_.msaa_samples > 1 ? b->config_.msaa_samples : 0);
 
@@ -487,6 +504,7 @@ RenderSystem::Backend::~Backend() {
         glDeleteFramebuffers(1, &gl->shadow_fbo);
         GLuint texs[] = {gl->shadow_tex, gl->surfaces, gl->clouds};
         glDeleteTextures(3, texs);
+        glDeleteSamplers(1, &gl->water_sampler);
         glDeleteBuffers(1, &gl->instance_vbo);
         glDeleteVertexArrays(1, &gl->empty_vao);
         for (Program* p : {&gl->lit, &gl->shadow, &gl->sky, &gl->water, &gl->bright, &gl->down, &gl->up, &gl->composite})
@@ -584,25 +602,27 @@ void RenderSystem::Backend::ensure_targets(int width, int height) {
 
 // --- drawing ---
 
-void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<RenderSystem::BatchState>& batches,
-                                       RenderStats& stats) {
-    SDL_GL_MakeCurrent(window, gl_context);
-    Gl& g = *gl;
-    const ScreenSize size = drawable_size();
-    ensure_targets(size.width, size.height);
+namespace {
+
+// The passes of one frame, in drawing order: shadow map, then per camera the opaque scene,
+// the sky, water and see-through models, resolve, bloom and the composite into the picture.
+struct ScenePasses {
+    RenderSystem::Backend::Gl& g;
+    const FrameData& f;
+    const std::vector<RenderSystem::BatchState>& batches;
+    RenderStats& stats;
+    ParticleGl* particles;
 
     // All instances of the frame in one upload.
-    const std::size_t bytes = f.instances.size() * sizeof(InstanceData);
-    glBindBuffer(GL_ARRAY_BUFFER, g.instance_vbo);
-    if (bytes > g.instance_capacity) {
-        g.instance_capacity = std::max<std::size_t>(bytes * 3 / 2, 64 * 1024);
+    void upload_instances() {
+        const std::size_t bytes = f.instances.size() * sizeof(InstanceData);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instance_vbo);
+        if (bytes > g.instance_capacity) g.instance_capacity = std::max<std::size_t>(bytes * 3 / 2, 64 * 1024);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity), nullptr, GL_STREAM_DRAW);
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
     }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
 
-    auto draw_runs = [&](std::uint32_t begin, std::uint32_t end) {
+    void draw_runs(std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t r = begin; r < end; ++r) {
             const DrawRun& run = f.runs[r];
             if (run.mesh >= g.meshes.size() || !g.meshes[run.mesh].vao) continue;
@@ -613,8 +633,9 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
             stats.instances += static_cast<int>(run.count);
             stats.triangles += static_cast<std::int64_t>(m.index_count / 3) * run.count;
         }
-    };
-    auto draw_batches = [&](std::uint32_t begin, std::uint32_t end, bool shadow) {
+    }
+
+    void draw_batches(std::uint32_t begin, std::uint32_t end, bool shadow) {
         for (std::uint32_t i = begin; i < end; ++i) {
             const BatchDraw& bd = f.batch_draws[i];
             if (bd.batch >= g.batches.size() || bd.batch >= batches.size()) continue;
@@ -631,21 +652,22 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
                 stats.triangles += s.triangles;
             }
         }
-    };
+    }
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The view matrix mirrors Z, so outward faces arrive clockwise on screen.
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
+    static void scene_state() {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The view matrix mirrors Z, so outward faces arrive clockwise on screen.
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+    }
 
-    // Sun shadow map.
-    const LightingFrame& L = f.light;
-    if (L.sun_shadow) {
+    void shadow_map() {
+        const LightingFrame& L = f.light;
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
         glViewport(0, 0, g.shadow_size, g.shadow_size);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -660,67 +682,81 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, g.surfaces);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, g.clouds);
+    void bind_scene_textures() {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, g.surfaces);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, g.clouds);
+        glActiveTexture(GL_TEXTURE0 + kWaterSurfacesUnit);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, g.surfaces);
+        glBindSampler(kWaterSurfacesUnit, g.water_sampler);
+        glActiveTexture(GL_TEXTURE0);
+    }
 
-    const GLuint scene_fbo = g.samples > 1 ? g.msaa_fbo : g.hdr_fbo;
-    for (const CameraFrame& c : f.cameras) {
+    // Target, viewport and clearing of one camera.
+    void begin_camera(const CameraFrame& c) {
         const int* vp = c.viewport;
-        glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.samples > 1 ? g.msaa_fbo : g.hdr_fbo);
         glViewport(vp[0], vp[1], vp[2], vp[3]);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vp[0], vp[1], vp[2], vp[3]);
         glDepthMask(GL_TRUE);
         if (c.clear == 0 || c.clear == 1) {
-            const Vec4 bg = c.clear == 1 ? c.background : Vec4(L.sky_horizon, 1.0f);
+            const Vec4 bg = c.clear == 1 ? c.background : Vec4(f.light.sky_horizon, 1.0f);
             glClearColor(bg.x, bg.y, bg.z, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (c.clear == 2) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
+    }
 
+    void opaque(const CameraFrame& c) {
         glUseProgram(g.lit.id);
-        g.set_scene_uniforms(g.lit_u, L, c);
+        g.set_scene_uniforms(g.lit_u, f.light, c);
         draw_runs(c.opaque_begin, c.opaque_end);
         draw_batches(c.batch_begin, c.batch_end, false);
+    }
 
-        if (c.clear == 0) {
-            glUseProgram(g.sky.id);
-            g.set_scene_uniforms(g.sky_u, L, c);
-            set_mat4(g.sky_inverse, glm::inverse(c.projection * c.view));
-            glUniform1i(g.sky_clouds, 2);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(g.empty_vao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glEnable(GL_CULL_FACE);
+    // Behind everything drawn so far (depth test at the far plane).
+    void sky(const CameraFrame& c) {
+        glUseProgram(g.sky.id);
+        g.set_scene_uniforms(g.sky_u, f.light, c);
+        set_mat4(g.sky_inverse, glm::inverse(c.projection * c.view));
+        glUniform1i(g.sky_clouds, 2);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(g.empty_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_CULL_FACE);
+        ++stats.draw_calls;
+    }
+
+    void water(const CameraFrame& c) {
+        glUseProgram(g.water.id);
+        g.set_scene_uniforms(g.water_u, f.light, c);
+        glUniform1i(g.water_u.surfaces, kWaterSurfacesUnit);
+        glUniform1f(g.water_layer, static_cast<float>(static_cast<int>(TextureKind::Water) - 1));
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(g.water_mesh.vao);
+        for (std::uint32_t i = c.water_begin; i < c.water_end; ++i) {
+            const WaterDraw& w = f.waters[i];
+            set_mat4(g.water_model, w.model);
+            set_vec4(g.water_color, w.color);
+            set_vec4(g.water_params, w.params);
+            glDrawElements(GL_TRIANGLES, g.water_mesh.index_count, GL_UNSIGNED_INT, nullptr);
             ++stats.draw_calls;
         }
+        glEnable(GL_CULL_FACE);
+    }
 
-        // Water and see-through models, blended, without depth writes.
+    // Water, see-through models and particles, blended, without depth writes.
+    void see_through(const CameraFrame& c) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        if (c.water_end > c.water_begin) {
-            glUseProgram(g.water.id);
-            g.set_scene_uniforms(g.water_u, L, c);
-            glUniform1f(g.water_layer, static_cast<float>(static_cast<int>(TextureKind::Water) - 1));
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(g.water_mesh.vao);
-            for (std::uint32_t i = c.water_begin; i < c.water_end; ++i) {
-                const WaterDraw& w = f.waters[i];
-                set_mat4(g.water_model, w.model);
-                set_vec4(g.water_color, w.color);
-                set_vec4(g.water_params, w.params);
-                glDrawElements(GL_TRIANGLES, g.water_mesh.index_count, GL_UNSIGNED_INT, nullptr);
-                ++stats.draw_calls;
-            }
-            glEnable(GL_CULL_FACE);
-        }
+        if (c.water_end > c.water_begin) water(c);
         if (c.transparent_end > c.transparent_begin) {
             glUseProgram(g.lit.id);
             draw_runs(c.transparent_begin, c.transparent_end);
@@ -729,50 +765,56 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
+    }
 
-        // Resolve, bloom and tone mapping into the picture.
-        if (g.samples > 1) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaa_fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.hdr_fbo);
-            glBlitFramebuffer(vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3], vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glBindVertexArray(g.empty_vao);
-        if (c.bloom) {
-            glActiveTexture(GL_TEXTURE3);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.bloom_fbo[0]);
-            glViewport(0, 0, g.bloom_w[0], g.bloom_h[0]);
-            glUseProgram(g.bright.id);
-            glBindTexture(GL_TEXTURE_2D, g.hdr_tex);
-            glUniform1i(g.bright_source, 3);
-            glUniform2f(g.bright_texel, 1.0f / static_cast<float>(g.width), 1.0f / static_cast<float>(g.height));
-            glUniform2f(g.bright_threshold, c.bloom_threshold, c.bloom_knee);
+    // The multisampled picture into the HDR texture that the image passes read.
+    void resolve(const CameraFrame& c) {
+        if (g.samples <= 1) return;
+        const int* vp = c.viewport;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaa_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.hdr_fbo);
+        glBlitFramebuffer(vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3], vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    // Bright parts, down the chain of halved targets, then summed back up.
+    void bloom(const CameraFrame& c) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.bloom_fbo[0]);
+        glViewport(0, 0, g.bloom_w[0], g.bloom_h[0]);
+        glUseProgram(g.bright.id);
+        glBindTexture(GL_TEXTURE_2D, g.hdr_tex);
+        glUniform1i(g.bright_source, 3);
+        glUniform2f(g.bright_texel, 1.0f / static_cast<float>(g.width), 1.0f / static_cast<float>(g.height));
+        glUniform2f(g.bright_threshold, c.bloom_threshold, c.bloom_knee);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(g.down.id);
+        glUniform1i(g.down_source, 3);
+        for (int i = 1; i < kBloomLevels; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, g.bloom_fbo[i]);
+            glViewport(0, 0, g.bloom_w[i], g.bloom_h[i]);
+            glBindTexture(GL_TEXTURE_2D, g.bloom_tex[i - 1]);
+            glUniform2f(g.down_texel, 1.0f / static_cast<float>(g.bloom_w[i - 1]), 1.0f / static_cast<float>(g.bloom_h[i - 1]));
             glDrawArrays(GL_TRIANGLES, 0, 3);
-            glUseProgram(g.down.id);
-            glUniform1i(g.down_source, 3);
-            for (int i = 1; i < kBloomLevels; ++i) {
-                glBindFramebuffer(GL_FRAMEBUFFER, g.bloom_fbo[i]);
-                glViewport(0, 0, g.bloom_w[i], g.bloom_h[i]);
-                glBindTexture(GL_TEXTURE_2D, g.bloom_tex[i - 1]);
-                glUniform2f(g.down_texel, 1.0f / static_cast<float>(g.bloom_w[i - 1]), 1.0f / static_cast<float>(g.bloom_h[i - 1]));
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-            }
-            glUseProgram(g.up.id);
-            glUniform1i(g.up_source, 3);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-            for (int i = kBloomLevels - 1; i > 0; --i) {
-                glBindFramebuffer(GL_FRAMEBUFFER, g.bloom_fbo[i - 1]);
-                glViewport(0, 0, g.bloom_w[i - 1], g.bloom_h[i - 1]);
-                glBindTexture(GL_TEXTURE_2D, g.bloom_tex[i]);
-                glUniform2f(g.up_texel, 1.0f / static_cast<float>(g.bloom_w[i]), 1.0f / static_cast<float>(g.bloom_h[i]));
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-            }
-            glDisable(GL_BLEND);
-            stats.draw_calls += kBloomLevels * 2;
         }
+        glUseProgram(g.up.id);
+        glUniform1i(g.up_source, 3);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        for (int i = kBloomLevels - 1; i > 0; --i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, g.bloom_fbo[i - 1]);
+            glViewport(0, 0, g.bloom_w[i - 1], g.bloom_h[i - 1]);
+            glBindTexture(GL_TEXTURE_2D, g.bloom_tex[i]);
+            glUniform2f(g.up_texel, 1.0f / static_cast<float>(g.bloom_w[i]), 1.0f / static_cast<float>(g.bloom_h[i]));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glDisable(GL_BLEND);
+        stats.draw_calls += kBloomLevels * 2;
+    }
+
+    // Tone mapping, bloom, desaturation and vignette into the picture.
+    void composite(const CameraFrame& c) {
+        const int* vp = c.viewport;
         glBindFramebuffer(GL_FRAMEBUFFER, g.ldr_fbo);
         glViewport(vp[0], vp[1], vp[2], vp[3]);
         glUseProgram(g.composite.id);
@@ -786,21 +828,51 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
         glUniform1i(g.comp_bloom_on, c.bloom ? 1 : 0);
         // The chain sums six levels; scale so intensity 1 adds about the blurred highlights.
         glUniform1f(g.comp_bloom_intensity, c.bloom_intensity / static_cast<float>(kBloomLevels) * 2.0f);
-        glUniform1f(g.comp_exposure, L.exposure);
+        glUniform1f(g.comp_exposure, f.light.exposure);
         glUniform1f(g.comp_desat, c.desaturation);
         set_vec3(g.comp_tint, c.desaturation_tint);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.draw_calls;
+    }
+
+    void camera(const CameraFrame& c) {
+        begin_camera(c);
+        opaque(c);
+        if (c.clear == 0) sky(c);
+        see_through(c);
+        resolve(c);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(g.empty_vao);
+        if (c.bloom) bloom(c);
+        composite(c);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
     }
-    if (f.cameras.empty()) {
+
+    void empty_picture() {
         glBindFramebuffer(GL_FRAMEBUFFER, g.ldr_fbo);
         glViewport(0, 0, g.width, g.height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+};
+
+} // namespace
+
+void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<RenderSystem::BatchState>& batches,
+                                       RenderStats& stats) {
+    SDL_GL_MakeCurrent(window, gl_context);
+    const ScreenSize size = drawable_size();
+    ensure_targets(size.width, size.height);
+    ScenePasses passes{*gl, f, batches, stats, particles.get()};
+    passes.upload_instances();
+    ScenePasses::scene_state();
+    if (f.light.sun_shadow) passes.shadow_map();
+    passes.bind_scene_textures();
+    for (const CameraFrame& c : f.cameras) passes.camera(c);
+    if (f.cameras.empty()) passes.empty_picture();
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -447,176 +447,183 @@ void RenderSystem::poll_input(World& world) {
     if (backend_ && config_.own_event_loop && !backend_->pump_events()) world.request_quit();
 }
 
-void RenderSystem::build_frame(World& world) {
-    Scratch& sc = *scratch_;
-    FrameData& f = sc.frame;
-    f.clear();
-    const ScreenSize drawable = drawable_size();
+// Fills the frame record in passes: lighting, the sun's shadow casters, then each camera.
+struct RenderSystem::FrameBuilder {
+    RenderSystem& rs;
+    Scratch& sc;
+    FrameData& f;
 
-    // Environment.
-    LightingFrame& L = f.light;
-    const Environment* env = nullptr;
-    for (const Environment* e : environments_)
-        if (e->active_and_enabled()) { env = e; break; }
-    const Environment defaults;
-    const Environment& E = env ? *env : defaults;
-    L.ambient_sky = to_linear(E.ambient_sky) * E.ambient_intensity;
-    L.ambient_ground = to_linear(E.ambient_ground) * E.ambient_intensity;
-    L.fog_mode = static_cast<int>(E.fog);
-    L.fog_color = to_linear(E.fog_color);
-    L.fog_density = E.fog_density;
-    L.fog_start = E.fog_start;
-    L.fog_end = std::max(E.fog_end, E.fog_start + 0.01f);
-    L.sky_top = to_linear(E.sky_top);
-    L.sky_horizon = to_linear(E.sky_horizon);
-    L.sky_ground = to_linear(E.sky_ground);
-    L.cloud_cover = std::clamp(E.cloud_cover, 0.0f, 1.0f);
-    L.exposure = E.exposure;
-    L.time = static_cast<float>(world.clock().unscaled_time);
-
-    // The sun: the brightest directional light, ones with shadows first.
-    const Light* sun = nullptr;
-    for (const Light* l : lights_) {
-        if (!l->active_and_enabled() || l->kind != Light::Kind::Directional) continue;
-        if (!sun || (l->shadows && !sun->shadows) ||
-            (l->shadows == sun->shadows && l->intensity > sun->intensity))
-            sun = l;
-    }
-    if (sun) {
-        L.sun_direction = -sun->direction();
-        L.sun_color = to_linear(sun->color) * sun->intensity;
-    } else {
-        L.sun_direction = glm::normalize(Vec3(0.3f, 0.8f, 0.2f));
-        L.sun_color = Vec3(0.0f);
+    void environment(float time) {
+        LightingFrame& L = f.light;
+        const Environment* env = nullptr;
+        for (const Environment* e : rs.environments_)
+            if (e->active_and_enabled()) { env = e; break; }
+        const Environment defaults;
+        const Environment& E = env ? *env : defaults;
+        L.ambient_sky = to_linear(E.ambient_sky) * E.ambient_intensity;
+        L.ambient_ground = to_linear(E.ambient_ground) * E.ambient_intensity;
+        L.fog_mode = static_cast<int>(E.fog);
+        L.fog_color = to_linear(E.fog_color);
+        L.fog_density = E.fog_density;
+        L.fog_start = E.fog_start;
+        L.fog_end = std::max(E.fog_end, E.fog_start + 0.01f);
+        L.sky_top = to_linear(E.sky_top);
+        L.sky_horizon = to_linear(E.sky_horizon);
+        L.sky_ground = to_linear(E.sky_ground);
+        L.cloud_cover = std::clamp(E.cloud_cover, 0.0f, 1.0f);
+        L.exposure = E.exposure;
+        L.time = time;
     }
 
-    const Camera* last = cameras_sorted_.empty() ? nullptr : cameras_sorted_.back();
-    const Vec3 eye = last ? last->transform().position() : Vec3(0.0f);
-
-    // Point lights nearest the viewer.
-    sc.points.clear();
-    for (const Light* l : lights_) {
-        if (!l->active_and_enabled() || l->kind != Light::Kind::Point || l->intensity <= 0 || l->range <= 0) continue;
-        const float d = glm::length(l->transform().position() - eye) - l->range;
-        sc.points.emplace_back(d, l);
+    // The brightest directional light, ones with shadows first.
+    const Light* sun() {
+        const Light* sun = nullptr;
+        for (const Light* l : rs.lights_) {
+            if (!l->active_and_enabled() || l->kind != Light::Kind::Directional) continue;
+            if (!sun || (l->shadows && !sun->shadows) ||
+                (l->shadows == sun->shadows && l->intensity > sun->intensity))
+                sun = l;
+        }
+        LightingFrame& L = f.light;
+        if (sun) {
+            L.sun_direction = -sun->direction();
+            L.sun_color = to_linear(sun->color) * sun->intensity;
+        } else {
+            L.sun_direction = glm::normalize(Vec3(0.3f, 0.8f, 0.2f));
+            L.sun_color = Vec3(0.0f);
+        }
+        return sun;
     }
-    const std::size_t np = std::min<std::size_t>(sc.points.size(), 16);
-    std::partial_sort(sc.points.begin(), sc.points.begin() + static_cast<std::ptrdiff_t>(np), sc.points.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    L.point_count = static_cast<int>(np);
-    for (std::size_t i = 0; i < np; ++i) {
-        const Light* l = sc.points[i].second;
-        L.points[i].position_range = Vec4(l->transform().position(), l->range);
-        L.points[i].color = Vec4(to_linear(l->color) * l->intensity, 0.0f);
+
+    // The sixteen point lights nearest the viewer.
+    void point_lights(const Vec3& eye) {
+        LightingFrame& L = f.light;
+        sc.points.clear();
+        for (const Light* l : rs.lights_) {
+            if (!l->active_and_enabled() || l->kind != Light::Kind::Point || l->intensity <= 0 || l->range <= 0) continue;
+            const float d = glm::length(l->transform().position() - eye) - l->range;
+            sc.points.emplace_back(d, l);
+        }
+        const std::size_t np = std::min<std::size_t>(sc.points.size(), 16);
+        std::partial_sort(sc.points.begin(), sc.points.begin() + static_cast<std::ptrdiff_t>(np), sc.points.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        L.point_count = static_cast<int>(np);
+        for (std::size_t i = 0; i < np; ++i) {
+            const Light* l = sc.points[i].second;
+            L.points[i].position_range = Vec4(l->transform().position(), l->range);
+            L.points[i].color = Vec4(to_linear(l->color) * l->intensity, 0.0f);
+        }
     }
 
-    // Batch range lists.
-    for (std::size_t i = 0; i < batches_.size(); ++i) refresh_batch(i);
-
-    auto add_instances = [&](const Frustum& frustum, bool shadow_pass, std::uint32_t& run_begin, std::uint32_t& run_end) {
+    // Opaque models in the frustum, sorted by mesh into instanced runs.
+    void instances(const Frustum& frustum, bool shadow_pass, std::uint32_t& run_begin, std::uint32_t& run_end) {
         sc.keys.clear();
-        for (std::size_t i = 0; i < models_.size(); ++i) {
-            Model* m = models_[i];
-            if (m->serial_ != update_serial_) refresh_model(*m);
+        for (std::size_t i = 0; i < rs.models_.size(); ++i) {
+            Model* m = rs.models_[i];
+            if (m->serial_ != rs.update_serial_) rs.refresh_model(*m);
             if (!m->drawable() || m->batched() || m->world_bounds_.empty()) continue;
             if (shadow_pass && (!m->cast_shadows || m->color.a < 0.999f)) continue;
             if (!shadow_pass && m->color.a < 0.999f) continue;
-            if (meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            if (rs.meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
             sc.keys.push_back((static_cast<std::uint64_t>(m->mesh_id_) << 32) | static_cast<std::uint64_t>(i));
         }
         std::sort(sc.keys.begin(), sc.keys.end());
         run_begin = static_cast<std::uint32_t>(f.runs.size());
         for (std::uint64_t key : sc.keys) {
             const auto mesh = static_cast<std::uint32_t>(key >> 32);
-            Model* m = models_[static_cast<std::size_t>(key & 0xffffffffu)];
+            Model* m = rs.models_[static_cast<std::size_t>(key & 0xffffffffu)];
             if (f.runs.size() == run_begin || f.runs.back().mesh != mesh)
                 f.runs.push_back(DrawRun{mesh, static_cast<std::uint32_t>(f.instances.size()), 0});
             f.instances.push_back(material_instance(m->matrix_, m->material(), false));
             ++f.runs.back().count;
         }
         run_end = static_cast<std::uint32_t>(f.runs.size());
-    };
-    auto add_batches = [&](const Frustum& frustum, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
+    }
+
+    void batches(const Frustum& frustum, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
         begin = static_cast<std::uint32_t>(f.batch_draws.size());
-        for (std::size_t i = 0; i < batches_.size(); ++i) {
-            const BatchState& s = batch_states_[i];
-            if ((shadow_pass ? s.shadow_counts.empty() : s.counts.empty()) || !frustum.intersects(batches_[i].bounds)) continue;
+        for (std::size_t i = 0; i < rs.batches_.size(); ++i) {
+            const BatchState& s = rs.batch_states_[i];
+            if ((shadow_pass ? s.shadow_counts.empty() : s.counts.empty()) || !frustum.intersects(rs.batches_[i].bounds)) continue;
             f.batch_draws.push_back(BatchDraw{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(f.instances.size())});
-            f.instances.push_back(material_instance(Mat4(1.0f), batches_[i].material, true));
+            f.instances.push_back(material_instance(Mat4(1.0f), rs.batches_[i].material, true));
         }
         end = static_cast<std::uint32_t>(f.batch_draws.size());
-    };
+    }
 
-    // Sun shadow around the last camera's view.
-    L.sun_shadow = false;
-    if (sun && sun->shadows && last && config_.shadow_map_size > 0) {
-        const CameraLens lens = last->lens();
-        const float reach = std::min(config_.shadow_distance, lens.far_clip);
+    // The sun's shadow map, fitted around the view of the camera that draws last.
+    void sun_shadow(const Camera& last) {
+        LightingFrame& L = f.light;
+        const int map_size = rs.config_.shadow_map_size;
+        const CameraLens lens = last.lens();
+        const float reach = std::min(rs.config_.shadow_distance, lens.far_clip);
         Vec3 corners[8];
-        const Mat4 view = last->view_matrix(), proj = last->projection_matrix();
+        const Mat4 view = last.view_matrix(), proj = last.projection_matrix();
         frustum_corners(view, proj, lens.near_clip, reach, lens, corners);
         Vec3 centre(0.0f);
         for (const Vec3& c : corners) centre += c * 0.125f;
         float radius = 0;
         for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
         radius = std::max(radius, 1.0f);
-        L.shadow_matrix = fit_shadow_matrix(L.sun_direction, centre, radius, config_.shadow_map_size, 200.0f);
-        L.shadow_texel = 2.0f * radius / static_cast<float>(config_.shadow_map_size);
+        L.shadow_matrix = fit_shadow_matrix(L.sun_direction, centre, radius, map_size, 200.0f);
+        L.shadow_texel = 2.0f * radius / static_cast<float>(map_size);
         L.shadow_distance = reach;
         L.shadow_centre = centre;
         L.sun_shadow = true;
         const Frustum shadow_frustum(L.shadow_matrix);
-        add_instances(shadow_frustum, true, L.shadow_runs_begin, L.shadow_runs_end);
-        add_batches(shadow_frustum, true, L.shadow_batches_begin, L.shadow_batches_end);
+        instances(shadow_frustum, true, L.shadow_runs_begin, L.shadow_runs_end);
+        batches(shadow_frustum, true, L.shadow_batches_begin, L.shadow_batches_end);
     }
 
-    for (const Camera* c : cameras_sorted_) {
+    static CameraFrame lens_and_effects(const Camera& c, ScreenSize drawable) {
         CameraFrame cf;
-        cf.view = c->view_matrix();
-        cf.projection = c->projection_matrix();
-        cf.position = c->transform().position();
-        cf.far_clip = c->far_clip;
-        cf.clear = static_cast<int>(c->clear);
-        cf.background = Vec4(to_linear(c->background), 1.0f);
-        const float vx = std::clamp(c->viewport_position.x, 0.0f, 1.0f), vy = std::clamp(c->viewport_position.y, 0.0f, 1.0f);
-        const float vw = std::clamp(c->viewport_size.x, 0.0f, 1.0f - vx), vh = std::clamp(c->viewport_size.y, 0.0f, 1.0f - vy);
+        cf.view = c.view_matrix();
+        cf.projection = c.projection_matrix();
+        cf.position = c.transform().position();
+        cf.far_clip = c.far_clip;
+        cf.clear = static_cast<int>(c.clear);
+        cf.background = Vec4(to_linear(c.background), 1.0f);
+        const float vx = std::clamp(c.viewport_position.x, 0.0f, 1.0f), vy = std::clamp(c.viewport_position.y, 0.0f, 1.0f);
+        const float vw = std::clamp(c.viewport_size.x, 0.0f, 1.0f - vx), vh = std::clamp(c.viewport_size.y, 0.0f, 1.0f - vy);
         cf.viewport[0] = static_cast<int>(vx * static_cast<float>(drawable.width));
         cf.viewport[1] = static_cast<int>(vy * static_cast<float>(drawable.height));
         cf.viewport[2] = std::max(1, static_cast<int>(vw * static_cast<float>(drawable.width)));
         cf.viewport[3] = std::max(1, static_cast<int>(vh * static_cast<float>(drawable.height)));
-        if (const auto* bloom = c->object().get<BloomEffect>(); bloom && bloom->active_and_enabled()) {
+        if (const auto* bloom = c.object().get<BloomEffect>(); bloom && bloom->active_and_enabled()) {
             cf.bloom = bloom->intensity > 0;
             cf.bloom_threshold = bloom->threshold;
             cf.bloom_intensity = bloom->intensity;
             cf.bloom_knee = bloom->soft_knee;
         }
-        if (const auto* d = c->object().get<DesaturationEffect>(); d && d->active_and_enabled()) {
+        if (const auto* d = c.object().get<DesaturationEffect>(); d && d->active_and_enabled()) {
             cf.desaturation = std::clamp(d->amount, 0.0f, 1.0f);
             cf.desaturation_tint = to_linear(d->tint);
         }
-        const Frustum frustum(cf.projection * cf.view);
-        add_instances(frustum, false, cf.opaque_begin, cf.opaque_end);
-        add_batches(frustum, false, cf.batch_begin, cf.batch_end);
+        return cf;
+    }
 
-        // See-through models, far to near.
+    // See-through models, far to near.
+    void transparent(const Frustum& frustum, CameraFrame& cf) {
         sc.transparent.clear();
-        for (std::size_t i = 0; i < models_.size(); ++i) {
-            const Model* m = models_[i];
+        for (std::size_t i = 0; i < rs.models_.size(); ++i) {
+            const Model* m = rs.models_[i];
             if (!m->drawable() || m->batched() || m->color.a >= 0.999f || m->world_bounds_.empty()) continue;
-            if (meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            if (rs.meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
             sc.transparent.emplace_back(glm::length(m->world_bounds_.center() - cf.position), static_cast<std::uint32_t>(i));
         }
         std::sort(sc.transparent.begin(), sc.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         cf.transparent_begin = static_cast<std::uint32_t>(f.runs.size());
         for (const auto& [dist, i] : sc.transparent) {
-            const Model* m = models_[i];
+            const Model* m = rs.models_[i];
             f.runs.push_back(DrawRun{m->mesh_id_, static_cast<std::uint32_t>(f.instances.size()), 1});
             f.instances.push_back(material_instance(m->matrix_, m->material(), false));
         }
         cf.transparent_end = static_cast<std::uint32_t>(f.runs.size());
+    }
 
+    void waters(const Frustum& frustum, CameraFrame& cf) {
         cf.water_begin = static_cast<std::uint32_t>(f.waters.size());
-        for (const WaterSurface* w : waters_) {
+        for (const WaterSurface* w : rs.waters_) {
             if (!w->active_and_enabled()) continue;
             Mat4 m = glm::scale(w->transform().world_matrix(), Vec3(w->size.x, 1.0f, w->size.y));
             const Bounds b = transform_bounds(Bounds{Vec3(-0.5f, -0.1f, -0.5f), Vec3(0.5f, 0.1f, 0.5f)}, m);
@@ -624,9 +631,34 @@ void RenderSystem::build_frame(World& world) {
             f.waters.push_back(WaterDraw{m, to_vec4(w->color), Vec4(w->wave_height, w->wave_speed, w->ripple_scale, 0.0f)});
         }
         cf.water_end = static_cast<std::uint32_t>(f.waters.size());
-        collect_particles(emitters_, frustum, cf.position, sc.particle_order, f, cf.particle_begin, cf.particle_end);
+    }
+
+    void camera(const Camera& c, ScreenSize drawable) {
+        CameraFrame cf = lens_and_effects(c, drawable);
+        const Frustum frustum(cf.projection * cf.view);
+        instances(frustum, false, cf.opaque_begin, cf.opaque_end);
+        batches(frustum, false, cf.batch_begin, cf.batch_end);
+        transparent(frustum, cf);
+        waters(frustum, cf);
+        collect_particles(rs.emitters_, frustum, cf.position, sc.particle_order, f, cf.particle_begin, cf.particle_end);
         f.cameras.push_back(cf);
     }
+};
+
+void RenderSystem::build_frame(World& world) {
+    Scratch& sc = *scratch_;
+    FrameData& f = sc.frame;
+    f.clear();
+    FrameBuilder build{*this, sc, f};
+    build.environment(static_cast<float>(world.clock().unscaled_time));
+    const Light* sun = build.sun();
+    const Camera* last = cameras_sorted_.empty() ? nullptr : cameras_sorted_.back();
+    build.point_lights(last ? last->transform().position() : Vec3(0.0f));
+    for (std::size_t i = 0; i < batches_.size(); ++i) refresh_batch(i);
+    f.light.sun_shadow = false;
+    if (sun && sun->shadows && last && config_.shadow_map_size > 0) build.sun_shadow(*last);
+    const ScreenSize drawable = drawable_size();
+    for (const Camera* c : cameras_sorted_) build.camera(*c, drawable);
 }
 
 void RenderSystem::present(World& world) {

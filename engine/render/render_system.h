@@ -38,6 +38,7 @@ struct RenderConfig {
     bool fullscreen = false;
     bool vsync = true;
     int msaa_samples = 4;        // 0 or 1 switches multisampling off
+    float anisotropy = 8;        // texture filtering at grazing angles; 1 switches it off
     int shadow_map_size = 2048;
     float shadow_distance = 60;  // sun shadows reach this far from the camera
     // Read window events here instead of leaving them to the input module (tools, tests).
@@ -154,6 +155,7 @@ private:
     void refresh_model(Model& m);
     void sort_cameras();
     void build_frame(World& world);
+    struct FrameBuilder;
     void draw_developer_overlay(World& world);
     struct Scratch;
     std::unique_ptr<Scratch> scratch_;

@@ -1,6 +1,8 @@
 #include "engine/store/preference_store.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -15,16 +17,56 @@ namespace nt {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string last_error() { return std::strerror(errno); }
+
+// Moves `from` to `stem`, or to `stem` with a number added when that name is taken: an
+// earlier copy is never replaced. Returns the new name, or "" with `error` set.
+std::string move_aside(const std::string& from, const std::string& stem, std::string& error) {
+    for (int n = 0; n < 1000; ++n) {
+        const std::string to = n == 0 ? stem : stem + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            error = last_error();
+            return {};
+        }
+        // A file system that cannot refuse to replace: look first.
+        std::error_code ec;
+        if (fs::exists(to, ec) || ec) continue;
+        if (::rename(from.c_str(), to.c_str()) == 0) return to;
+        error = last_error();
+        return {};
+    }
+    error = "every name for the copy is taken";
+    return {};
+}
+
+} // namespace
+
 PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {}
+
+int PreferenceStore::default_sync(int fd) { return ::fsync(fd); }
 
 void PreferenceStore::load(std::vector<std::string>* report) {
     ints_.clear();
     floats_.clear();
     texts_.clear();
     dirty_ = false;
+    keep_file_ = false;
     if (path_.empty()) return;
     std::ifstream in(path_, std::ios::binary);
-    if (!in) return; // first run
+    if (!in) {
+        const std::string reason = last_error();
+        std::error_code ec;
+        if (!fs::exists(path_, ec) && !ec) return; // first run
+        keep_file_ = true;
+        if (report)
+            report->push_back("Preference file " + path_ + " cannot be opened (" + reason +
+                              "); it is left as it is and this session's preferences are not saved");
+        return;
+    }
     std::stringstream buffer;
     buffer << in.rdbuf();
     in.close();
@@ -52,10 +94,15 @@ void PreferenceStore::load(std::vector<std::string>* report) {
     ints_.clear();
     floats_.clear();
     texts_.clear();
-    const std::string aside = path_ + ".unreadable-" + std::to_string(std::time(nullptr));
-    std::error_code ec;
-    fs::rename(path_, aside, ec);
-    if (report)
+    std::string error;
+    const std::string aside = move_aside(path_, path_ + ".unreadable-" + std::to_string(std::time(nullptr)), error);
+    // Without a copy aside the file is the only one left: it must not be written over.
+    keep_file_ = aside.empty();
+    if (!report) return;
+    if (keep_file_)
+        report->push_back("Preference file " + path_ + " could not be read and could not be kept aside (" + error +
+                          "); it is left as it is, and this session starts with empty preferences that are not saved");
+    else
         report->push_back("Preference file " + path_ + " could not be read; kept as " + aside +
                           ", starting with empty preferences");
 }
@@ -161,8 +208,17 @@ static nlohmann::json to_json(const auto& ints, const auto& floats, const auto& 
 
 std::string PreferenceStore::to_json_text() const { return to_json(ints_, floats_, texts_).dump(); }
 
+bool PreferenceStore::failed(std::string line) {
+    if (line != last_failure_) {
+        if (report_) report_(line);
+        last_failure_ = std::move(line);
+    }
+    return false;
+}
+
 bool PreferenceStore::flush(bool sync) {
     if (path_.empty()) { dirty_ = false; return true; }
+    if (keep_file_) return false; // reported when it was loaded
     if (!dirty_ && !sync) return true;
     std::error_code ec;
     const fs::path target(path_);
@@ -170,22 +226,37 @@ bool PreferenceStore::flush(bool sync) {
     const std::string text = to_json(ints_, floats_, texts_).dump(1);
     const std::string tmp = path_ + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < text.size()) {
+    if (fd < 0) return failed("Preferences not saved: cannot create " + tmp + " (" + last_error() + ")");
+    std::string fault;
+    for (std::size_t written = 0; written < text.size() && fault.empty();) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) { ::close(fd); ::unlink(tmp.c_str()); return false; }
-        written += static_cast<std::size_t>(n);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR) fault = "cannot write " + tmp + " (" + (n == 0 ? "nothing written" : last_error()) + ")";
     }
-    if (sync) ::fsync(fd);
-    ::close(fd);
-    // rename() replaces the old file in one step, so a reader sees the old or the new file.
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) { ::unlink(tmp.c_str()); return false; }
+    if (fault.empty() && sync && sync_(fd) != 0) fault = "cannot flush " + tmp + " to the disk (" + last_error() + ")";
+    if (::close(fd) != 0 && fault.empty()) fault = "cannot close " + tmp + " (" + last_error() + ")";
+    // The old file stays until the new one is known to be whole; rename() then replaces it in
+    // one step, so a reader sees the old or the new file.
+    if (fault.empty() && ::rename(tmp.c_str(), path_.c_str()) != 0)
+        fault = "cannot replace " + path_ + " (" + last_error() + ")";
+    if (!fault.empty()) {
+        ::unlink(tmp.c_str());
+        return failed("Preferences not saved: " + fault + "; the file on disk is unchanged");
+    }
     if (sync && target.has_parent_path()) {
-        const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) { ::fsync(dir); ::close(dir); }
+        // The rename itself reaches the disk with the folder.
+        const std::string folder = target.parent_path().string();
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || sync_(dir) != 0) {
+            const std::string reason = last_error();
+            if (dir >= 0) ::close(dir);
+            return failed("Preferences written to " + path_ + ", but the folder " + folder +
+                          " cannot be flushed to the disk (" + reason + "); a power cut may lose them");
+        }
+        ::close(dir);
     }
     dirty_ = false;
+    last_failure_.clear();
     return true;
 }
 

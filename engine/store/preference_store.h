@@ -1,6 +1,7 @@
 #pragma once
 // The persistent preference store: int, float and text values under case-sensitive keys.
 // Absent keys read as 0, 0.0 and "". The file is rewritten atomically when a value changed.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,8 +14,9 @@ public:
     // An empty path keeps the store in memory only.
     explicit PreferenceStore(std::string path = {});
 
-    // Reads the file. A file that does not parse is moved aside and reported through `report`;
-    // the store then starts empty.
+    // Reads the file. A file that does not parse is moved aside under a name no other file has
+    // and reported through `report`; the store then starts empty. When it cannot be moved
+    // (or opened), it is left alone and the store never writes over it.
     void load(std::vector<std::string>* report = nullptr);
 
     int get_int(std::string_view key, int fallback = 0) const;
@@ -30,10 +32,17 @@ public:
     void erase_all();
 
     bool dirty() const { return dirty_; }
-    // Writes the file if a value changed; with `sync`, also flushes it to the disk.
-    // Returns false if the file could not be written.
+    // Writes the file if a value changed; with `sync`, also flushes it to the disk. Returns
+    // false, keeps the old file and reports the reason when the new one cannot be written
+    // whole (or, with `sync`, flushed); the values stay unsaved and are tried again.
     bool flush(bool sync = false);
     const std::string& path() const { return path_; }
+
+    // Where failures to write are reported (one line each, not repeated while the same
+    // failure persists).
+    void set_reporter(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+    // Replaces fsync (null restores it), for tests of a disk that fails.
+    void set_sync_for_testing(int (*sync)(int fd)) { sync_ = sync ? sync : default_sync; }
 
     // For the state dump: {"int": {...}, "float": {...}, "text": {...}}.
     std::string to_json_text() const;
@@ -46,11 +55,18 @@ private:
     template <class V>
     using Table = std::unordered_map<std::string, V, KeyHash, std::equal_to<>>;
 
+    static int default_sync(int fd);
+    bool failed(std::string line);
+
     std::string path_;
+    std::function<void(const std::string&)> report_;
+    int (*sync_)(int fd) = default_sync;
     Table<int> ints_;
     Table<float> floats_;
     Table<std::string> texts_;
     bool dirty_ = false;
+    bool keep_file_ = false;    // an unreadable file that could not be moved aside
+    std::string last_failure_;  // reported already
 };
 
 } // namespace nt

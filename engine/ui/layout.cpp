@@ -48,55 +48,52 @@ struct Atom {
     float width;
 };
 
-} // namespace
-
-float estimate_text_width(std::string_view text, float size, bool bold) {
-    return static_cast<float>(codepoints(text)) * size * (bold ? 0.6f : 0.55f);
+AtomKind kind_of(char c) {
+    return c == '\n' ? AtomKind::Newline : (c == ' ' || c == '\t') ? AtomKind::Space : AtomKind::Word;
 }
 
-void lay_out_text(const std::vector<TextSpan>& spans, float width, bool wrap, TextAlign align, Vec2 box,
-                  float line_spacing, const MeasureText& measure, TextLines& out) {
-    out.pieces.clear();
-    out.extent = Vec2(0.0f);
-    out.line_count = 0;
-    if (spans.empty()) return;
-
-    // Cut the spans into words, spaces and line breaks.
-    std::vector<Atom> atoms;
+// Cuts the spans into words, runs of spaces and single line breaks, each measured.
+void cut_into_atoms(const std::vector<TextSpan>& spans, const MeasureText& measure, std::vector<Atom>& atoms) {
     for (std::size_t s = 0; s < spans.size(); ++s) {
         const std::string& t = spans[s].text;
         std::size_t i = 0;
         while (i < t.size()) {
-            const char c = t[i];
-            AtomKind kind = c == '\n' ? AtomKind::Newline : (c == ' ' || c == '\t') ? AtomKind::Space : AtomKind::Word;
+            const AtomKind kind = kind_of(t[i]);
             std::size_t j = i + 1;
             if (kind != AtomKind::Newline)
-                while (j < t.size()) {
-                    const char d = t[j];
-                    const AtomKind k = d == '\n' ? AtomKind::Newline : (d == ' ' || d == '\t') ? AtomKind::Space : AtomKind::Word;
-                    if (k != kind) break;
-                    ++j;
-                }
+                while (j < t.size() && kind_of(t[j]) == kind) ++j;
             const float w = kind == AtomKind::Newline ? 0.0f
                 : measure(std::string_view(t).substr(i, j - i), spans[s].style.size, spans[s].style.bold);
             atoms.push_back(Atom{kind, s, i, j, w});
             i = j;
         }
     }
+}
 
-    struct Line {
-        std::size_t first_piece = 0;
-        float width = 0;       // without trailing spaces
-        float max_size = 0;
-    };
+struct Line {
+    std::size_t first_piece = 0;
+    float width = 0;       // without trailing spaces
+    float max_size = 0;
+};
+
+// Places atoms left to right into lines, starting a new line where a word would not fit.
+struct LineFiller {
+    const std::vector<TextSpan>& spans;
+    const MeasureText& measure;
+    const float width;
+    const bool wrapping;
+    TextLines& out;
     std::vector<Line> lines;
-    auto new_line = [&] {
-        lines.push_back(Line{out.pieces.size(), 0, 0});
-    };
-    new_line();
     float x = 0;
     bool line_has_word = false;
-    auto place = [&](std::size_t span, std::size_t b, std::size_t e, float w, bool is_space) {
+
+    void new_line() {
+        lines.push_back(Line{out.pieces.size(), 0, 0});
+        x = 0;
+        line_has_word = false;
+    }
+
+    void place(std::size_t span, std::size_t b, std::size_t e, float w, bool is_space) {
         Line& line = lines.back();
         // Merge with the previous piece of the same span on this line.
         if (out.pieces.size() > line.first_piece && out.pieces.back().span == span && out.pieces.back().end == b) {
@@ -114,65 +111,70 @@ void lay_out_text(const std::vector<TextSpan>& spans, float width, bool wrap, Te
         x += w;
         if (!is_space) line.width = x;
         line.max_size = std::max(line.max_size, spans[span].style.size);
-    };
+    }
 
-    const bool wrapping = wrap && width > 0;
-    std::size_t a = 0;
-    while (a < atoms.size()) {
-        const Atom& atom = atoms[a];
-        if (atom.kind == AtomKind::Newline) {
-            lines.back().max_size = std::max(lines.back().max_size, spans[atom.span].style.size);
-            new_line();
-            x = 0;
-            line_has_word = false;
-            ++a;
-            continue;
+    void line_break(const Atom& atom) {
+        lines.back().max_size = std::max(lines.back().max_size, spans[atom.span].style.size);
+        new_line();
+    }
+
+    // Leading spaces of a wrapped line are dropped.
+    void space(const Atom& atom) {
+        if (line_has_word || !wrapping) place(atom.span, atom.begin, atom.end, atom.width, true);
+    }
+
+    // A word too wide for any line, broken between characters.
+    void word_by_characters(const Atom& w) {
+        const std::string& t = spans[w.span].text;
+        const TextStyle& st = spans[w.span].style;
+        std::size_t i = w.begin;
+        while (i < w.end) {
+            const std::size_t step = utf8_step(t, i);
+            const float cw = measure(std::string_view(t).substr(i, step), st.size, st.bold);
+            if (line_has_word && x + cw > width) new_line();
+            place(w.span, i, i + step, cw, false);
+            line_has_word = true;
+            i += step;
         }
-        if (atom.kind == AtomKind::Space) {
-            if (line_has_word || !wrapping) place(atom.span, atom.begin, atom.end, atom.width, true);
-            ++a;
-            continue;
-        }
-        // A word may continue across spans ("<b>A</b>B").
-        std::size_t group_end = a;
-        float group_width = 0;
-        while (group_end < atoms.size() && atoms[group_end].kind == AtomKind::Word) {
-            group_width += atoms[group_end].width;
-            ++group_end;
-        }
-        if (wrapping && line_has_word && x + group_width > width) {
-            new_line();
-            x = 0;
-            line_has_word = false;
-        }
-        for (std::size_t g = a; g < group_end; ++g) {
+    }
+
+    // Word atoms [a, end) with no space between them ("<b>A</b>B"): one word to the wrapping.
+    void word(const std::vector<Atom>& atoms, std::size_t a, std::size_t end, float group_width) {
+        if (wrapping && line_has_word && x + group_width > width) new_line();
+        for (std::size_t g = a; g < end; ++g) {
             const Atom& w = atoms[g];
             if (!wrapping || x + w.width <= width || group_width <= width) {
                 place(w.span, w.begin, w.end, w.width, false);
                 line_has_word = true;
-                continue;
-            }
-            // Too wide for any line: break between characters.
-            const std::string& t = spans[w.span].text;
-            const TextStyle& st = spans[w.span].style;
-            std::size_t i = w.begin;
-            while (i < w.end) {
-                const std::size_t step = utf8_step(t, i);
-                const float cw = measure(std::string_view(t).substr(i, step), st.size, st.bold);
-                if (line_has_word && x + cw > width) {
-                    new_line();
-                    x = 0;
-                    line_has_word = false;
-                }
-                place(w.span, i, i + step, cw, false);
-                line_has_word = true;
-                i += step;
+            } else {
+                word_by_characters(w);
             }
         }
-        a = group_end;
     }
 
-    // Stack the lines and align them in the box.
+    void fill(const std::vector<Atom>& atoms) {
+        new_line();
+        std::size_t a = 0;
+        while (a < atoms.size()) {
+            const Atom& atom = atoms[a];
+            if (atom.kind != AtomKind::Word) {
+                if (atom.kind == AtomKind::Newline) line_break(atom);
+                else space(atom);
+                ++a;
+                continue;
+            }
+            std::size_t end = a;
+            float group_width = 0;
+            while (end < atoms.size() && atoms[end].kind == AtomKind::Word) group_width += atoms[end++].width;
+            word(atoms, a, end, group_width);
+            a = end;
+        }
+    }
+};
+
+// Stacks the lines and aligns them in the box.
+void stack_lines(std::vector<Line>& lines, const std::vector<TextSpan>& spans, TextAlign align, Vec2 box,
+                 float line_spacing, TextLines& out) {
     float total = 0;
     for (auto& line : lines) {
         if (line.max_size <= 0) line.max_size = spans.front().style.size;
@@ -198,6 +200,25 @@ void lay_out_text(const std::vector<TextSpan>& spans, float width, bool wrap, Te
     }
     out.extent = Vec2(widest, total);
     out.line_count = static_cast<int>(lines.size());
+}
+
+} // namespace
+
+float estimate_text_width(std::string_view text, float size, bool bold) {
+    return static_cast<float>(codepoints(text)) * size * (bold ? 0.6f : 0.55f);
+}
+
+void lay_out_text(const std::vector<TextSpan>& spans, float width, bool wrap, TextAlign align, Vec2 box,
+                  float line_spacing, const MeasureText& measure, TextLines& out) {
+    out.pieces.clear();
+    out.extent = Vec2(0.0f);
+    out.line_count = 0;
+    if (spans.empty()) return;
+    std::vector<Atom> atoms;
+    cut_into_atoms(spans, measure, atoms);
+    LineFiller filler{spans, measure, width, wrap && width > 0, out, {}};
+    filler.fill(atoms);
+    stack_lines(filler.lines, spans, align, box, line_spacing, out);
 }
 
 } // namespace nt
