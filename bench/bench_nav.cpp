@@ -1,7 +1,7 @@
 // Crowd cost: 10 to 160 agents chasing a target that walks a loop on a 100 x 100 level with
 // walls. Each frame every agent is given the target's position again (as a chase does) and the
 // crowd plans, steers and moves them. Reports, for N agents, us_per_frame_N_agents (the mean
-// of that update) and worst_over_mean_N_agents; also the build time of the level's mesh.
+// of that frame) and worst_over_mean_N_agents; also the build time of the level's mesh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,29 +83,54 @@ struct Chase {
     }
 };
 
+// One iteration: kRuns chases of kFrames timed frames each (after 120 untimed), each in a
+// fresh world, so that every run sees the same frames. Counters for N agents:
+//  us_per_frame_N_agents: the mean over the frames of each frame's best time over the runs,
+//    which leaves out most of what other programs on the machine add;
+//  worst_over_mean_N_agents: the slowest of those best times over that mean;
+//  raw_us_per_frame, raw_worst_us: every frame of every run as measured.
+constexpr int kRuns = 3;
+constexpr int kFrames = 600;
+
 void BM_CrowdChase(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Chase chase(n);
-    if (chase.nav->agents_on_mesh() != n) {
-        state.SkipWithError("agents off the mesh");
-        return;
-    }
-    double total_us = 0, worst_us = 0;
+    std::vector<double> best(kFrames, 1e30);
+    double raw_total = 0, raw_worst = 0;
+    long long raw_frames = 0;
+    int on_mesh = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        chase.frame();
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        total_us += us;
-        worst_us = std::max(worst_us, us);
+        for (int r = 0; r < kRuns; ++r) {
+            Chase chase(n);
+            on_mesh = chase.nav->agents_on_mesh();
+            if (on_mesh != n) {
+                state.SkipWithError("agents off the mesh");
+                return;
+            }
+            for (int f = 0; f < kFrames; ++f) {
+                const auto t0 = std::chrono::steady_clock::now();
+                chase.frame();
+                const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+                best[f] = std::min(best[f], us);
+                raw_total += us;
+                raw_worst = std::max(raw_worst, us);
+                ++raw_frames;
+            }
+        }
     }
-    const double mean = total_us / static_cast<double>(state.iterations());
+    double sum = 0, worst = 0;
+    for (double us : best) {
+        sum += us;
+        worst = std::max(worst, us);
+    }
+    const double mean = sum / kFrames;
     const std::string agents = std::to_string(n) + "_agents";
     state.counters["us_per_frame_" + agents] = mean;
-    state.counters["worst_over_mean_" + agents] = mean > 0 ? worst_us / mean : 0;
-    state.counters["worst_us"] = worst_us;
-    state.counters["agents_on_mesh"] = chase.nav->agents_on_mesh();
+    state.counters["worst_over_mean_" + agents] = mean > 0 ? worst / mean : 0;
+    state.counters["raw_us_per_frame"] = raw_frames ? raw_total / static_cast<double>(raw_frames) : 0;
+    state.counters["raw_worst_us"] = raw_worst;
+    state.counters["agents_on_mesh"] = on_mesh;
 }
-BENCHMARK(BM_CrowdChase)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdChase)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond);
 
 void BM_BuildLevelMesh(benchmark::State& state) {
     WorldConfig c;

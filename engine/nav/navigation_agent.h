@@ -45,7 +45,10 @@ public:
 
     // --- destination ---
     // Plans a path to the nearest mesh point of `point`. False when no walkable surface is
-    // near it (the agent then drops its path and slows to a stop).
+    // near it (the agent then drops its path and slows to a stop). Called again every frame
+    // (a chase), it re-plans only once the destination has moved far enough for the agent's
+    // distance from it (a tenth of that, at least a few centimetres); re-plans are spread
+    // over frames.
     bool set_destination(const Vec3& point);
     const Vec3& destination() const { return destination_; }
     bool has_destination() const { return has_destination_; }
@@ -106,6 +109,10 @@ private:
     Vec3 mesh_position_{0.0f};
     Vec3 written_{0.0f};    // where this agent last put (or found) its object
     bool has_written_ = false;
+    Vec3 planned_{0.0f};    // the destination the crowd walks the agent to now
+    bool planned_valid_ = false;
+    bool replan_queued_ = false;
+    NavPoint target_;       // the mesh point of the last destination
 
     // values last handed to the crowd, to notice field changes
     float applied_speed_ = -1, applied_accel_ = -1, applied_radius_ = -1, applied_height_ = -1;

@@ -26,6 +26,10 @@ constexpr float kArriveEpsilon = 0.05f;
 // A new destination this close to the old one moves the end of the current path instead
 // of planning a new one (chasing a walking target every frame stays cheap).
 constexpr float kAdjustDistance = 1.0f;
+// A walking agent keeps its path while the destination has moved less than this share of
+// the way it has left (and at least kReplanMin).
+constexpr float kReplanShare = 0.1f;
+constexpr float kReplanMin = 0.05f;
 
 float horizontal_distance(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -37,6 +41,7 @@ float horizontal_distance(const Vec3& a, const Vec3& b) {
 NavigationSystem::NavigationSystem(World& world, const NavigationSettings& settings)
     : world_(world), settings_(settings), crowd_(std::make_unique<Crowd>()) {
     agents_.reserve(static_cast<std::size_t>(std::max(settings_.max_agents, 16)));
+    replans_.reserve(agents_.capacity());
 }
 
 NavigationSystem::~NavigationSystem() {
@@ -126,6 +131,16 @@ void NavigationSystem::clear_mesh() {
 
 // --- the crowd ---
 
+bool NavigationSystem::nearest(const Vec3& p, NavPoint* out) {
+    if (nearest_revision_ != mesh_.revision() || p != nearest_asked_) {
+        nearest_revision_ = mesh_.revision();
+        nearest_asked_ = p;
+        nearest_found_ = mesh_.nearest_point(p, &nearest_answer_);
+    }
+    if (nearest_found_) *out = nearest_answer_;
+    return nearest_found_;
+}
+
 void NavigationSystem::reset_crowd() {
     for (NavigationAgent* a : agents_) a->crowd_index_ = -1;
     dtFreeCrowd(crowd_->crowd);
@@ -214,6 +229,11 @@ void NavigationSystem::place(NavigationAgent& agent) {
 void NavigationSystem::unplace(NavigationAgent& agent) {
     if (agent.crowd_index_ >= 0 && crowd_->crowd) crowd_->crowd->removeAgent(agent.crowd_index_);
     agent.crowd_index_ = -1;
+    agent.planned_valid_ = false;
+    if (agent.replan_queued_) {
+        std::erase(replans_, &agent);
+        agent.replan_queued_ = false;
+    }
     agent.velocity_ = agent.desired_velocity_ = Vec3(0.0f);
 }
 
@@ -257,37 +277,70 @@ bool NavigationSystem::request_destination(NavigationAgent& a) {
     }
     a.request_waiting_ = false;
     NavPoint target;
-    if (!mesh_.nearest_point(a.destination_, &target)) {
+    if (!nearest(a.destination_, &target)) {
         crowd_->crowd->resetMoveTarget(a.crowd_index_);
         a.status_ = NavStatus::NoEnd;
         a.pending_ = false;
         a.arrived_ = false;
+        a.planned_valid_ = false;
+        if (a.replan_queued_) {
+            std::erase(replans_, &a);
+            a.replan_queued_ = false;
+        }
         return false;
     }
+    a.target_ = target;
     dtCrowdAgent* ag = crowd_->crowd->getEditableAgent(a.crowd_index_);
     a.arrived_ = false;
-    const bool was_partial = a.partial_;
+    const bool walking = a.planned_valid_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
+                         !a.partial_ && ag->corridor.getPathCount() > 0;
+    if (walking) {
+        const float moved = glm::length(from_dt(ag->targetPos) - target.position);
+        // close enough for the way left: keep the path (a queued re-plan takes the new point)
+        if (moved <= std::max(kReplanMin, kReplanShare * a.remaining_)) return true;
+        if (moved < kAdjustDistance && !a.replan_queued_) {
+            NavMesh::Impl& im = mesh_.impl();
+            if (ag->corridor.moveTargetPosition(dt(target.position), im.query, crowd_->crowd->getFilter(0)) &&
+                glm::length(from_dt(ag->corridor.getTarget()) - target.position) < 0.01f) {
+                dtVcopy(ag->targetPos, ag->corridor.getTarget());
+                ag->targetRef = ag->corridor.getLastPoly();
+                a.planned_ = a.destination_;
+                a.status_ = NavStatus::Complete;
+                return true;
+            }
+        }
+        // a new path, in turn: the agent walks the old one meanwhile
+        queue_replan(a);
+        return true;
+    }
+    replan(a);
+    return true;
+}
+
+void NavigationSystem::queue_replan(NavigationAgent& a) {
+    if (a.replan_queued_) return;
+    a.replan_queued_ = true;
+    replans_.push_back(&a);
+}
+
+void NavigationSystem::replan(NavigationAgent& a) {
     a.partial_ = false;
     a.near_goal_ = false;
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && !was_partial && ag->corridor.getPathCount() > 0 &&
-        glm::length(from_dt(ag->targetPos) - target.position) < kAdjustDistance) {
-        NavMesh::Impl& im = mesh_.impl();
-        if (ag->corridor.moveTargetPosition(dt(target.position), im.query, crowd_->crowd->getFilter(0)) &&
-            glm::length(from_dt(ag->corridor.getTarget()) - target.position) < 0.01f) {
-            dtVcopy(ag->targetPos, ag->corridor.getTarget());
-            ag->targetRef = ag->corridor.getLastPoly();
-            a.status_ = NavStatus::Complete;
-            return true;
-        }
-    }
-    crowd_->crowd->requestMoveTarget(a.crowd_index_, target.poly, dt(target.position));
+    a.planned_ = a.destination_;
+    a.planned_valid_ = true;
+    crowd_->crowd->requestMoveTarget(a.crowd_index_, a.target_.poly, dt(a.target_.position));
     a.pending_ = true;
-    return true;
+    ++paths_planned_;
 }
 
 void NavigationSystem::drop_destination(NavigationAgent& a) {
     a.request_waiting_ = false;
     a.pending_ = false;
+    a.planned_valid_ = false;
+    if (a.replan_queued_) {
+        std::erase(replans_, &a);
+        a.replan_queued_ = false;
+    }
     if (a.crowd_index_ >= 0 && crowd_->crowd) crowd_->crowd->resetMoveTarget(a.crowd_index_);
 }
 
@@ -371,6 +424,7 @@ void NavigationSystem::write_back(NavigationAgent& a, float dt) {
         a.near_goal_ = !a.pending_ && left <= std::max(a.stopping_distance, kArriveEpsilon) + a.radius * 2;
         if (!a.pending_ && left <= std::max(a.stopping_distance, kArriveEpsilon)) {
             a.arrived_ = true;
+            a.planned_valid_ = false;
             crowd_->crowd->resetMoveTarget(a.crowd_index_);
         }
     } else if (a.has_destination_ && !a.arrived_) {
@@ -404,10 +458,9 @@ void NavigationSystem::write_back(NavigationAgent& a, float dt) {
         const float speed = glm::length(flat);
         if (speed > 0.05f && a.angular_speed > 0) {
             const float want = glm::degrees(std::atan2(flat.x, flat.z));
-            const float have = t.euler_angles().y;
-            const float turned = have + std::clamp(delta_angle(have, want), -a.angular_speed * dt, a.angular_speed * dt);
             const Vec3 e = t.euler_angles();
-            t.set_rotation(euler_degrees(Vec3(e.x, turned, e.z)));
+            const float turned = e.y + std::clamp(delta_angle(e.y, want), -a.angular_speed * dt, a.angular_speed * dt);
+            if (turned != e.y) t.set_rotation(euler_degrees(Vec3(e.x, turned, e.z)));
         }
     }
 }
@@ -415,6 +468,16 @@ void NavigationSystem::write_back(NavigationAgent& a, float dt) {
 void NavigationSystem::update_agents(float dt) {
     if (mesh_.revision() != crowd_revision_) reset_crowd();
     if (!crowd_->crowd || !(dt > 0)) return;
+    ++frame_;
+    // new paths for walking agents, a few a frame, oldest first
+    const std::size_t turn = std::min(replans_.size(), static_cast<std::size_t>(std::max(1, settings_.replans_per_frame)));
+    for (std::size_t i = 0; i < turn; ++i) {
+        NavigationAgent& a = *replans_[i];
+        a.replan_queued_ = false;
+        if (a.crowd_index_ >= 0 && a.has_destination_) replan(a);
+    }
+    replans_.erase(replans_.begin(), replans_.begin() + static_cast<std::ptrdiff_t>(turn));
+    const int every = std::max(1, settings_.shortcut_every);
     for (NavigationAgent* a : agents_) {
         if (a->crowd_index_ < 0) {
             place(*a);
@@ -428,10 +491,15 @@ void NavigationSystem::update_agents(float dt) {
             a->has_written_ = true;
         }
         if (a->request_waiting_ && a->has_destination_) request_destination(*a);
+        // looking for shortcuts along the path is spread over frames
+        unsigned char& flags = crowd_->crowd->getEditableAgent(a->crowd_index_)->params.updateFlags;
+        if ((static_cast<int>(frame_) + a->slot_) % every == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
+        else flags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
     }
     crowd_->crowd->update(dt, nullptr);
     for (NavigationAgent* a : agents_)
         if (a->crowd_index_ >= 0) write_back(*a, dt);
 }
+
 
 } // namespace nt

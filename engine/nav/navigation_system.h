@@ -24,6 +24,8 @@ class NavigationAgent;
 struct NavigationSettings {
     int max_agents = 256;          // agents on the mesh at once
     float max_agent_radius = 2.0f; // neighbour search grid; larger agents are avoided less well
+    int replans_per_frame = 8;     // new paths asked of the crowd in one frame, at the most
+    int shortcut_every = 4;        // an agent looks for a shortcut along its path every this many frames
 };
 
 class NavigationSystem : public Subsystem {
@@ -51,6 +53,8 @@ public:
 
     // Plans, steers and moves every agent by `dt` game seconds (the frame calls it).
     void update_agents(float dt);
+    // Paths asked of the crowd so far (new plans, not moves of a path's end).
+    std::uint64_t paths_planned() const { return paths_planned_; }
     void animate(World& world, float dt) override { (void)world; update_agents(dt); }
 
     // --- called by NavigationAgent ---
@@ -64,6 +68,11 @@ public:
 
 private:
     void reset_crowd();
+    // The mesh point nearest `p`, remembered for the next call with the same point (a crowd
+    // chasing one target asks for it once a frame).
+    bool nearest(const Vec3& p, NavPoint* out);
+    void queue_replan(NavigationAgent& agent);
+    void replan(NavigationAgent& agent);
     void place(NavigationAgent& agent);
     void unplace(NavigationAgent& agent);
     void apply_params(NavigationAgent& agent);
@@ -76,8 +85,16 @@ private:
     std::unique_ptr<Crowd> crowd_;
     std::uint32_t crowd_revision_ = 0;
     std::vector<NavigationAgent*> agents_;
+    std::vector<NavigationAgent*> replans_; // waiting for a new path, oldest first
     std::string last_error_;
     bool crowd_full_logged_ = false;
+    std::uint32_t frame_ = 0;
+    std::uint64_t paths_planned_ = 0;
+    // the last nearest-point question and its answer
+    Vec3 nearest_asked_{0.0f};
+    NavPoint nearest_answer_;
+    bool nearest_found_ = false;
+    std::uint32_t nearest_revision_ = 0xffffffffu;
 };
 
 // The world's navigation subsystem, installed at set-up (a world without one stops the

@@ -103,6 +103,40 @@ TEST(NavAgent, CrowdAgentsPassEachOtherWithoutOverlapping) {
     for (auto* a : agents) EXPECT_LT(a->remaining_distance(), 0.3f);
 }
 
+TEST(NavAgent, AChaseReplansAsTheTargetMovesFarEnoughAFewAFrame) {
+    Level L(false);
+    std::vector<NavigationAgent*> agents;
+    for (int i = 0; i < 24; ++i) {
+        auto& a = agent(L.w, "chaser", Vec3(-12 + (i % 8) * 1.5f, 0, -12 + (i / 8) * 1.5f));
+        a.stopping_distance = 1.5f;
+        agents.push_back(&a);
+    }
+    L.w.step(1.0f / 60);
+    Vec3 target(10, 0, 10);
+    for (auto* a : agents) ASSERT_TRUE(a->set_destination(target));
+    const std::uint64_t first = L.nav->paths_planned();
+    std::uint64_t most_in_a_frame = 0;
+    for (int f = 0; f < 240; ++f) {
+        target.x -= 0.05f; // walking at 3 units a second
+        for (auto* a : agents) ASSERT_TRUE(a->set_destination(target));
+        const std::uint64_t before = L.nav->paths_planned();
+        L.w.step(1.0f / 60);
+        most_in_a_frame = std::max(most_in_a_frame, L.nav->paths_planned() - before);
+    }
+    const std::uint64_t replans = L.nav->paths_planned() - first;
+    EXPECT_GT(replans, 24u) << "the target moved 12 units: every chaser looked again";
+    EXPECT_LT(replans, 24u * 240 / 10) << "not a new path each frame";
+    EXPECT_LE(most_in_a_frame, 8u) << "spread over frames";
+    // the target stops: they crowd round it (24 of radius 0.5 fill a disc of about 3 units)
+    testkit::run_frames(L.w, 600);
+    int arrived = 0;
+    for (auto* a : agents) {
+        arrived += a->arrived();
+        EXPECT_LT(flat_distance(a->transform().position(), target), 4.0f);
+    }
+    EXPECT_GE(arrived, 6);
+}
+
 TEST(NavAgent, StopHoldsThePathAndResumeWalksOn) {
     Level L(false);
     NavigationAgent& a = agent(L.w, "walker", Vec3(-10, 0, 0));
