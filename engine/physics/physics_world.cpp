@@ -78,6 +78,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(std::make_un
     w.stepped_ids.reserve(256);
     w.scratch_bodies.reserve(256);
     w.scratch_pairs.reserve(256);
+    w.scratch_islands.reserve(256);
     w.walk_stack.reserve(256);
     w.candidates.reserve(256);
     w.candidate_boxes.reserve(256);
@@ -183,6 +184,7 @@ void PhysicsWorld::step(float dt) {
         w.stepped.push_back(slot);
         w.update_body_leaves(b);
     }
+    w.settle_trembling(dt);
     w.stepped_ids.clear();
     for (std::uint32_t slot : w.stepped) w.stepped_ids.push_back(w.body_id(slot));
     w.tend_dozing_groups();

@@ -105,6 +105,8 @@ struct BodyRec {
     bool offset_identity = true;
     bool moved = true; // awake before or after the last step, or placed since
     bool active_before = false; // awake when the last step began
+    btTransform still_pose = btTransform::getIdentity(); // where it has stayed for still_time
+    float still_time = 0;
     // The group it rests with (out of the step), or dozes with (back in, asleep), or -1.
     int rest_group = -1;
     std::uint32_t world_index = kNone; // in Impl::world_bodies while in the dynamics world
@@ -316,6 +318,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> free_rest_groups;
     std::vector<int> dozing_groups;
     std::vector<std::uint32_t> scratch_bodies;
+    std::vector<std::pair<int, std::uint32_t>> scratch_islands;
     std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> scratch_pairs;
 
     // Query structures: level geometry, large level geometry, and bodies with what moves.
@@ -417,6 +420,9 @@ struct PhysicsWorld::Impl {
     void wake_bodies_touching(btCollisionObject& o);
 
     // --- resting bodies (physics_world_rest.cpp) ---
+    // After a step: an island whose bodies all keep still (or are calm) goes to sleep, even
+    // while they tremble across the sleep thresholds.
+    void settle_trembling(float dt);
     // After a step: bodies whose island fell asleep in it leave the dynamics world.
     void rest_sleepers();
     // Dozing groups that woke dissolve (their bodies rest again when they next fall asleep).

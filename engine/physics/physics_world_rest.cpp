@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nt {
 
@@ -32,6 +33,8 @@ void PhysicsWorld::Impl::remove_from_world(BodyRec& b) {
 void PhysicsWorld::Impl::wake_body(BodyRec& b) {
     if (b.tag.resting) return_group(b.rest_group, false);
     b.rb->activate(true);
+    b.still_time = 0; // woken: it has to keep still a while again before it sleeps
+    b.still_pose = b.rb->getWorldTransform();
 }
 
 namespace {
@@ -82,6 +85,61 @@ struct PairFinder : btBroadphaseAabbCallback {
 };
 
 } // namespace
+
+namespace {
+
+// A body that stays this close to one pose keeps still, whatever its velocity says.
+constexpr float kStillDistance = 0.01f;
+constexpr float kStillCosHalfAngle = 0.99985f; // two degrees
+
+} // namespace
+
+void PhysicsWorld::Impl::settle_trembling(float dt) {
+    bool any_still = false;
+    for (std::uint32_t slot : stepped) {
+        BodyRec& b = *bodies[slot];
+        const btRigidBody& rb = *b.rb;
+        if (b.kinematic || !rb.isActive() || b.world_index == kNone) continue;
+        const btTransform& t = rb.getWorldTransform();
+        // a body that has just woken starts counting afresh
+        const bool still = b.active_before &&
+                           (t.getOrigin() - b.still_pose.getOrigin()).length2() < kStillDistance * kStillDistance &&
+                           std::abs(t.getRotation().dot(b.still_pose.getRotation())) > kStillCosHalfAngle;
+        if (!still) {
+            b.still_pose = t;
+            b.still_time = 0;
+            continue;
+        }
+        b.still_time += dt;
+        any_still = any_still || (b.still_time >= settings.sleep_time && rb.getActivationState() == ACTIVE_TAG);
+    }
+    if (!any_still) return;
+    // islands whose every awake body keeps still or wants to sleep go to sleep
+    scratch_islands.clear();
+    for (std::uint32_t slot : stepped) {
+        const BodyRec& b = *bodies[slot];
+        if (b.kinematic || !b.rb->isActive() || b.world_index == kNone) continue;
+        scratch_islands.emplace_back(b.rb->getIslandTag(), slot);
+    }
+    std::sort(scratch_islands.begin(), scratch_islands.end());
+    for (std::size_t i = 0; i < scratch_islands.size();) {
+        std::size_t end = i;
+        bool calm = true;
+        for (; end < scratch_islands.size() && scratch_islands[end].first == scratch_islands[i].first; ++end) {
+            const BodyRec& b = *bodies[scratch_islands[end].second];
+            calm = calm && (b.still_time >= settings.sleep_time || b.rb->getActivationState() == WANTS_DEACTIVATION);
+        }
+        if (calm && scratch_islands[i].first >= 0) {
+            for (std::size_t k = i; k < end; ++k) {
+                btRigidBody& rb = *bodies[scratch_islands[k].second]->rb;
+                rb.setActivationState(ISLAND_SLEEPING);
+                rb.setLinearVelocity(btVector3(0, 0, 0));
+                rb.setAngularVelocity(btVector3(0, 0, 0));
+            }
+        }
+        i = end;
+    }
+}
 
 void PhysicsWorld::Impl::rest_sleepers() {
     scratch_bodies.clear();
