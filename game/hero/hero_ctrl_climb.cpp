@@ -375,6 +375,7 @@ void HeroCtrl::PullUp() {
     const float dt = world().clock().delta;
     nt::RigidBody* b = body();
     if (t > 1) {
+        an.set_bool(param::Top, false); // or the next climb would start with a pull-up
         climbState = ClimbState::None;
         return;
     }

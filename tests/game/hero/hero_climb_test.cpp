@@ -28,15 +28,16 @@ nlohmann::json hold(const std::string& name, nt::Vec3 c, float yaw = 0) {
             {"position", {c.x, c.y, c.z}},
             {"rotation", {0, yaw, 0}},
             {"scale", {2, 1, 1}},
-            {"components", nlohmann::json::array({{{"type", "CollisionBox"}, {"size", {1, kHoldThick, 0.1}}}})}};
+            {"components", nlohmann::json::array({{{"type", "CollisionBox"}, {"size", {1, kHoldThick, 0.3}}}})}};
 }
 
-// A block 1 deep whose front face is at z = 0.5 and whose top is at `top`, with `name` along its
-// front top edge.
+// A block 1 deep whose front face is at z = 0.5 and whose top is at `top`, with `name` as a lip
+// along its front top edge: the hero hangs 0.2 in front of the lip's centre, his capsule (0.35)
+// touching the face.
 HeroWorldOptions ledge(const std::string& name, float top, float yaw = 0) {
     HeroWorldOptions o;
     o.extra_objects.push_back(testing::ground_box("Block", {0, top / 2, 1.0f}, {4, top, 1}));
-    o.extra_objects.push_back(hold(name, {0, top - kHoldThick / 2, 0.45f}, yaw));
+    o.extra_objects.push_back(hold(name, {0, top - kHoldThick / 2, 0.35f}, yaw));
     return o;
 }
 
@@ -54,7 +55,7 @@ bool hang_on(HeroWorld& w) {
         if (f < 4) in.tap_button("Climb");
     };
     w.run(3);
-    w.script = nullptr;
+    w.script = [](nt::InputState& in, long long) { in.set_axis("Vertical", 0); };
     const int n = w.run_until([&] { return w.hero->climbState == CS::Edge; }, 600);
     return n < 600;
 }
@@ -168,8 +169,8 @@ TEST(HeroClimb, ClimbingALedgeEndsHangingWithHandsOnTheEdge) {
     const nt::Vec3 p = w.position();
     // hands 2.12 above the feet at the edge, 0.2 in front of the hold
     EXPECT_NEAR(p.y + w.hero->heightOffsetToEdge, 3.2f - kHoldThick / 2, 0.05f);
-    EXPECT_LT(p.z, 0.5f); // not inside the block
-    EXPECT_GT(p.z, 0.0f); // not floating away from it
+    // the capsule touches the face: neither inside the block nor floating in front of it
+    EXPECT_NEAR(p.z + 0.35f, 0.5f, 0.03f);
 }
 
 TEST(HeroClimb, HangsAtTheRightEndAndDropsPastIt) {
