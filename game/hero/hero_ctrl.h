@@ -11,7 +11,7 @@
 // visibility, the push volume), hero_ctrl_motion.cpp (yaw and root motion),
 // hero_ctrl_ragdoll.cpp (knock-down and get-up), hero_ctrl_weapons.cpp (weapon buttons, draw
 // and holster), hero_ctrl_combat.cpp (the combat handler and the combo endings),
-// hero_ctrl_melee.cpp (blows, hit rays, swing and hit sounds), hero_ctrl_bow.cpp (bow cycle,
+// hero_ctrl_climb.cpp (holds, hanging, corners, walls, pull-up), hero_ctrl_melee.cpp (blows, hit rays, swing and hit sounds), hero_ctrl_bow.cpp (bow cycle,
 // arrows, aim look), hero_ctrl_throw.cpp (shurikens), hero_ctrl_hud.cpp (labels, panels,
 // damage taken).
 #include <cstdint>
@@ -158,6 +158,14 @@ public:
     bool doCombat = false, doCombatBow = false, doThrow = false;
     bool doFly = false, doClimb = false, doSprint = false, doSneak = false;
     bool doDance1 = false, doDance2 = false, doDance3 = false, doPushButton = false;
+    // Climbing: the hold and where on it the hero goes.
+    nt::ObjRef curT;
+    nt::Vec3 nextPoint{0.0f};
+    bool isClimb = false, climbUp = false, climbLong = false;
+    float hitDistance = 0;
+    bool isTop = false, isOverhang = false;
+    bool reset = false;
+    float cornerReach = 0.4f;
 
     // --- handlers ---
     void on_start() override;
@@ -228,6 +236,18 @@ public:
     void BowAttackEvent(int volba); // animation events of the bow states
     void AimLookIK();
     void ThrowShuriken();
+
+    // Climbing: hold search and the sub-state steps (hero_ctrl_climb.cpp).
+    void CheckClimb();
+    void ClimbTo();
+    void PullUp();
+    void WallClimb();
+    void EdgeClimb();
+    void CornerLerp(float speed);
+    void MatchP(float dist, float desiredDist, nt::Vec3 positive, nt::Vec3 negative);
+    void ExitClimb();
+    // Whether two distances read the same with two decimals.
+    static bool same_to_two_decimals(float a, float b);
 
     // Torso layer (2) weight.
     float TorsoGunLayerWeight() const;
@@ -317,6 +337,10 @@ private:
     bool moving_stick() const;
     bool probe(const nt::Vec3& origin, const nt::Vec3& dir, float length, int mask, nt::RaycastHit* out = nullptr);
     void _Climb();
+    bool take_hold_up(const nt::RaycastHit& hit);
+    bool take_hold_down(const nt::RaycastHit& hit);
+    bool hold_turned_away(const nt::Object& hold) const;
+    void enter_climb();
     void _Swim();
     void _Fly();
     void _Combat();

@@ -73,7 +73,11 @@ void HeroCtrl::_Combat() {
         clear_evades_and_wall_runs();
     }
     // 8. the climb request comes last
-    if (doClimb && !canClimb) return;
+    if (doClimb) {
+        if (!canClimb) return;
+        enter_climb();
+        if (baseState == BaseState::Climb) return;
+    }
     // 9.
     Swim = false;
     // 10.

@@ -188,7 +188,8 @@ bool HeroCtrl::base_request() {
         // Flying starts with the fly handler; without it the request is ignored.
     } else if (doClimb) {
         if (!canClimb) return false;
-        // The climb search joins here with the climb handler.
+        enter_climb();
+        if (baseState == BaseState::Climb) return false;
     }
     return true;
 }
@@ -349,7 +350,6 @@ void HeroCtrl::clear_finished_parameters() {
     clear_evades_and_wall_runs();
 }
 
-void HeroCtrl::_Climb() { st = animator()->current_state(0); }
 void HeroCtrl::_Swim() { st = animator()->current_state(0); }
 void HeroCtrl::_Fly() { st = animator()->current_state(0); }
 

@@ -196,6 +196,8 @@ TEST(HeroMotion, OtherStatesMoveTheHeroThemselves) {
     HeroWorld w;
     w.run(5);
     w.hero->baseState = HeroCtrl::BaseState::Climb;
+    // a pull-up waiting for its clip: the climb handler holds still (None would let go)
+    w.hero->climbState = HeroCtrl::ClimbState::Top;
     const nt::Vec3 start = w.position();
     w.script = [](nt::InputState& in, long long) { in.set_axis("Vertical", 1); };
     w.run(60);
