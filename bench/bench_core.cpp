@@ -84,6 +84,35 @@ static void StoreRead(benchmark::State& state) {
     state.counters["ns_per_store_read"] = elapsed_ns(t0) / static_cast<double>(state.iterations());
 }
 
+// A store of 10 000 keys, one of them changed each frame, written at the end of the frame
+// as the world does: the time the frame thread spends in the flush.
+static void StoreFlush(benchmark::State& state) {
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/nt-bench-store";
+    std::filesystem::create_directories(dir);
+    {
+        PreferenceStore store(dir + "/prefs.json");
+        for (int i = 0; i < 10000; ++i) {
+            const std::string key = "key" + std::to_string(i);
+            if (i % 3 == 0) store.set_int(key, i);
+            else if (i % 3 == 1) store.set_float(key, static_cast<float>(i) * 0.37f);
+            else store.set_text(key, "text value " + std::to_string(i));
+        }
+        store.flush(true);
+        int frame = 0;
+        double flush_ns = 0;
+        for (auto _ : state) {
+            store.set_int("key" + std::to_string((frame % 3334) * 3), frame);
+            ++frame;
+            const auto t0 = Wall::now();
+            if (!store.flush()) state.SkipWithError("the store could not be written");
+            flush_ns += elapsed_ns(t0);
+        }
+        state.counters["us_per_flush_10k_keys"] = flush_ns / 1000.0 / static_cast<double>(state.iterations());
+        store.flush(true);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 static void SceneLoad(benchmark::State& state) {
     const std::string dir = std::filesystem::temp_directory_path().string() + "/nt-bench-content";
     std::filesystem::create_directories(dir + "/scenes");
@@ -114,5 +143,6 @@ static void SceneLoad(benchmark::State& state) {
 BENCHMARK(nt::HandlerDispatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(nt::ScheduleTimedCall);
 BENCHMARK(nt::StoreRead);
+BENCHMARK(nt::StoreFlush)->Unit(benchmark::kMicrosecond);
 BENCHMARK(nt::SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -5,15 +5,23 @@
 #include <string>
 
 #include "engine/anim/controller.h"
+#include "engine/anim/pose_library.h"
 #include "engine/anim/state_machine.h"
 #include "fuzz/fuzz_tools.h"
+#include "game/hero/hero_poses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The hero's poses, which the controllers of content/ name.
+    static const nt::PoseLibrary* poses = [] {
+        auto* lib = new nt::PoseLibrary;
+        game::add_hero_poses(*lib);
+        return lib;
+    }();
     nt::ControllerAsset asset;
     asset.name = "fuzz";
     std::string error;
-    if (!nt::parse_controller_text(text, asset, error)) {
+    if (!nt::parse_controller_text(text, *poses, asset, error)) {
         NT_FUZZ_CHECK(!error.empty(), "a refusal without a reason");
         return 0;
     }

@@ -11,6 +11,7 @@
 #include "engine/data/scenes.h"
 #include "engine/data/session.h"
 #include "engine/data/state_dump.h"
+#include "engine/files/files.h"
 #include "fuzz/fuzz_tools.h"
 
 namespace nt {
@@ -107,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)nt::make_state_dump(world, {}).dump();
     }
     for (const auto& line : world.log().recent())
-        NT_FUZZ_CHECK(nt::fuzz::printable_line(line), "unprintable log line");
+        NT_FUZZ_CHECK(nt::fuzz::printable_line(line), "unprintable log line: %s", nt::printable(line, 400).c_str());
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "game/hero/register_hero.h"
 #include "game/level/register_level.h"
 #include "game/progress/register_progress.h"
+#include "game/shared/game_names.h"
 #include "game/shared/register_shared.h"
 #include "game/shared/shared_content.h"
 
@@ -27,3 +28,5 @@ void install_game_content(nt::World& world) {
     game::install_combat_content(world);
     game::install_armoury_content(world);
 }
+
+std::span<const std::string_view> game_control_names() { return game::controls::names; }

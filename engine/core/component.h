@@ -80,6 +80,10 @@ public:
     virtual void on_visible() {}
     virtual void on_invisible() {}
 
+    // The object's body went below the scene's kill height. True when the component dealt
+    // with it (put the object back, say); when no component does, the object is removed.
+    virtual bool on_fell_out_of_world() { return false; }
+
     // Whether this component answers root motion itself (the animator then leaves it to it).
     virtual bool takes_root_motion() const { return false; }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/files/files.h"
+
 namespace nt {
 
 Log::~Log() {
@@ -11,14 +13,19 @@ Log::~Log() {
 bool Log::open_file(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::string error; // a pipe without a reader or a folder is refused, never waited on
+    std::FILE* f = open_output(path, true, error);
     if (!f) return false;
     if (file_) std::fclose(file_);
     file_ = f;
     return true;
 }
 
-void Log::line(std::string_view text) {
+void Log::line(std::string_view raw) {
+    // Names from files and the command line may hold any bytes; the terminal gets none raw.
+    std::string escaped;
+    if (!is_printable(raw)) escaped = printable(raw, raw.size(), false);
+    const std::string_view text = escaped.empty() ? raw : std::string_view(escaped);
     if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     if (file_) {
         std::fprintf(file_, "%.*s\n", static_cast<int>(text.size()), text.data());

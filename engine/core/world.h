@@ -81,6 +81,10 @@ public:
     int current_scene() const { return scene_; }
     const std::string& scene_name() const { return scene_name_; }
     void set_current_scene(int scene, std::string name);
+    // Bodies below this height have left the level (the running scene sets it).
+    static constexpr float kDefaultKillHeight = -100.0f;
+    float kill_height() const { return kill_height_; }
+    void set_kill_height(float height) { kill_height_ = height; }
     // Destroys every object of a scene at once, except those kept across scenes.
     void destroy_scene(int scene);
 
@@ -209,6 +213,7 @@ private:
     double physics_accumulator_ = 0;
     int scene_ = 0;
     std::string scene_name_;
+    float kill_height_ = kDefaultKillHeight;
     bool quit_requested_ = false;
 };
 

@@ -119,7 +119,7 @@ static bool read_vec3(const json& spec, const char* key, Vec3& out) {
 }
 
 static std::string text_or_kind(const json& j) {
-    return j.is_string() ? "'" + printable(j.get_ref<const std::string&>()) + "'" : std::string(j.type_name());
+    return j.is_string() ? "'" + j.get<std::string>() + "'" : std::string(j.type_name());
 }
 
 Object* Content::make_object(World& world, const json& spec, const std::string& source, Transform* parent,
@@ -145,9 +145,9 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
         if (!t->is_string()) {
             report(world, source, where, "template: must be a name, not " + std::string(t->type_name()));
         } else if (std::find(x.templates.begin(), x.templates.end(), tname) != x.templates.end()) {
-            report(world, source, where, "template: '" + printable(tname) + "' uses itself; skipped");
+            report(world, source, where, "template: '" + tname + "' uses itself; skipped");
         } else if (static_cast<int>(x.templates.size()) >= kMaxTemplateNesting) {
-            report(world, source, where, "template: '" + printable(tname) + "' nested more than " +
+            report(world, source, where, "template: '" + tname + "' nested more than " +
                                       std::to_string(kMaxTemplateNesting) + " templates deep; skipped");
         } else if (const json* tpl = read(checked_file(world, "templates", tname), world.log())) {
             auto scope = std::make_shared<IdMap>();
@@ -157,7 +157,7 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
             for (auto& p : pending)
                 if (!p.ids) p.ids = scope;
         } else {
-            report(world, source, where, "template: missing template '" + printable(tname) + "'");
+            report(world, source, where, "template: missing template '" + tname + "'");
         }
     }
     if (!o) {
@@ -207,13 +207,13 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
                 const std::string& type = t->get_ref<const std::string&>();
                 const ClassInfo* info = registry_.find(type);
                 if (!info || !info->create) {
-                    report(world, source, o->path(), "unknown component '" + printable(type) + "'; skipped");
+                    report(world, source, o->path(), "unknown component '" + type + "'; skipped");
                     continue;
                 }
                 Component* comp = o->add(info->create());
                 if (auto en = c.find("enabled"); en != c.end()) {
                     if (en->is_boolean()) comp->set_enabled(en->get<bool>());
-                    else report(world, source, o->path(), printable(type) + ".enabled: must be true or false");
+                    else report(world, source, o->path(), type + ".enabled: must be true or false");
                 }
                 pending.push_back({comp, &c, nullptr, source});
             }
@@ -274,7 +274,7 @@ std::vector<Object*> Content::make_roots(World& world, std::span<const json> obj
         for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
             const FieldInfo* f = info.find_field(it.key());
-            const std::string where = c.object().path() + ": " + info.name + "." + printable(it.key());
+            const std::string where = c.object().path() + ": " + info.name + "." + it.key();
             if (!f || !f->scene_field) {
                 report(world, p.source, where, "no such field; skipped");
                 continue;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/field_json.h"
+
 namespace nt {
 
 using nlohmann::json;
@@ -88,6 +90,12 @@ bool SceneManager::instantiate(const std::string& name, bool additive) {
     } else {
         active_name_ = name;
         active_id_ = id;
+        float kill = World::kDefaultKillHeight;
+        if (auto k = scene->find("kill_height"); k != scene->end() && !json_float(*k, kill)) {
+            world.log().write("scenes/", name, ".json: kill_height: must be a number; the default is used");
+            kill = World::kDefaultKillHeight;
+        }
+        world.set_kill_height(kill);
     }
     return true;
 }

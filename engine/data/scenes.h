@@ -1,6 +1,8 @@
 #pragma once
 // Loading and switching scenes. Replacing a scene happens at the end of a frame; an
 // asynchronous load reads and checks the file over several frames and reports progress.
+// A scene file is {"objects": [...]}, with an optional "kill_height": bodies that fall below
+// it have left the level (World::kDefaultKillHeight when it is absent).
 #include <memory>
 #include <string>
 #include <string_view>

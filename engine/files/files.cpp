@@ -313,13 +313,23 @@ static std::size_t showable_utf8(std::string_view s) {
     return len;
 }
 
-std::string printable(std::string_view text, std::size_t max) {
+bool is_printable(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) ++i;
+        else if (const std::size_t n = c >= 0x80 ? showable_utf8(text.substr(i)) : 0) i += n;
+        else return false;
+    }
+    return true;
+}
+
+std::string printable(std::string_view text, std::size_t max, bool escape_backslash) {
     std::string out;
     static constexpr char kHex[] = "0123456789abcdef";
     std::size_t i = 0;
     for (; i < text.size() && i < max;) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
+        if (c >= 0x20 && c < 0x7f && (c != '\\' || !escape_backslash)) {
             out += static_cast<char>(c);
             ++i;
         } else if (const std::size_t n = c >= 0x80 ? showable_utf8(text.substr(i)) : 0) {

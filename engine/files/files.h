@@ -59,8 +59,11 @@ std::string copy_to_unique(const std::string& from, const std::string& to_base);
 // strings. Stops counting once `stop_at` is reached.
 int json_nesting_depth(std::string_view text, int stop_at);
 
-// Bytes of text as they may be shown on a terminal: printable ASCII as it is, anything
-// else as \xNN, at most `max` bytes shown.
-std::string printable(std::string_view text, std::size_t max = 80);
+// Bytes of text as they may be shown on a terminal: printable ASCII and well-formed UTF-8
+// as they are, anything else as \xNN (the backslash too, unless told otherwise, so that the
+// result reads back unambiguously), at most `max` bytes shown.
+std::string printable(std::string_view text, std::size_t max = 80, bool escape_backslash = true);
+// Whether the text shows on a terminal as it is: no control bytes, no broken UTF-8.
+bool is_printable(std::string_view text);
 
 } // namespace nt

@@ -546,12 +546,50 @@ void PhysicsSystem::write_after_step() {
     to_write_.clear();
 }
 
-void PhysicsSystem::physics_step(World&, float step) {
+void PhysicsSystem::physics_step(World& world, float step) {
     sync_before_step();
     physics_.step(step);
     ++steps_;
     write_after_step();
     dispatch_events(physics_.contact_events());
+    remove_fallen(world);
+}
+
+static Object& body_owner(Object& o) {
+    Object* owner = &o;
+    for (Transform* t = o.transform().parent(); t; t = t->parent())
+        if (t->object().get<RigidBody>()) owner = &t->object();
+    return *owner;
+}
+
+void PhysicsSystem::remove_fallen(World& world) {
+    const float kill = world.kill_height();
+    fallen_.clear();
+    // Only bodies the step moved can have fallen.
+    for (const BodyId id : physics_.stepped_bodies()) {
+        auto* b = static_cast<RigidBody*>(physics_.user(id));
+        if (!b || b->system_ != this || b->kinematic_mode || !b->active_and_enabled()) continue;
+        if (!(b->object().transform().position().y < kill)) continue;
+        Object& owner = body_owner(b->object());
+        if (!owner.alive()) continue;
+        if (std::none_of(fallen_.begin(), fallen_.end(), [&](const ObjRef& r) { return r.get() == &owner; }))
+            fallen_.emplace_back(&owner);
+    }
+    // Handlers may move, destroy or make objects; the list holds references that notice.
+    for (const ObjRef& ref : fallen_) {
+        Object* owner = ref.get();
+        if (!owner) continue;
+        bool handled = false;
+        for (std::size_t i = 0; i < owner->components().size(); ++i) {
+            Component* c = owner->components()[i].get();
+            if (!c->destroyed() && c->on_fell_out_of_world()) handled = true;
+        }
+        if (!handled && ref.get()) {
+            world.log().write(owner->path(), " fell below the kill height and was removed");
+            world.destroy(*owner);
+        }
+    }
+    fallen_.clear();
 }
 
 void PhysicsSystem::after_physics(World& world) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/subsystem.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
@@ -92,6 +93,9 @@ public:
     }
 
     // --- frame hooks ---
+    // Each step ends with the fall check: a dynamic body below the world's kill height has
+    // left the level. Its owner (the highest object above it that has a body) is told through
+    // Component::on_fell_out_of_world and removed when no component deals with it.
     void physics_step(World& world, float step) override;
     void after_physics(World& world) override;
 
@@ -139,6 +143,7 @@ private:
     void write_body_pose(RigidBody& b, const Vec3& p, const Quat& q);
     void unwatch(Collider& c);
     void unwatch(RigidBody& b);
+    void remove_fallen(World& world);
 
     World& world_;
     PhysicsWorld physics_;
@@ -161,6 +166,7 @@ private:
     std::vector<ShapeHit> hit_scratch_;
     std::vector<std::optional<ShapeHit>> batch_scratch_;
     std::vector<ShapeId> overlap_scratch_;
+    std::vector<ObjRef> fallen_;
     ShapeDef scratch_;
 };
 

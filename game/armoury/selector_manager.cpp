@@ -328,13 +328,20 @@ void SelectorManager::Purchase() {
     }
     nt::World& w = world();
     if (vyber == kAmmunitionCategory) {
-        w.log().write("Purchase ", c->object().name(), " for ", c->value, " gold");
         const std::string key = c->stock_key();
         if (key.empty()) {
             w.log().write("SelectorManager: \"", c->object().name(), "\" is no ammunition item; nothing bought");
             return;
         }
-        w.store().set_int(key, w.store().get_int(key) + kAmmunitionPack);
+        const int stock = w.store().get_int(key);
+        if (stock > std::numeric_limits<int>::max() - kAmmunitionPack) {
+            // A full pouch: the purchase is refused and the gold kept, never a count that wraps.
+            set_text(ItemData, "Cannot carry more");
+            w.log().write("SelectorManager: ", key, " is ", stock, "; no room for ", kAmmunitionPack, " more");
+            return;
+        }
+        w.log().write("Purchase ", c->object().name(), " for ", c->value, " gold");
+        w.store().set_int(key, stock + kAmmunitionPack);
         c->ItemData = w.store().get_int(key);
     } else if (std::vector<int>* owned = gm->ownership(vyber)) {
         if (IndexSelected >= static_cast<int>(owned->size())) {

@@ -206,6 +206,8 @@ void HeroCtrl::on_start() {
     cacheDist = climbCheckDistance;
     cam = w.find_with_tag(tags::MainCamera);
     collect_bones();
+    startPosition = transform().position();
+    startRotation = transform().rotation();
     liftVector = nt::Vec3(0, 2, 0);
     weaponState = WeaponState::Unarmed;
     if (nt::Animator* an = animator()) {

@@ -176,6 +176,7 @@ public:
     void on_trigger_enter(nt::Collider& other) override;
     void on_trigger_exit(nt::Collider& other) override;
     void on_ik(nt::Animator& animator, int layer) override;
+    bool on_fell_out_of_world() override;
 
     // --- operations other components call ---
     void utok(float dmg);
@@ -377,6 +378,8 @@ private:
     float halfSec = 0;
     float groundTime = 0;
     float nTime = 0, nTime2 = 0, LastVelocity = 0;
+    nt::Vec3 startPosition{0.0f}; // where the gym puts back a hero that fell out
+    nt::Quat startRotation{1, 0, 0, 0};
     bool StartRagdollbool = false, StartVelocityBool = false;
     bool pauza = false;
     int Gold = 0;

@@ -6,6 +6,7 @@
 #include "game/hero/hero_anim_ids.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/progress/guiskript.h"
+#include "game/shared/mission_catalogue.h"
 
 namespace game {
 
@@ -126,6 +127,36 @@ bool HeroCtrl::detect_fall() {
         nTime = 0;
     }
     return false;
+}
+
+// Below the scene's kill height: in the gym the hero is put back where it started, in a
+// mission it dies and stops falling.
+bool HeroCtrl::on_fell_out_of_world() {
+    nt::World& w = world();
+    if (w.scene_name() == scenes::gym) {
+        transform().set_position(startPosition);
+        transform().set_rotation(startRotation);
+        if (nt::RigidBody* b = body()) {
+            b->set_velocity(nt::Vec3(0.0f));
+            b->set_angular_velocity(nt::Vec3(0.0f));
+        }
+        nTime = nTime2 = 0;
+        StartRagdollbool = StartVelocityBool = false;
+        w.log().write(object().path(), " fell out of the gym; back at the start");
+        return true;
+    }
+    if (!dead) {
+        w.log().write(object().path(), " fell out of the level");
+        dontDie = false;
+        utok(static_cast<float>(std::max(zivoty, 1)));
+    }
+    for (const nt::ObjRef& ref : bones)
+        if (nt::Object* o = ref.get())
+            for (nt::RigidBody* b : o->get_all<nt::RigidBody>()) {
+                b->set_velocity(nt::Vec3(0.0f));
+                b->set_kinematic(true);
+            }
+    return true;
 }
 
 // ---------------------------------------------------------------- the ground handler

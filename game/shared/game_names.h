@@ -1,5 +1,7 @@
 #pragma once
 // Tags, layers and control names the game relies on, as precomputed ids.
+#include <string_view>
+
 #include "engine/core/name.h"
 
 namespace game {
@@ -49,6 +51,13 @@ inline constexpr nt::NameId weaponShurikenTutorial = nt::hash_name("weaponShurik
 inline constexpr nt::NameId Climb = nt::hash_name("Climb");
 inline constexpr nt::NameId PushButton = nt::hash_name("PushButton");
 inline constexpr nt::NameId Next = nt::hash_name("Next");
+
+// The whole control table by name, as replays and bindings name the controls.
+inline constexpr std::string_view names[] = {
+    "Horizontal", "Vertical", "HorizontalFreeLook", "VerticalFreeLook", "FreeLookTouchPad",
+    "Up", "Down", "Left", "Right", "Jump", "Attack", "Kick", "Weapon", "WeaponLuk",
+    "weaponShuriken", "weaponShurikenTutorial", "Climb", "PushButton", "Next",
+};
 } // namespace controls
 
 } // namespace game

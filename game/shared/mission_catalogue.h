@@ -40,6 +40,7 @@ inline constexpr std::string_view shop = "shop";               // armoury
 inline constexpr std::string_view tutorial = "0_Combat tutorial";
 inline constexpr std::string_view campaign = "1_Hradek";
 inline constexpr std::string_view start = "Start";             // what the loading screen loads
+inline constexpr std::string_view gym = "gym";                 // the hero's playground
 } // namespace scenes
 
 } // namespace game

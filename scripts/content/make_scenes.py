@@ -59,13 +59,31 @@ class Ids:
         return i
 
 
+def kill_height_below(objects, margin=25):
+    """A height this far under the lowest collider of the scene: bodies below it have left the
+    level. Parents' rotations are left out; the margin covers them."""
+    lowest = [0.0]
+
+    def walk(o, y):
+        y += (o.get("position") or [0, 0, 0])[1]
+        if any(c.get("type", "").startswith("Collision") for c in o.get("components", [])):
+            lowest[0] = min(lowest[0], y - abs((o.get("scale") or [1, 1, 1])[1]) / 2)
+        for c in o.get("children", []):
+            walk(c, y)
+
+    for o in objects:
+        walk(o, 0.0)
+    return math.floor(lowest[0]) - margin
+
+
 class Scene:
     """Builds objects with scene-local ids."""
 
-    def __init__(self, name, first_id=1):
+    def __init__(self, name, first_id=1, kill_height=False):
         self.name = name
         self.ids = Ids(first_id)
         self.objects = []
+        self.kill_height = kill_height  # write one under the scene's colliders
 
     def obj(self, name, components=None, children=None, **kw):
         o = {"id": self.ids.take(), "name": name}
@@ -80,8 +98,12 @@ class Scene:
 
     def write(self):
         path = out_path("scenes", self.name + ".json")
+        scene = {"name": self.name}
+        if self.kill_height:
+            scene["kill_height"] = kill_height_below(self.objects)
+        scene["objects"] = self.objects
         with open(path, "w") as f:
-            json.dump({"name": self.name, "objects": self.objects}, f, indent=1)
+            json.dump(scene, f, indent=1)
             f.write("\n")
         print("wrote", path)
 
@@ -696,7 +718,7 @@ def gym_scene():
     for i, o in enumerate(objects):
         if o.get("name") == "VirtualControls":
             objects[i] = controls_object(object_ids(o, {}))
-    return gym
+    return {"name": gym.get("name", "gym"), "kill_height": kill_height_below(objects), "objects": objects}
 
 
 def write_gym():
@@ -1121,7 +1143,7 @@ def mission_banners(s, kids):
 
 def world_scene(scene, title, ground, texture, first=None, last=None):
     parts = gym_parts()
-    s = Scene(scene, GYM_ID_LIMIT)
+    s = Scene(scene, GYM_ID_LIMIT, kill_height=True)
     s.objects.append(s.obj("Environment", [{"type": "Environment", "fog": "Linear", "fog_start": 60, "fog_end": 260}]))
     s.objects.append(s.obj("Sun", [{"type": "Light", "kind": "Directional", "color": "#fff1d8", "intensity": 1.2,
                                     "shadows": True}], rotation=[45, -30, 0]))

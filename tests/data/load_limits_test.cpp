@@ -173,3 +173,40 @@ TEST_F(DataLimits, OnlySceneFilesLoadAsScenes) {
 
 } // namespace
 } // namespace nt
+
+namespace nt {
+namespace {
+
+TEST_F(DataLimits, ASceneSetsItsKillHeight) {
+    testkit::write_file(dir_.file("scenes/deep_pit.json"), R"({"kill_height": -250.5, "objects": []})");
+    testkit::write_file(dir_.file("scenes/odd.json"), R"({"kill_height": "low", "objects": []})");
+    scene("plain", "[]");
+    SceneManager scenes(world_, content_);
+    ASSERT_TRUE(scenes.load_now("deep_pit"));
+    EXPECT_FLOAT_EQ(world_.kill_height(), -250.5f);
+    ASSERT_TRUE(scenes.load_now("plain"));
+    EXPECT_FLOAT_EQ(world_.kill_height(), World::kDefaultKillHeight);
+    ASSERT_TRUE(scenes.load_now("odd"));
+    EXPECT_FLOAT_EQ(world_.kill_height(), World::kDefaultKillHeight);
+    EXPECT_EQ(lines_with("scenes/odd.json: kill_height: must be a number; the default is used"), 1);
+}
+
+} // namespace
+} // namespace nt
+
+namespace nt {
+namespace {
+
+// Found by the scene fuzz target: a template name with a control byte reached the log raw.
+TEST_F(DataLimits, NamesWithControlBytesAreLoggedEscaped) {
+    scene("odd", R"([{"name": "a\u001b[2J", "template": "x\u007fy", "components": [{"type": "No\u0007pe"}]}])");
+    SceneManager scenes(world_, content_);
+    ASSERT_TRUE(scenes.load_now("odd"));
+    EXPECT_EQ(lines_with("templates/x\\x7fy.json: does not exist"), 1);
+    EXPECT_EQ(lines_with("unknown component 'No\\x07pe'"), 1);
+    for (const auto& l : world_.log().recent())
+        for (char ch : l) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << l;
+}
+
+} // namespace
+} // namespace nt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 
 #include "engine/render/camera.h"
 #include "engine/services/services.h"
@@ -211,6 +212,19 @@ TEST(ArmouryShop, BuyingAmmunitionAddsFiveAndStaysBuyable) {
         EXPECT_EQ(g.store().get_int(k.key), 17) << k.key;
         EXPECT_EQ(text(g, "ItemDataSelected"), "Count 17");
     }
+}
+
+TEST(ArmouryShop, AFullPouchRefusesAmmunitionAndKeepsTheGold) {
+    GameWorld g;
+    seed_store(g, 500, 3000, kAmmo);
+    const int full = std::numeric_limits<int>::max() - 2;
+    g.store().set_int(keys::arrows, full);
+    g.open("shop");
+    carousel(g, kAmmo)->SelectIndex(0);
+    g.click("Purchase");
+    EXPECT_EQ(g.store().get_int(keys::arrows), full) << "no wrap below zero";
+    EXPECT_EQ(g.store().get_int(keys::gold), 500) << "nothing charged";
+    EXPECT_EQ(text(g, "ItemData"), "Cannot carry more");
 }
 
 TEST(ArmouryShop, SelectingALockedItemWritesNothing) {

@@ -2,6 +2,8 @@
 // it and as the scene generator writes it into the hero's scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/data/component_registry.h"
@@ -98,6 +100,36 @@ TEST(SharedControls, HeroScenesCarryThePhoneLayout) {
         drop_ids(in_scene);
         EXPECT_EQ(in_scene, built) << scene << "\nscene: " << in_scene.dump() << "\nbuilt: " << built.dump();
     }
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// Replays name controls from the game's table; every control the layout or the bindings drive
+// is in it, so a recording of them replays.
+TEST(SharedControls, TheControlTableNamesEveryBoundControl) {
+    const auto table = game_control_names();
+    auto in_table = [&](const std::string& name) {
+        return std::find(table.begin(), table.end(), name) != table.end();
+    };
+    const json bindings = json::parse(nt::testkit::read_file(std::string(NT_SOURCE_DIR) + "/content/bindings.json"));
+    for (const json& b : bindings["bindings"])
+        for (const char* target : {"button", "axis"})
+            if (b.contains(target)) EXPECT_TRUE(in_table(b[target].get<std::string>())) << b.dump();
+    // Buttons and pads drive the control they name (or their own name); the joystick drives the axes.
+    std::vector<const nt::ControlSpec*> specs;
+    for (const nt::ControlSpec& c : phone_layout().controls) specs.push_back(&c);
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const nt::ControlSpec& c = *specs[i];
+        for (const nt::ControlSpec& k : c.children) specs.push_back(&k);
+        if (c.kind == nt::ControlSpec::Kind::Button || c.kind == nt::ControlSpec::Kind::Pad)
+            EXPECT_TRUE(in_table(c.control.empty() ? c.name : c.control)) << c.name;
+    }
+    EXPECT_TRUE(in_table("Horizontal") && in_table("Vertical"));
+    EXPECT_FALSE(in_table("Jmup"));
 }
 
 } // namespace
