@@ -120,8 +120,9 @@ TEST(SharedControls, TheControlTableNamesEveryBoundControl) {
         for (const char* target : {"button", "axis"})
             if (b.contains(target)) EXPECT_TRUE(in_table(b[target].get<std::string>())) << b.dump();
     // Buttons and pads drive the control they name (or their own name); the joystick drives the axes.
+    const auto layout = phone_layout();
     std::vector<const nt::ControlSpec*> specs;
-    for (const nt::ControlSpec& c : phone_layout().controls) specs.push_back(&c);
+    for (const nt::ControlSpec& c : layout.controls) specs.push_back(&c);
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const nt::ControlSpec& c = *specs[i];
         for (const nt::ControlSpec& k : c.children) specs.push_back(&k);
