@@ -15,11 +15,13 @@ NT_DESCRIBE(Model, Component) {
     NT_FIELD(center);
     NT_FIELD(color);
     NT_FIELD(emission);
-    NT_ENUM(texture, {"None", "Ground", "Stone", "Wood", "Water", "Snow"});
+    NT_ENUM(texture, {"None", "Ground", "Stone", "Wood", "Water", "Snow", "Dirt", "Rock", "Blocks", "Bricks", "Cobbles",
+                      "Planks", "Bark", "Leaves", "Plaster", "RoofTiles", "Straw", "Ice", "Cloth", "Terrain"});
     NT_FIELD(texture_scale);
     NT_FIELD(smoothness);
     NT_FIELD(cast_shadows);
     NT_FIELD(visible);
+    NT_FIELD(draw_distance);
     NT_FIELD(heights);
     NT_FIELD(columns);
     NT_FIELD(rows);

@@ -33,6 +33,7 @@ public:
     float smoothness = 0.2f;
     bool cast_shadows = true;
     bool visible = true;
+    float draw_distance = 0;     // not drawn farther from the camera than this; 0: no limit
     std::vector<float> heights;  // heightfield samples, row-major
     int columns = 0;
     int rows = 0;

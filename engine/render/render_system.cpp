@@ -32,16 +32,28 @@ constexpr std::uint32_t kBoxMesh = 0, kSphereMesh = 1, kCylinderMesh = 2, kConeM
 Vec4 to_vec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 Vec3 to_linear(const Color& c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0.0f)), Vec3(2.2f)); }
 
-InstanceData material_instance(const Mat4& m, const Material& mat, bool world_space) {
+// Where the shader takes the surface from (InstanceData::params.w).
+enum class SurfaceSource { Instance = 0, Vertices = 1, TerrainBlend = 2 };
+
+InstanceData material_instance(const Mat4& m, const Material& mat, bool world_space,
+                               SurfaceSource source = SurfaceSource::Instance) {
     InstanceData d;
     d.model = m;
     d.color = to_vec4(mat.color);
-    const int layer = mat.texture == TextureKind::None || mat.texture >= TextureKind::Count
-                          ? -1
-                          : static_cast<int>(mat.texture) - 1;
+    if (mat.texture == TextureKind::Terrain) source = SurfaceSource::TerrainBlend;
+    const int layer = surface_layer(mat.texture);
     d.emission = Vec4(mat.emission.r, mat.emission.g, mat.emission.b, static_cast<float>(layer));
-    d.params = Vec4(mat.texture_scale, std::clamp(mat.smoothness, 0.0f, 1.0f), world_space ? 1.0f : 0.0f, 0.0f);
+    d.params = Vec4(mat.texture_scale, std::clamp(mat.smoothness, 0.0f, 1.0f), world_space ? 1.0f : 0.0f,
+                    static_cast<float>(source));
     return d;
+}
+
+// Beyond its draw distance (0: none) from `eye`, measured to the nearest point of `b`.
+bool too_far(const Bounds& b, float draw_distance, const Vec3& eye) {
+    if (!(draw_distance > 0)) return false;
+    const Vec3 nearest = glm::clamp(eye, b.min, b.max);
+    const Vec3 d = nearest - eye;
+    return glm::dot(d, d) > draw_distance * draw_distance;
 }
 
 } // namespace
@@ -310,7 +322,7 @@ int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) 
     std::vector<Model*> found;
     auto collect = [&](Object& o) {
         for (Model* m : o.get_all_in_children<Model>())
-            if (m->system_ == this && !m->batched() && m->color.a >= 0.999f &&
+            if (m->system_ == this && !m->batched() && m->color.a >= 0.999f && m->texture != TextureKind::Terrain &&
                 std::find(found.begin(), found.end(), m) == found.end())
                 found.push_back(m);
     };
@@ -333,7 +345,7 @@ int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) 
         Model& m = *found[i];
         const MeshData* data = mesh_of(m);
         if (!data) continue;
-        inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i)});
+        inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i), m.draw_distance});
     }
     std::vector<StaticBatch> made = build_static_batches(inputs);
     int merged = 0;
@@ -515,8 +527,10 @@ struct RenderSystem::FrameBuilder {
         }
     }
 
-    // Opaque models in the frustum, sorted by mesh into instanced runs.
-    void instances(const Frustum& frustum, bool shadow_pass, std::uint32_t& run_begin, std::uint32_t& run_end) {
+    // Opaque models in the frustum (and within their draw distance of `eye`), sorted by mesh
+    // into instanced runs.
+    void instances(const Frustum& frustum, const Vec3& eye, bool shadow_pass, std::uint32_t& run_begin,
+                   std::uint32_t& run_end) {
         sc.keys.clear();
         for (std::size_t i = 0; i < rs.models_.size(); ++i) {
             Model* m = rs.models_[i];
@@ -525,6 +539,7 @@ struct RenderSystem::FrameBuilder {
             if (shadow_pass && (!m->cast_shadows || m->color.a < 0.999f)) continue;
             if (!shadow_pass && m->color.a < 0.999f) continue;
             if (rs.meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            if (too_far(m->world_bounds_, m->draw_distance, eye)) continue;
             sc.keys.push_back((static_cast<std::uint64_t>(m->mesh_id_) << 32) | static_cast<std::uint64_t>(i));
         }
         std::sort(sc.keys.begin(), sc.keys.end());
@@ -540,13 +555,14 @@ struct RenderSystem::FrameBuilder {
         run_end = static_cast<std::uint32_t>(f.runs.size());
     }
 
-    void batches(const Frustum& frustum, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
+    void batches(const Frustum& frustum, const Vec3& eye, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
         begin = static_cast<std::uint32_t>(f.batch_draws.size());
         for (std::size_t i = 0; i < rs.batches_.size(); ++i) {
             const BatchState& s = rs.batch_states_[i];
             if ((shadow_pass ? s.shadow_counts.empty() : s.counts.empty()) || !frustum.intersects(rs.batches_[i].bounds)) continue;
+            if (too_far(rs.batches_[i].bounds, rs.batches_[i].draw_distance, eye)) continue;
             f.batch_draws.push_back(BatchDraw{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(f.instances.size())});
-            f.instances.push_back(material_instance(Mat4(1.0f), rs.batches_[i].material, true));
+            f.instances.push_back(material_instance(Mat4(1.0f), rs.batches_[i].material, true, SurfaceSource::Vertices));
         }
         end = static_cast<std::uint32_t>(f.batch_draws.size());
     }
@@ -571,8 +587,9 @@ struct RenderSystem::FrameBuilder {
         L.shadow_centre = centre;
         L.sun_shadow = true;
         const Frustum shadow_frustum(L.shadow_matrix);
-        instances(shadow_frustum, true, L.shadow_runs_begin, L.shadow_runs_end);
-        batches(shadow_frustum, true, L.shadow_batches_begin, L.shadow_batches_end);
+        const Vec3 eye = last.transform().position();
+        instances(shadow_frustum, eye, true, L.shadow_runs_begin, L.shadow_runs_end);
+        batches(shadow_frustum, eye, true, L.shadow_batches_begin, L.shadow_batches_end);
     }
 
     static CameraFrame lens_and_effects(const Camera& c, ScreenSize drawable) {
@@ -609,6 +626,7 @@ struct RenderSystem::FrameBuilder {
             const Model* m = rs.models_[i];
             if (!m->drawable() || m->batched() || m->color.a >= 0.999f || m->world_bounds_.empty()) continue;
             if (rs.meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            if (too_far(m->world_bounds_, m->draw_distance, cf.position)) continue;
             sc.transparent.emplace_back(glm::length(m->world_bounds_.center() - cf.position), static_cast<std::uint32_t>(i));
         }
         std::sort(sc.transparent.begin(), sc.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -636,8 +654,8 @@ struct RenderSystem::FrameBuilder {
     void camera(const Camera& c, ScreenSize drawable) {
         CameraFrame cf = lens_and_effects(c, drawable);
         const Frustum frustum(cf.projection * cf.view);
-        instances(frustum, false, cf.opaque_begin, cf.opaque_end);
-        batches(frustum, false, cf.batch_begin, cf.batch_end);
+        instances(frustum, cf.position, false, cf.opaque_begin, cf.opaque_end);
+        batches(frustum, cf.position, false, cf.batch_begin, cf.batch_end);
         transparent(frustum, cf);
         waters(frustum, cf);
         collect_particles(rs.emitters_, frustum, cf.position, sc.particle_order, f, cf.particle_begin, cf.particle_end);

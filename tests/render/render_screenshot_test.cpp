@@ -339,9 +339,10 @@ TEST_F(RenderWindow, TerrainAtDuskWithTorchesAndTheDeveloperOverlay) {
     EXPECT_GT(glow.r, 0.8f);
     EXPECT_GT(glow.r, glow.b);
     // The terrace is warm and bright under the torches and dim past their reach.
-    const Vec3 lit = plain.around(cam.world_to_screen(Vec3(2, 0, 10.5f)), 3);
-    const Vec3 dim = plain.around(cam.world_to_screen(Vec3(-13.5f, 0, 10.5f)), 3);
-    EXPECT_GT(luminance(lit), luminance(dim) + 0.1f) << "lit " << luminance(lit) << " dim " << luminance(dim);
+    // (Compared by ratio over a wider patch: the stone's own pattern varies the brightness.)
+    const Vec3 lit = plain.around(cam.world_to_screen(Vec3(2, 0, 10.5f)), 6);
+    const Vec3 dim = plain.around(cam.world_to_screen(Vec3(-13.5f, 0, 10.5f)), 6);
+    EXPECT_GT(luminance(lit), luminance(dim) * 1.4f) << "lit " << luminance(lit) << " dim " << luminance(dim);
     EXPECT_GT(lit.r, lit.b + 0.1f);
     // The overlay window covers the top left corner.
     int changed = 0;
