@@ -48,6 +48,11 @@ InstanceData material_instance(const Mat4& m, const Material& mat, bool world_sp
     return d;
 }
 
+InstanceData model_instance(const Model& m, const Mat4& matrix) {
+    return material_instance(matrix, m.material(), false,
+                             m.surfaces_on_vertices() ? SurfaceSource::Vertices : SurfaceSource::Instance);
+}
+
 // Beyond its draw distance (0: none) from `eye`, measured to the nearest point of `b`.
 bool too_far(const Bounds& b, float draw_distance, const Vec3& eye) {
     if (!(draw_distance > 0)) return false;
@@ -67,6 +72,7 @@ struct RenderSystem::Scratch {
     std::vector<CompRef<Model>> changed;
     std::vector<Frustum> frusta;
     ParticleOrder particle_order;
+    std::vector<std::uint8_t> batch_view; // per batch: 0 out of every view, 1 in one wholly, 2 test members
 };
 
 template <class T>
@@ -193,6 +199,7 @@ void RenderSystem::detach(Model& m) {
     }
     if (m.own_mesh_id_ != kNoMesh) release_mesh(m.own_mesh_id_);
     m.own_mesh_id_ = kNoMesh;
+    release_compound(m);
     m.mesh_id_ = kNoMesh;
 }
 
@@ -252,6 +259,7 @@ std::uint32_t RenderSystem::mesh_id_for(Model& m) {
         capsule_meshes_.push_back({steps, id});
         return id;
     }
+    case Model::Shape::Compound: return compound_mesh_for(m);
     case Model::Shape::Heightfield:
     case Model::Shape::Mesh: {
         if (m.built_version_ != m.mesh_version_ || m.own_mesh_id_ == kNoMesh) {
@@ -269,6 +277,41 @@ std::uint32_t RenderSystem::mesh_id_for(Model& m) {
     }
     }
     return kBoxMesh;
+}
+
+std::uint32_t RenderSystem::compound_mesh_for(Model& m) {
+    if (m.built_version_ == m.mesh_version_ && m.compound_ < compounds_.size()) return compounds_[m.compound_].mesh;
+    release_compound(m);
+    m.built_version_ = m.mesh_version_;
+    const std::uint64_t h = hash_parts(m.parts);
+    std::size_t free_slot = compounds_.size();
+    for (std::size_t i = 0; i < compounds_.size(); ++i) {
+        SharedCompound& c = compounds_[i];
+        if (c.users <= 0) {
+            free_slot = std::min(free_slot, i);
+            continue;
+        }
+        if (c.hash == h && c.parts == m.parts) {
+            ++c.users;
+            m.compound_ = static_cast<std::uint32_t>(i);
+            return c.mesh;
+        }
+    }
+    SharedCompound c{h, m.parts, new_mesh(make_compound_mesh(m.parts)), 1};
+    if (free_slot == compounds_.size()) compounds_.push_back(std::move(c));
+    else compounds_[free_slot] = std::move(c);
+    m.compound_ = static_cast<std::uint32_t>(free_slot);
+    return compounds_[free_slot].mesh;
+}
+
+void RenderSystem::release_compound(Model& m) {
+    if (m.compound_ >= compounds_.size()) return;
+    SharedCompound& c = compounds_[m.compound_];
+    m.compound_ = kNoMesh;
+    if (--c.users > 0) return;
+    release_mesh(c.mesh);
+    c.parts.clear();
+    c.users = 0;
 }
 
 const MeshData* RenderSystem::mesh_of(const Model& model) {
@@ -339,13 +382,16 @@ int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) 
             collect(*o);
         }
     }
+    // Every mesh first: making one may grow the mesh table and move the others.
+    for (Model* m : found) mesh_id_for(*m);
     std::vector<BatchInput> inputs;
     inputs.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         Model& m = *found[i];
         const MeshData* data = mesh_of(m);
         if (!data) continue;
-        inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i), m.draw_distance});
+        inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i), m.draw_distance,
+                                    m.surfaces_on_vertices()});
     }
     std::vector<StaticBatch> made = build_static_batches(inputs);
     int merged = 0;
@@ -421,13 +467,28 @@ void RenderSystem::update_visibility() {
     sc.frusta.clear();
     for (Camera* c : cameras_sorted_) sc.frusta.emplace_back(c->projection_matrix() * c->view_matrix());
     sc.changed.clear();
+    // Batches first: members of a batch out of every view, or wholly inside one, need no test
+    // of their own.
+    sc.batch_view.assign(batches_.size(), 0);
+    for (std::size_t i = 0; i < batches_.size(); ++i)
+        for (const Frustum& f : sc.frusta) {
+            const Frustum::Side side = f.classify(batches_[i].bounds);
+            if (side == Frustum::Side::Inside) { sc.batch_view[i] = 1; break; }
+            if (side == Frustum::Side::Crossing) sc.batch_view[i] = 2;
+        }
     int visible = 0;
     for (Model* m : models_) {
         refresh_model(*m);
         bool in = false;
-        if (m->drawable() && !m->world_bounds_.empty())
-            for (const Frustum& f : sc.frusta)
-                if (f.intersects(m->world_bounds_)) { in = true; break; }
+        if (m->drawable() && !m->world_bounds_.empty()) {
+            const std::uint8_t batch = m->batched() && static_cast<std::size_t>(m->batch_) < sc.batch_view.size()
+                                           ? sc.batch_view[static_cast<std::size_t>(m->batch_)]
+                                           : 2;
+            if (batch == 1) in = true;
+            else if (batch == 2)
+                for (const Frustum& f : sc.frusta)
+                    if (f.intersects(m->world_bounds_)) { in = true; break; }
+        }
         visible += in ? 1 : 0;
         if (in != m->in_view_) {
             m->in_view_ = in;
@@ -549,7 +610,7 @@ struct RenderSystem::FrameBuilder {
             Model* m = rs.models_[static_cast<std::size_t>(key & 0xffffffffu)];
             if (f.runs.size() == run_begin || f.runs.back().mesh != mesh)
                 f.runs.push_back(DrawRun{mesh, static_cast<std::uint32_t>(f.instances.size()), 0});
-            f.instances.push_back(material_instance(m->matrix_, m->material(), false));
+            f.instances.push_back(model_instance(*m, m->matrix_));
             ++f.runs.back().count;
         }
         run_end = static_cast<std::uint32_t>(f.runs.size());
@@ -634,7 +695,7 @@ struct RenderSystem::FrameBuilder {
         for (const auto& [dist, i] : sc.transparent) {
             const Model* m = rs.models_[i];
             f.runs.push_back(DrawRun{m->mesh_id_, static_cast<std::uint32_t>(f.instances.size()), 1});
-            f.instances.push_back(material_instance(m->matrix_, m->material(), false));
+            f.instances.push_back(model_instance(*m, m->matrix_));
         }
         cf.transparent_end = static_cast<std::uint32_t>(f.runs.size());
     }

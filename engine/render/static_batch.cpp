@@ -73,7 +73,7 @@ std::vector<StaticBatch> build_static_batches(const std::vector<BatchInput>& inp
         const Vec4 surface = batch_surface(in.material);
         for (std::size_t v = first_vertex; v < b.mesh.vertices.size(); ++v) {
             b.mesh.vertices[v].tint *= tint;
-            b.mesh.vertices[v].surface = surface;
+            if (!in.own_surfaces) b.mesh.vertices[v].surface = surface;
         }
         m.index_count = static_cast<std::uint32_t>(b.mesh.indices.size()) - m.first_index;
         m.bounds = wb;

@@ -18,6 +18,7 @@ struct BatchInput {
     Material material;
     std::uint32_t member = 0; // the caller's id for this mesh
     float draw_distance = 0;  // drawn only this close to the camera; 0: always
+    bool own_surfaces = false; // the mesh's vertices carry their surfaces (the colour still tints)
 };
 
 struct BatchMember {

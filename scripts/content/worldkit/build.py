@@ -8,9 +8,9 @@ scattered by rule (count, spacing, region, slope) with the world's seed.
 import math
 import random
 
-from . import props
+from . import castle, props
 from .parts import Maker, look, r3, v3, rotate, yaw_towards
-from .terrain import Ground, polyline_distance
+from .terrain import Ground, local_frame, polyline_distance
 
 
 class World:
@@ -22,6 +22,7 @@ class World:
         g = desc["ground"]
         self.ground = Ground(g["size"], g.get("cell", 2.0), desc["seed"])
         self.keep_clear = []     # (x, z, radius): no scattered props here
+        self.clear_rects = []    # (x, z, yaw, width, depth): nor here
         self.corridors = []      # (points, half width): paths and rivers kept clear
         self.rivers = []         # (points, half width, level)
         self.static = []         # objects merged into static batches
@@ -89,6 +90,10 @@ class World:
     # --- scatter --------------------------------------------------------------------------------
 
     def free(self, x, z, clear):
+        for (cx, cz, yaw, wd, dp) in self.clear_rects:
+            u, v = local_frame(x, z, cx, cz, yaw)
+            if abs(u) < wd / 2 + clear and abs(v) < dp / 2 + clear:
+                return False
         for (cx, cz, r) in self.keep_clear:
             if (x - cx) ** 2 + (z - cz) ** 2 < (r + clear) ** 2:
                 return False
@@ -162,7 +167,13 @@ def pad_disc(G, f):
     return base
 
 
-PADS = {"hut": pad_rect, "deck_hut": pad_rect, "camp": pad_disc, "clearing": pad_disc}
+def pad_area(G, f):
+    x, z = f["at"]
+    return G.flatten_rect(x, z, f.get("yaw", 0), f["width"], f["depth"], f.get("blend", 10), f.get("height"))
+
+
+PADS = {"hut": pad_rect, "deck_hut": pad_rect, "camp": pad_disc, "clearing": pad_disc, "hall": pad_rect,
+        "terrace_house": pad_rect, "keep": pad_rect, "pad": pad_area}
 
 
 # --- builders ---------------------------------------------------------------------------------------
@@ -298,9 +309,9 @@ def b_camp(w, f, name):
         kids.append(mk.group("Palisade%d" % k, children=props.palisade(mk, rnd, p0, p1)))
     # A rope-and-ivy section of the palisade to climb over.
     a = math.radians(gate + 180)
-    kids.append(mk.face("ClimbSection", (math.sin(a) * (r + 0.3), 0, math.cos(a) * (r + 0.3)), gate, [
-        mk.climb_panel("climbArea", -1.2, 1.2, 0.3, 3.2, props.IVY),
-        mk.hold("climbObjectTop", -1.2, 1.2, 3.45, props.LEDGE_WOOD, z=0.0)]))
+    kids.append(mk.face("ClimbSection", (math.sin(a) * (r + 0.3), 0, math.cos(a) * (r + 0.3)), gate,
+                        props.ivy(mk, "climbArea", -1.2, 1.2, 0.3, 3.2) +
+                        [mk.hold("climbObjectTop", -1.2, 1.2, 3.45, props.LEDGE_WOOD, z=0.0)]))
     kids.append(props.campfire(mk))
     for k in range(3):
         ta = math.radians(gate + 110 + k * 70)
@@ -325,10 +336,82 @@ def b_clearing(w, f, name):
     w.keep_clear.append((f["at"][0], f["at"][1], f["radius"]))
 
 
+def placed(make, clear=None):
+    """A handler for a feature made in its own frame by `make(mk, rnd, f)` and set on the ground
+    at "at" turned by "yaw" (on its pad when it has one)."""
+    def handler(w, f, name):
+        x, z = f["at"]
+        rnd = random.Random(hash_name(name, w.desc["seed"]))
+        y = f.get("_base", w.ground.height(x, z))
+        w.static.append(w.place(name, x, z, f.get("yaw", 0), make(w.mk, rnd, f), y=y + f.get("lift", 0.0)))
+        r = f.get("clear", clear if clear is not None else max(f.get("width", 4), f.get("depth", 4), f.get("size", 4)) * 0.75 + 1.5)
+        w.keep_clear.append((x, z, r))
+    return handler
+
+
+def b_curtain(w, f, name):
+    """Walls along "points" (counter-clockwise seen from above, so the outer face looks out),
+    a tower at each corner, an optional gatehouse in one segment and ivy to climb."""
+    pts = f["points"]
+    closed = f.get("closed", True)
+    height, thick, tower = f.get("height", 7), f.get("thick", 3), f.get("tower", 5.5)
+    base = f.get("base", w.ground.height(*pts[0]))
+    rnd = random.Random(hash_name(name, w.desc["seed"]))
+    mk = w.mk
+    segs = list(zip(pts, pts[1:] + ([pts[0]] if closed else [])))
+    gate = f.get("gate")          # [segment, distance along it, width]
+    climbs = f.get("climb", [])   # [segment, x0, x1]
+    kids = []
+    for i, (a, b) in enumerate(segs):
+        length = math.hypot(b[0] - a[0], b[1] - a[1])
+        yaw = math.degrees(math.atan2(-(b[1] - a[1]), b[0] - a[0]))
+        pieces = [(0.0, length)]
+        if gate and gate[0] == i:
+            g0, g1 = gate[1] - gate[2] / 2 - tower, gate[1] + gate[2] / 2 + tower
+            pieces = [(0.0, g0), (g1, length)]
+            gx, gz = rotate(gate[1], 0, yaw)
+            kids.append(mk.group("Gatehouse", (a[0] + gx, base, a[1] + gz), yaw,
+                                 castle.gatehouse(mk, rnd, gate[2], height, tower, thick)))
+        for k, (s0, s1) in enumerate(pieces):
+            if s1 - s0 < 0.5:
+                continue
+            climb = None
+            for (ci, cx0, cx1) in climbs:
+                if ci == i and s0 + 1 < cx0 and cx1 < s1 - 1:
+                    climb = (cx0 - s0, cx1 - s0)
+            ox, oz = rotate(s0, 0, yaw)
+            kids.append(mk.group("Wall%d%s" % (i, "ab"[k] if len(pieces) > 1 else ""), (a[0] + ox, base, a[1] + oz), yaw,
+                                 castle.curtain(mk, rnd, s1 - s0, height, thick, climb=climb)))
+        if f.get("towers", True) and (closed or i > 0):
+            kids.append(mk.group("Tower%d" % i, (a[0], base, a[1]), yaw,
+                                 castle.square_tower(mk, rnd, tower, height + 2.5, gaps=[(-1.2, 1.2)],
+                                                     ledges=f.get("tower_ledges", []))))
+    w.static.append(mk.group(name, children=kids))
+    for (a, b) in segs:
+        w.corridors.append(([a, b], thick / 2 + 2.5))
+
+
+def b_pad(w, f, name):
+    """Level ground kept free of scattered props (a courtyard, a field)."""
+    if f.get("keep_clear", True):
+        w.clear_rects.append((f["at"][0], f["at"][1], f.get("yaw", 0), f["width"], f["depth"]))
+
+
 BUILDERS = {
     "hut": b_hut, "deck_hut": b_deck_hut, "cliff": b_cliff, "river": b_river, "pool": b_pool, "bridge": b_bridge,
     "stones": b_stones, "beam": b_beam, "fence": b_fence, "crate": b_crate, "prop": b_prop, "camp": b_camp,
-    "clearing": b_clearing,
+    "clearing": b_clearing, "curtain": b_curtain, "pad": b_pad,
+    "tower": placed(lambda mk, rnd, f: castle.square_tower(mk, rnd, f.get("size", 5), f.get("height", 9),
+                                                          ledges=f.get("ledges", []), gaps=[(-1.2, 1.2)])),
+    "stairs": placed(lambda mk, rnd, f: castle.stairs(mk, rnd, f["length"], f["height"], f.get("width", 2.2)), 0),
+    "hall": placed(castle.hall),
+    "terrace_house": placed(castle.terrace_house),
+    "keep": placed(castle.keep),
+    "well": placed(castle.well, 3),
+    "low_wall": placed(lambda mk, rnd, f: castle.low_wall(mk, rnd, f["length"], f.get("height", 0.8)), 2),
+    "dummy": placed(lambda mk, rnd, f: castle.dummy(mk, rnd), 1.5),
+    "banner": placed(lambda mk, rnd, f: castle.banner(mk, rnd, f.get("height", 6), f.get("colour", "#a03030")), 1),
+    "paving": placed(lambda mk, rnd, f: [mk.block("Paving", (0, -0.08, 0), (f["width"], 0.2, f["depth"]), castle.COBBLES)], 0),
 }
 
 

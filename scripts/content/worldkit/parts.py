@@ -78,6 +78,21 @@ def model(shape, lk, size=None, shadows=None, draw=None):
     return m
 
 
+def part(shape, pos, size, lk, rot=None):
+    """One primitive of a compound model: shape centred at `pos` in the model's space."""
+    p = {"shape": shape, "position": v3(pos), "size": v3(size)}
+    if rot is not None and any(abs(a) > 1e-6 for a in rot):
+        p["rotation"] = [round(a, 2) for a in rot]
+    for k in ("color", "texture", "texture_scale", "smoothness"):
+        if k in lk:
+            p[k] = lk[k]
+    return p
+
+
+def box_collider(centre, size):
+    return {"type": "CollisionBox", "center": v3(centre), "size": v3(size)}
+
+
 class Maker:
     """Makes objects with scene-local ids (the ids only matter for references)."""
 
@@ -110,6 +125,16 @@ class Maker:
 
     def group(self, name, pos=(0, 0, 0), yaw=0.0, children=None, **kw):
         return self.obj(name, pos, rot=[0, yaw, 0] if yaw else None, children=children or [], **kw)
+
+    def compound(self, name, parts, pos=(0, 0, 0), colliders=(), rot=None, shadows=True, draw=None, layer=None,
+                 tag=None):
+        """One object drawing several primitives (one model, one batch entry) with `colliders`."""
+        m = {"type": "Model", "shape": "Compound", "parts": parts}
+        if shadows is False:
+            m["cast_shadows"] = False
+        if draw:
+            m["draw_distance"] = draw
+        return self.obj(name, pos, rot=rot, comps=[m] + list(colliders), layer=layer, tag=tag)
 
     # --- solids ---------------------------------------------------------------------------
 
@@ -152,7 +177,7 @@ class Maker:
 
     # --- the hero's moves -----------------------------------------------------------------
 
-    def hold(self, kind, x0, x1, y, lk, z=-0.06, thick=0.14):
+    def hold(self, kind, x0, x1, y, lk, z=-0.09, thick=0.18):
         """A ledge from x0 to x1 at height y in a face frame whose wall lies at z >= 0."""
         assert kind in HOLD_KINDS, kind
         return self.obj(kind, ((x0 + x1) / 2, y, z), scale=(abs(x1 - x0), thick, thick),

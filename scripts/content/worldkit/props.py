@@ -5,7 +5,7 @@ world assembly turns and lifts them into place."""
 import math
 import random
 
-from .parts import look, r3, rotate
+from .parts import box_collider, look, part, r3, rotate
 
 # --- palettes ---------------------------------------------------------------------------------
 
@@ -28,9 +28,10 @@ ROCK = look("Rock", "#b5a894")
 ROCK_DARK = look("Rock", "#8e8474")
 CLOTH_RED = look("Cloth", "#b04a3a")
 CLOTH_TAN = look("Cloth", "#c9b48e")
-IVY = look("Leaves", "#4d7d3c", 0.6)
-LEDGE_WOOD = look("Wood", "#7a5b3e")
-LEDGE_STONE = look("Stone", "#8d877c")
+IVY = look("Leaves", "#7fb060", 0.5)
+IVY_CLUMP = look("Leaves", "#6a9e4e", 0.6)
+LEDGE_WOOD = look("Wood", "#a07a52")
+LEDGE_STONE = look("Stone", "#d6cdbb")
 EMBER = look(None, "#ff9a40", emission="#ff7a20")
 
 FIRE_LIGHT = {"type": "Light", "kind": "Point", "color": "#ffa050", "intensity": 2.2, "range": 10}
@@ -42,99 +43,108 @@ FLICKER = {"type": "LightTilt", "Tempo": 6, "Fluctuation": 0.35, "RandomIntensit
 # scale. Small things carry a draw distance so far ones cost nothing.
 
 
+def trunk_collider(diameter, height):
+    return {"type": "CollisionCapsule", "radius": r3(diameter / 2), "height": r3(max(height, diameter)),
+            "center": [0, r3(height / 2), 0]}
+
+
 def pine(mk, seed):
     rnd = random.Random(seed)
     h = rnd.uniform(9, 13)
-    kids = [mk.column("Trunk", (0, 0, 0), 0.55, h * 0.55, BARK_DARK)]
+    parts = [part("Cylinder", (0, h * 0.275, 0), (0.55, h * 0.55, 0.55), BARK_DARK)]
     tiers = 3 + rnd.randrange(2)
     for k in range(tiers):
         t = k / tiers
         d = (4.6 - 3.0 * t) * rnd.uniform(0.9, 1.1)
-        kids.append(mk.cone("Crown%d" % k, (0, h * (0.25 + 0.2 * k / tiers * 3), 0), d, h * 0.42, PINE_LEAVES,
-                            rot=[0, rnd.uniform(0, 360), 0]))
-    return mk.obj("Pine", children=kids)
+        y = h * (0.25 + 0.6 * t) + h * 0.21
+        parts.append(part("Cone", (0, y, 0), (d, h * 0.42, d), PINE_LEAVES, rot=[0, rnd.uniform(0, 360), 0]))
+    return mk.compound("Pine", parts, colliders=[trunk_collider(0.55, h * 0.55)])
 
 
 def broadleaf(mk, seed):
     rnd = random.Random(seed)
     h = rnd.uniform(7, 10)
-    kids = [mk.column("Trunk", (0, 0, 0), 0.7, h * 0.6, BARK)]
+    parts = [part("Cylinder", (0, h * 0.3, 0), (0.7, h * 0.6, 0.7), BARK)]
     for k in range(3):
         a = k * 2.1 + rnd.uniform(0, 1)
         r = rnd.uniform(1.0, 1.8)
         size = rnd.uniform(3.6, 5.0)
-        kids.append(mk.ball("Crown%d" % k, (math.sin(a) * r, h * rnd.uniform(0.68, 0.82), math.cos(a) * r),
-                            (size, size * 0.8, size), OAK_LEAVES))
-    kids.append(mk.ball("CrownTop", (0, h * 0.9, 0), (4.2, 3.4, 4.2), OAK_LEAVES))
-    return mk.obj("Tree", children=kids)
+        parts.append(part("Sphere", (math.sin(a) * r, h * rnd.uniform(0.68, 0.82), math.cos(a) * r),
+                          (size, size * 0.8, size), OAK_LEAVES))
+    parts.append(part("Sphere", (0, h * 0.9, 0), (4.2, 3.4, 4.2), OAK_LEAVES))
+    return mk.compound("Tree", parts, colliders=[trunk_collider(0.7, h * 0.6)])
 
 
 def birch(mk, seed):
     rnd = random.Random(seed)
     h = rnd.uniform(8, 11)
-    kids = [mk.column("Trunk", (0, 0, 0), 0.35, h * 0.8, BIRCH)]
+    parts = [part("Cylinder", (0, h * 0.4, 0), (0.35, h * 0.8, 0.35), BIRCH)]
     for k in range(2):
         size = rnd.uniform(2.6, 3.4)
-        kids.append(mk.ball("Crown%d" % k, (rnd.uniform(-0.6, 0.6), h * (0.7 + 0.15 * k), rnd.uniform(-0.6, 0.6)),
-                            (size, size * 1.3, size), look("Leaves", "#8fb05a", 1.2)))
-    return mk.obj("Birch", children=kids)
+        parts.append(part("Sphere", (rnd.uniform(-0.6, 0.6), h * (0.7 + 0.15 * k), rnd.uniform(-0.6, 0.6)),
+                          (size, size * 1.3, size), look("Leaves", "#8fb05a", 1.2)))
+    return mk.compound("Birch", parts, colliders=[trunk_collider(0.35, h * 0.8)])
 
 
 def bush(mk, seed):
     rnd = random.Random(seed)
-    kids = []
+    parts = []
     for k in range(3):
         a = k * 2.2 + rnd.uniform(0, 1)
         s = rnd.uniform(1.1, 1.8)
-        kids.append(mk.ball("Leaves%d" % k, (math.sin(a) * 0.5, s * 0.35, math.cos(a) * 0.5), (s, s * 0.8, s),
-                            BUSH_LEAVES, draw=110))
-    return mk.obj("Bush", children=kids)
+        parts.append(part("Sphere", (math.sin(a) * 0.5, s * 0.35, math.cos(a) * 0.5), (s, s * 0.8, s), BUSH_LEAVES))
+    return mk.compound("Bush", parts, draw=110)
 
 
 def fern(mk, seed):
     rnd = random.Random(seed)
-    kids = []
-    for k in range(4):
-        yaw = k * 90 + rnd.uniform(-20, 20)
-        kids.append(mk.obj("Frond%d" % k, (0, 0.25, 0), rot=[rnd.uniform(55, 70), yaw, 0], comps=[
-            {"type": "Model", "shape": "Cone", "size": [0.5, 1.4, 0.12], "center": [0, 0.6, 0], "cast_shadows": False,
-             "draw_distance": 55, **FERN}]))
-    return mk.obj("Fern", children=kids)
+    parts = []
+    for k in range(5):
+        yaw = k * 72 + rnd.uniform(-20, 20)
+        tilt = rnd.uniform(55, 70)
+        # A frond: a flat cone leaning out from the centre.
+        dx, dz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        reach = 0.6 * math.sin(math.radians(tilt))
+        parts.append(part("Cone", (dx * reach, 0.25 + 0.6 * math.cos(math.radians(tilt)), dz * reach),
+                          (0.5, 1.4, 0.12), FERN, rot=[tilt, yaw, 0]))
+    return mk.compound("Fern", parts, shadows=False, draw=55)
 
 
 def tuft(mk, seed):
     """A clump of grass blades leaning outwards."""
     rnd = random.Random(seed)
-    kids = []
+    parts = []
     for k in range(5):
         yaw = k * 72 + rnd.uniform(-25, 25)
+        tilt = rnd.uniform(12, 30)
         h = rnd.uniform(0.45, 0.75)
-        kids.append(mk.obj("Blade%d" % k, (0, 0, 0), rot=[rnd.uniform(12, 30), yaw, 0], comps=[
-            {"type": "Model", "shape": "Cone", "size": [0.14, r3(h), 0.03], "center": [0, r3(h / 2), 0],
-             "cast_shadows": False, "draw_distance": 40, "color": rnd.choice(["#6d9a3e", "#7fa848", "#8aa84e"])}]))
-    return mk.obj("Tuft", children=kids)
+        dx, dz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        lean = h / 2 * math.sin(math.radians(tilt))
+        parts.append(part("Cone", (dx * lean, h / 2 * math.cos(math.radians(tilt)), dz * lean), (0.14, h, 0.03),
+                          {"color": rnd.choice(["#6d9a3e", "#7fa848", "#8aa84e"])}, rot=[tilt, yaw, 0]))
+    return mk.compound("Tuft", parts, shadows=False, draw=40)
 
 
 def boulder(mk, seed):
     rnd = random.Random(seed)
     s = rnd.uniform(1.2, 2.4)
-    kids = [mk.ball("Rock", (0, s * 0.25, 0), (s * 1.3, s, s * 1.1), MOSSY_STONE, solid=True,
-                    rot=[rnd.uniform(-10, 10), rnd.uniform(0, 360), rnd.uniform(-10, 10)])]
+    parts = [part("Sphere", (0, s * 0.25, 0), (s * 1.3, s, s * 1.1), MOSSY_STONE,
+                  rot=[rnd.uniform(-10, 10), rnd.uniform(0, 360), rnd.uniform(-10, 10)])]
     if rnd.random() < 0.6:
         t = s * 0.5
-        kids.append(mk.ball("Chip", (s * 0.7, t * 0.2, s * 0.3), (t, t * 0.7, t), MOSSY_STONE, draw=90))
-    return mk.obj("Boulder", children=kids)
+        parts.append(part("Sphere", (s * 0.7, t * 0.2, s * 0.3), (t, t * 0.7, t), MOSSY_STONE))
+    return mk.compound("Boulder", parts, colliders=[{"type": "CollisionSphere", "radius": r3(s * 0.5),
+                                                     "center": [0, r3(s * 0.25), 0]}])
 
 
 def fallen_log(mk, seed):
     """A log lying on the ground: 0.9 high, a low wall the hero vaults."""
     rnd = random.Random(seed)
     length = rnd.uniform(5, 7)
-    log = mk.obj("Log", (0, 0.45, 0), rot=[90, 0, 0], comps=[
-        {"type": "Model", "shape": "Cylinder", "size": [0.9, length, 0.9], **LOG},
-        {"type": "CollisionCapsule", "radius": 0.45, "height": r3(length)}])
-    stump = mk.column("Stump", (0, 0, length / 2 + 0.3), 1.0, 0.6, BARK)
-    return mk.obj("FallenLog", children=[log, stump])
+    parts = [part("Cylinder", (0, 0.45, 0), (0.9, length, 0.9), LOG, rot=[90, 0, 0]),
+             part("Cylinder", (0, 0.3, length / 2 + 0.3), (1.0, 0.6, 1.0), BARK)]
+    return mk.compound("FallenLog", parts, colliders=[
+        {"type": "CollisionCapsule", "radius": 0.45, "height": r3(length), "direction": "Z", "center": [0, 0.45, 0]}])
 
 
 TEMPLATES = {
@@ -167,6 +177,20 @@ def make_templates(mk, kinds):
 
 
 # --- structures -----------------------------------------------------------------------------------
+
+
+def ivy(mk, kind, x0, x1, y0, y1, seed=0):
+    """A climbable patch of ivy (kind "climbArea" or "climbWall") in a face frame, its edges
+    broken up by clumps of leaves so it reads as a plant, not a board."""
+    rnd = random.Random(seed * 7919 + int(x0 * 10) + int(y1 * 100))
+    kids = [mk.climb_panel(kind, x0, x1, y0, y1, IVY)]
+    n = max(3, int((abs(x1 - x0) + abs(y1 - y0)) / 1.2))
+    for k in range(n):
+        x = rnd.uniform(x0, x1)
+        y = rnd.uniform(y0, y1)
+        s = rnd.uniform(0.6, 1.1)
+        kids.append(mk.ball("Clump%d" % k, (x, y, -0.08), (s, s * 0.9, 0.3), IVY_CLUMP, shadows=False, draw=80))
+    return kids
 
 
 def gable_roof(mk, width, depth, eave, pitch, lk, overhang=0.5, thick=0.18):
@@ -220,9 +244,7 @@ def deck_hut(mk, rnd, f):
     kids.append(mk.face("FrontFace", (0, 0, -d / 2 - 0.3), 0, [
         mk.hold("climbObjectTop", -w / 2, w / 2, h + 0.14, LEDGE_WOOD),
     ]))
-    kids.append(mk.face("SideFace", (-w / 2 - 0.1, 0, 0), 90, [
-        mk.climb_panel("climbArea", -d / 2 + 0.4, d / 2 - 0.4, 0.3, h - 0.2, IVY),
-    ]))
+    kids.append(mk.face("SideFace", (-w / 2 - 0.1, 0, 0), 90, ivy(mk, "climbArea", -d / 2 + 0.4, d / 2 - 0.4, 0.3, h - 0.2)))
     return kids
 
 
@@ -249,7 +271,7 @@ def cliff(mk, rnd, f):
     face.append(mk.hold("climbObjectTop", top[0], top[1], h - 0.05, LEDGE_STONE))
     if "ivy" in f:
         x0, x1 = f["ivy"]
-        face.append(mk.climb_panel("climbArea", x0, x1, 0.4, h - 0.6, IVY))
+        face += ivy(mk, "climbArea", x0, x1, 0.4, h - 0.6)
     kids.append(mk.face("Holds", (0, 0, 0), 0, face))
     for i, side in enumerate((-1, 1)):
         s = rnd.uniform(2.5, 3.5)
@@ -331,8 +353,9 @@ def watchtower(mk, rnd, h=4.2, size=3.0):
 
 
 def palisade(mk, rnd, a, b, height=3.6, gap=None):
-    """Sharpened logs standing side by side from a to b (local x, z); `gap` (t0, t1) leaves a gateway."""
-    kids = []
+    """Sharpened logs standing side by side from a to b (local x, z); `gap` (t0, t1) leaves a
+    gateway. One model; one straight collider per run (rays and the hero meet a flat face)."""
+    parts = []
     length = math.hypot(b[0] - a[0], b[1] - a[1])
     n = int(length / 0.55)
     for k in range(n + 1):
@@ -341,9 +364,9 @@ def palisade(mk, rnd, a, b, height=3.6, gap=None):
             continue
         x, z = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
         hh = height + rnd.uniform(-0.3, 0.3)
-        kids.append(mk.column("Log%d" % k, (x, -0.3, z), 0.5, hh, LOG, solid=False))
-        kids.append(mk.cone("Tip%d" % k, (x, hh - 0.3, z), 0.5, 0.5, LOG, draw=120))
-    # One solid wall in place of the logs (rays and the hero meet a straight face).
+        parts.append(part("Cylinder", (x, hh / 2 - 0.3, z), (0.5, hh, 0.5), LOG))
+        parts.append(part("Cone", (x, hh - 0.05, z), (0.5, 0.5, 0.5), LOG))
+    kids = [mk.compound("Logs", parts)]
     yaw = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
     segs = [(0.0, 1.0)] if not gap else [(0.0, gap[0]), (gap[1], 1.0)]
     for i, (t0, t1) in enumerate(segs):
@@ -360,17 +383,16 @@ def fence(mk, rnd, a, b, height=1.15):
     """A rail fence from a to b (local x, z): a wall the hero vaults (its collider is one box)."""
     length = math.hypot(b[0] - a[0], b[1] - a[1])
     yaw = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
-    kids = []
+    mx, mz = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+    parts = []
     n = max(1, int(length / 2.4))
     for k in range(n + 1):
-        t = k / n
-        kids.append(mk.block("Post%d" % k, (a[0] + (b[0] - a[0]) * t, height / 2, a[1] + (b[1] - a[1]) * t),
-                             (0.18, height, 0.18), TIMBER, solid=False, rot=[0, yaw, 0]))
-    mx, mz = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+        t = k / n - 0.5
+        parts.append(part("Box", (0, height / 2, t * length), (0.18, height, 0.18), TIMBER))
     for i, y in enumerate((height * 0.45, height * 0.85)):
-        kids.append(mk.block("Rail%d" % i, (mx, y, mz), (0.1, 0.14, length), TIMBER, solid=False, rot=[0, yaw, 0]))
-    kids.append(mk.collider("Wall", (mx, height / 2, mz), (0.2, height, length), rot=[0, yaw, 0]))
-    return kids
+        parts.append(part("Box", (0, y, 0), (0.1, 0.14, length), TIMBER))
+    return [mk.compound("Fence", parts, pos=(mx, 0, mz), rot=[0, yaw, 0],
+                        colliders=[box_collider((0, height / 2, 0), (0.2, height, length))])]
 
 
 def crate_stack(mk, rnd, n=3):

@@ -163,7 +163,7 @@ class Ground:
             d = polyline_distance(x, z, points)
             if d < half + 2:
                 n = 0.5 * self.noise.at(x * 0.35 + 7.0, z * 0.35 - 3.0)
-                w = 1.0 - smoothstep(half * 0.6, half + 1.5, d + n)
+                w = 1.0 - smoothstep(half * 0.5, half + 0.6, d + n)
                 self.dirt[j][i] = max(self.dirt[j][i], w)
 
     def paint_disc(self, cx, cz, radius):
