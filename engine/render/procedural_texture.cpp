@@ -324,7 +324,7 @@ Texel plaster(float u, float v, int seed) {
     const float crack_n = std::fabs(tiled(u, v, 6, 6, seed + 20));
     const float crack = (1.0f - smooth(0.0f, 0.02f, crack_n)) * smooth(0.5f, 0.7f, fbm(u, v, 3, 3, 2, seed + 21));
     c *= 1.0f - 0.4f * crack;
-    const float bare = smooth(0.70f, 0.74f, loss);
+    const float bare = smooth(0.78f, 0.81f, loss);
     const Vec3 under = Vec3(0.55f, 0.46f, 0.38f) * (0.8f + 0.3f * fine);
     c = mix(c, under, bare);
     return {c, std::clamp(0.6f + 0.2f * fine - 0.4f * bare - 0.3f * crack, 0.0f, 1.0f)};
@@ -377,7 +377,7 @@ Texel snow(float u, float v, int seed) {
     const int sx = static_cast<int>(u * 192.0f), sy = static_cast<int>(v * 192.0f);
     const float sparkle = hash(sx, sy, seed + 3) > 0.985f ? 1.0f : 0.0f;
     Vec3 c = mix(Vec3(0.80f, 0.84f, 0.92f), Vec3(0.97f, 0.97f, 0.99f), drift);
-    c *= 0.96f + 0.05f * ripple;
+    c *= 0.975f + 0.03f * ripple;
     c += Vec3(0.06f) * sparkle;
     return {c, std::clamp(drift * 0.6f + ripple * 0.25f + 0.15f * sparkle, 0.0f, 1.0f)};
 }

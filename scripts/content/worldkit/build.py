@@ -8,7 +8,7 @@ scattered by rule (count, spacing, region, slope) with the world's seed.
 import math
 import random
 
-from . import castle, props
+from . import castle, farm, props, rocks
 from .parts import Maker, look, r3, v3, rotate, yaw_towards
 from .terrain import Ground, local_frame, polyline_distance
 
@@ -40,13 +40,24 @@ class World:
         if "tilt" in g:
             G.tilt(*g["tilt"])
         features = self.desc["features"]
-        # Raised ground first, then level pads, then water cut into what is there.
+        # Hills and raised ground first, then level pads, then water cut into what is there.
         for f in features:
-            if f["kind"] == "cliff":
+            if f["kind"] == "mound":
+                G.mound(f["at"][0], f["at"][1], f["radius"], f["height"])
+        for f in features:
+            if f["kind"] in ("cliff", "waterfall"):
                 x, z = f["at"]
                 f["_base"] = G.height(x, z) + f.get("base_offset", 0.0)
                 G.plateau(x, z, f.get("yaw", 0), f["width"], f["height"], f.get("plateau", 30), f.get("side", 12),
                           f.get("back", 40), base=f["_base"])
+            elif f["kind"] == "pass":
+                x, z = f["at"]
+                yaw = f.get("yaw", 0)
+                f["_base"] = G.height(x, z)
+                for side in (-1, 1):
+                    ox, oz = rotate(side * f.get("gap", 5) / 2, 0, yaw)
+                    G.plateau(x + ox, z + oz, yaw + side * 90, f["length"], f["height"], f.get("plateau", 25),
+                              f.get("side", 8), f.get("back", 30), base=f["_base"])
         for f in features:
             pad = PADS.get(f["kind"])
             if pad:
@@ -57,7 +68,19 @@ class World:
                 G.channel(f["points"], f["width"], f["depth"], f["level"], f.get("bank", 4))
                 self.rivers.append((f["points"], f["width"] / 2, f["level"]))
                 self.corridors.append((f["points"], f["width"] / 2 + 2))
-            elif f["kind"] == "pool":
+            elif f["kind"] == "waterfall":
+                x, z = f["at"]
+                r = f["pool"]
+                px, pz = rotate(f.get("fall_x", 0), -(r + 0.3), f.get("yaw", 0))
+                f["level"] = f["_base"] - 0.35
+                G.bowl(x + px, z + pz, r, f.get("depth", 3.5), f["level"], 3)
+                self.keep_clear.append((x + px, z + pz, r + 2))
+            elif f["kind"] == "gully":
+                pts = f["points"]
+                level = G.height(*pts[0]) - f["depth"] * 0.2
+                G.channel(pts, f["width"], f["depth"], level, f.get("bank", 2))
+                self.corridors.append((pts, f["width"] / 2 + 1))
+            elif f["kind"] in ("pool", "ice_lake"):
                 x, z = f["at"]
                 if "level_below" in f:
                     f["level"] = G.height(x, z) - f["level_below"]
@@ -167,12 +190,40 @@ def pad_disc(G, f):
     return base
 
 
+def pad_tomb(G, f):
+    """Level ground, and a pit under the back of the tomb for the steps down."""
+    x, z = f["at"]
+    yaw = f.get("yaw", 0)
+    base = G.flatten_rect(x, z, yaw, f.get("width", 10) + 2, f.get("depth", 16) + 2, 5)
+    d, t, pit = f.get("depth", 16), 0.9, f.get("pit_length", 5.0)
+    px, pz = rotate(0, d / 2 - t - pit / 2, yaw)
+    G.flatten_rect(x + px, z + pz, yaw, f.get("width", 10) - 4, pit - 1.5, 0.5, base - f.get("pit_depth", 3.0) - 0.3)
+    return base
+
+
+def pad_cave(G, f):
+    x, z = f["at"]
+    return G.flatten_rect(x, z, f.get("yaw", 0), f.get("width", 4.5) + 8, f.get("length", 22) + 2, 6)
+
+
+def pad_field(G, f):
+    x, z = f["at"]
+    base = G.flatten_rect(x, z, f.get("yaw", 0), f["width"], f["depth"], f.get("blend", 6))
+    G.paint_rect(x, z, f.get("yaw", 0), f["width"], f["depth"])
+    return base
+
+
+def pad_disc_plain(G, f):
+    x, z = f["at"]
+    return G.flatten(x, z, f.get("radius", 6), f.get("blend", 8))
+
+
 def pad_area(G, f):
     x, z = f["at"]
     return G.flatten_rect(x, z, f.get("yaw", 0), f["width"], f["depth"], f.get("blend", 10), f.get("height"))
 
 
-PADS = {"hut": pad_rect, "deck_hut": pad_rect, "camp": pad_disc, "clearing": pad_disc, "hall": pad_rect,
+PADS = {"great_hall": pad_rect, "tomb": pad_tomb, "cave": pad_cave, "barn": pad_rect, "farmhouse": pad_rect, "windmill": pad_disc_plain, "field": pad_field, "hut": pad_rect, "deck_hut": pad_rect, "camp": pad_disc, "clearing": pad_disc, "hall": pad_rect,
         "terrace_house": pad_rect, "keep": pad_rect, "pad": pad_area}
 
 
@@ -336,14 +387,18 @@ def b_clearing(w, f, name):
     w.keep_clear.append((f["at"][0], f["at"][1], f["radius"]))
 
 
-def placed(make, clear=None):
+def placed(make, clear=None, rect=False):
     """A handler for a feature made in its own frame by `make(mk, rnd, f)` and set on the ground
-    at "at" turned by "yaw" (on its pad when it has one)."""
+    at "at" turned by "yaw" (on its pad when it has one). Scattered props keep `clear` metres
+    away (or out of its width x depth with `rect`)."""
     def handler(w, f, name):
         x, z = f["at"]
         rnd = random.Random(hash_name(name, w.desc["seed"]))
         y = f.get("_base", w.ground.height(x, z))
         w.static.append(w.place(name, x, z, f.get("yaw", 0), make(w.mk, rnd, f), y=y + f.get("lift", 0.0)))
+        if rect:
+            w.clear_rects.append((x, z, f.get("yaw", 0), f["width"], f["depth"]))
+            return
         r = f.get("clear", clear if clear is not None else max(f.get("width", 4), f.get("depth", 4), f.get("size", 4)) * 0.75 + 1.5)
         w.keep_clear.append((x, z, r))
     return handler
@@ -397,10 +452,85 @@ def b_pad(w, f, name):
         w.clear_rects.append((f["at"][0], f["at"][1], f.get("yaw", 0), f["width"], f["depth"]))
 
 
+def b_windmill(w, f, name):
+    placed(farm.windmill, 6)(w, f, name)
+    x, z = f["at"]
+    yaw = f.get("yaw", 0)
+    hx, hz = rotate(0, -3.65, yaw)
+    y = f.get("_base", w.ground.height(x, z)) + f.get("height", 11) - 1.4
+    w.loose.append(farm.sails(w.mk, name + " Sails", (x + hx, y, z + hz), yaw))
+
+
+def b_waterfall(w, f, name):
+    """A cliff with water falling from its top into a pool at its foot."""
+    x, z = f["at"]
+    yaw = f.get("yaw", 0)
+    rnd = random.Random(hash_name(name, w.desc["seed"]))
+    mk = w.mk
+    kids = props.cliff(mk, rnd, f)
+    fx = f.get("fall_x", 0)
+    kids.append(mk.group("Waterfall", (fx, 0, 0), 0, rocks.waterfall_sheet(mk, f.get("fall_width", 3), f["height"])))
+    w.static.append(w.place(name, x, z, yaw, kids, y=f["_base"]))
+    r = f["pool"]
+    px, pz = rotate(fx, -(r + 0.3), yaw)
+    w.waters.append(mk.group(name + " Pool", children=[
+        mk.water("Water", (x + px, z + pz), r * 2, r * 2, f["level"], f.get("depth", 3.5) + 1.0, yaw)]))
+    tx, tz = rotate(fx, 3.0, yaw)
+    top = f["_base"] + f["height"] - 0.08
+    w.waters.append(mk.group(name + " Stream", (x + tx, top, z + tz), yaw, [
+        mk.obj("WaterSurface", layer=4, comps=[{"type": "WaterSurface", "size": [r3(f.get("fall_width", 3) + 0.6), 6.0]}])]))
+    sx, sz = rotate(fx, -1.5, yaw)
+    w.sounds.append(mk.obj(name + " Sound", (x + sx, f["_base"] + 1.5, z + sz), comps=[
+        {"type": "AudioSource", "clip": f.get("sound", "ambient_water"), "loop": True, "volume": 0.9,
+         "spatial_blend": 1, "min_distance": 5, "max_distance": 60}]))
+    fx0, fz0 = rotate(0, -2, yaw)
+    a = rotate(-f["width"] / 2, 0, yaw)
+    b = rotate(f["width"] / 2, 0, yaw)
+    w.corridors.append(([(x + a[0] + fx0, z + a[1] + fz0), (x + b[0] + fx0, z + b[1] + fz0)], 3.5))
+
+
+def b_ice_lake(w, f, name):
+    """A pond frozen over but for an open hole: ice slabs to walk on just above the water."""
+    x, z = f["at"]
+    r = f["radius"]
+    level = f["level"]
+    ice = look("Ice", "#e8f2fa", 1.0, smooth=0.75)
+    mk = w.mk
+    w.waters.append(mk.group(name, children=[
+        mk.water("Water", (x, z), r * 2 + 2, r * 2 + 2, level, f["depth"] + 1.0, 0, [0.12, 0.22, 0.3, 0.85])]))
+    rnd = random.Random(hash_name(name, w.desc["seed"]))
+    hx, hz, hr = f.get("hole", [0, 0, 3])
+    slabs = []
+    k = 0
+    step = 3.0
+    gx = -r
+    while gx < r:
+        gz = -r
+        while gz < r:
+            cx, cz = gx + step / 2, gz + step / 2
+            if math.hypot(cx, cz) < r - 0.5 and math.hypot(cx - hx, cz - hz) > hr:
+                s = step + rnd.uniform(-0.15, 0.05)
+                slabs.append(mk.block("Ice%d" % k, (x + cx, level + 0.1, z + cz), (s, 0.35, s), ice,
+                                      rot=[0, rnd.uniform(-4, 4), 0]))
+                k += 1
+            gz += step
+        gx += step
+    w.static.append(mk.group(name + " Ice", children=slabs))
+
+
+def b_pass(w, f, name):
+    x, z = f["at"]
+    rnd = random.Random(hash_name(name, w.desc["seed"]))
+    w.static.append(w.place(name, x, z, f.get("yaw", 0), rocks.pass_walls(w.mk, rnd, f), y=f["_base"]))
+    a = rotate(0, -f["length"] / 2, f.get("yaw", 0))
+    b = rotate(0, f["length"] / 2, f.get("yaw", 0))
+    w.corridors.append(([(x + a[0], z + a[1]), (x + b[0], z + b[1])], f.get("gap", 5) / 2 + 1))
+
+
 BUILDERS = {
     "hut": b_hut, "deck_hut": b_deck_hut, "cliff": b_cliff, "river": b_river, "pool": b_pool, "bridge": b_bridge,
     "stones": b_stones, "beam": b_beam, "fence": b_fence, "crate": b_crate, "prop": b_prop, "camp": b_camp,
-    "clearing": b_clearing, "curtain": b_curtain, "pad": b_pad,
+    "clearing": b_clearing, "curtain": b_curtain, "pad": b_pad, "mound": lambda w, f, name: None,
     "tower": placed(lambda mk, rnd, f: castle.square_tower(mk, rnd, f.get("size", 5), f.get("height", 9),
                                                           ledges=f.get("ledges", []), gaps=[(-1.2, 1.2)])),
     "stairs": placed(lambda mk, rnd, f: castle.stairs(mk, rnd, f["length"], f["height"], f.get("width", 2.2)), 0),
@@ -408,9 +538,24 @@ BUILDERS = {
     "terrace_house": placed(castle.terrace_house),
     "keep": placed(castle.keep),
     "well": placed(castle.well, 3),
-    "low_wall": placed(lambda mk, rnd, f: castle.low_wall(mk, rnd, f["length"], f.get("height", 0.8)), 2),
+    "low_wall": placed(lambda mk, rnd, f: castle.low_wall(mk, rnd, f["length"], f.get("height", 0.8),
+                                                          props.LOOKS.get(f.get("look"), castle.BLOCKS_DARK)), 2),
     "dummy": placed(lambda mk, rnd, f: castle.dummy(mk, rnd), 1.5),
     "banner": placed(lambda mk, rnd, f: castle.banner(mk, rnd, f.get("height", 6), f.get("colour", "#a03030")), 1),
+    "waterfall": b_waterfall, "pass": b_pass, "gully": lambda w, f, name: None,
+    "cave": placed(rocks.cave, 10),
+    "spire": placed(rocks.spire, 4),
+    "great_hall": placed(castle.great_hall),
+    "tomb": placed(castle.tomb),
+    "ice_lake": b_ice_lake,
+    "field": placed(farm.field, rect=True),
+    "barn": placed(farm.barn),
+    "farmhouse": placed(castle.hall),
+    "hay_stack": placed(farm.hay_stack, 2.5),
+    "windmill": b_windmill,
+    "jetty": placed(farm.jetty, 2),
+    "rail_walk": placed(farm.rail_walk, 2),
+    "cart": placed(farm.cart, 2.5),
     "paving": placed(lambda mk, rnd, f: [mk.block("Paving", (0, -0.08, 0), (f["width"], 0.2, f["depth"]), castle.COBBLES)], 0),
 }
 

@@ -220,3 +220,111 @@ def dummy(mk, rnd):
 def banner(mk, rnd, height, colour):
     return [mk.column("Pole", (0, 0, 0), 0.14, height, props.TIMBER),
             mk.block("Cloth", (0.55, height - 1.0, 0), (1.0, 1.6, 0.04), look("Cloth", colour), solid=False)]
+
+
+def great_hall(mk, rnd, f):
+    """A hall to walk into: thick walls with a doorway in front, two rows of pillars, galleries
+    along both long walls (stairs up to the left one) joined by beams to balance across, a
+    slate roof, tall windows and braziers."""
+    w, d, h = f.get("width", 24), f.get("depth", 16), f.get("height", 9)
+    t, door = 1.0, 3.2
+    lk = BLOCKS
+    side = (w - door) / 2
+    kids = [mk.block("Back", (0, h / 2, d / 2 - t / 2), (w, h, t), lk),
+            mk.block("Left", (-w / 2 + t / 2, h / 2, 0), (t, h, d), lk),
+            mk.block("Right", (w / 2 - t / 2, h / 2, 0), (t, h, d), lk),
+            mk.block("FrontL", (-w / 2 + side / 2, h / 2, -d / 2 + t / 2), (side, h, t), lk),
+            mk.block("FrontR", (w / 2 - side / 2, h / 2, -d / 2 + t / 2), (side, h, t), lk),
+            mk.block("Lintel", (0, h - 2.0, -d / 2 + t / 2), (door, 4.0, t), lk),
+            mk.block("Floor", (0, 0.05, 0), (w - 2 * t, 0.1, d - 2 * t), COBBLES)]
+    kids += props.gable_roof(mk, w, d, h, 32, ROOF_SLATE, overhang=0.6)
+    gal_y, gal_w = 4.5, 2.2
+    for s_ in (-1, 1):
+        x = s_ * (w / 2 - t - gal_w / 2)
+        kids.append(mk.block("Gallery%s" % "LR"[s_ > 0], (x, gal_y - 0.15, 0.5), (gal_w, 0.3, d - 2 * t - 1.0), props.PLANKS_DARK))
+        kids.append(mk.block("GalleryRail%s" % "LR"[s_ > 0], (x - s_ * (gal_w / 2 - 0.08), gal_y + 0.5, 0.5),
+                             (0.12, 1.0, d - 2 * t - 1.0), props.TIMBER))
+    for k in range(3):
+        z = -d / 2 + t + 3.0 + k * (d - 2 * t - 5.0) / 2
+        a = (-w / 2 + t + gal_w, gal_y, z)
+        b = (w / 2 - t - gal_w, gal_y, z)
+        kids.append(mk.beam("Beam%d" % k, a, b, props.TIMBER))
+    kids.append(mk.group("GalleryStairs", (-w / 2 + t + gal_w / 2, 0, -d / 2 + t + 0.2), 0,
+                         stairs(mk, rnd, 7.0, gal_y, gal_w - 0.2, BLOCKS_DARK)))
+    n = 4
+    for k in range(n):
+        z = -d / 2 + t + (d - 2 * t) * (k + 0.5) / n
+        for s_ in (-1, 1):
+            kids.append(mk.column("Pillar%d%s" % (k, "LR"[s_ > 0]), (s_ * (w / 2 - t - gal_w - 1.2), 0, z), 0.9, h - 0.6, lk,
+                                  sides=8))
+    for k in range(3):
+        x = -w / 2 + w * (k + 1) / 4
+        kids.append(mk.block("Window%d" % k, (x, h * 0.6, d / 2 - t - 0.02), (1.0, 3.0, 0.1),
+                             look(None, "#9fb8d8", emission="#30405a"), solid=False))
+    for k, (x, z) in enumerate([(-3.5, -2), (3.5, -2), (-3.5, 4), (3.5, 4)]):
+        kids.append(brazier(mk, "Brazier%d" % k, (x, 0, z)))
+    return kids
+
+
+def brazier(mk, name, pos):
+    return mk.obj(name, pos, children=[
+        mk.column("Stand", (0, 0, 0), 0.25, 1.1, IRON),
+        mk.column("Bowl", (0, 1.05, 0), 0.8, 0.3, IRON, solid=False),
+        mk.ball("Coals", (0, 1.3, 0), (0.6, 0.25, 0.6), props.EMBER, shadows=False),
+        mk.obj("Flame", (0, 1.7, 0), comps=[dict(props.FIRE_LIGHT, range=9), dict(props.FLICKER)])])
+
+
+def tomb(mk, rnd, f):
+    """The mausoleum: a stone house with a heavy doorway; inside, the sarcophagus on its plinth
+    between statues and candles; at the back, steps down into the dark (the step into "Tomb";
+    its trigger volume waits at the bottom)."""
+    w, d, h = f.get("width", 10), f.get("depth", 16), f.get("height", 5.5)
+    t, door = 0.9, 2.2
+    pit_d, pit_len = f.get("pit_depth", 3.0), f.get("pit_length", 5.0)
+    lk = look("Blocks", "#b8bcc4")
+    side = (w - door) / 2
+    kids = [mk.block("Back", (0, (h - pit_d) / 2, d / 2 - t / 2), (w, h + pit_d, t), lk),
+            mk.block("Left", (-w / 2 + t / 2, (h - pit_d) / 2, 0), (t, h + pit_d, d), lk),
+            mk.block("Right", (w / 2 - t / 2, (h - pit_d) / 2, 0), (t, h + pit_d, d), lk),
+            mk.block("FrontL", (-w / 2 + side / 2, h / 2, -d / 2 + t / 2), (side, h, t), lk),
+            mk.block("FrontR", (w / 2 - side / 2, h / 2, -d / 2 + t / 2), (side, h, t), lk),
+            mk.block("Lintel", (0, h - 0.9, -d / 2 + t / 2), (door, 1.8, t), lk),
+            mk.block("Roof", (0, h + 0.3, 0), (w + 0.8, 0.6, d + 0.8), BLOCKS_DARK),
+            mk.block("Pediment", (0, h + 1.0, -d / 2 - 0.2), (w * 0.7, 0.8, 0.6), BLOCKS_DARK)]
+    floor_d = d - 2 * t - pit_len
+    kids.append(mk.block("Floor", (0, 0.05, -d / 2 + t + floor_d / 2), (w - 2 * t, 0.1, floor_d), COBBLES))
+    # The sarcophagus between two statues, candles at its corners.
+    sz = -d / 2 + t + floor_d * 0.5
+    stone = look("Stone", "#d8d4cc")
+    kids.append(mk.block("Plinth", (0, 0.3, sz), (2.2, 0.6, 3.4), BLOCKS_DARK))
+    kids.append(mk.compound("Sarcophagus", [
+        part("Box", (0, 1.05, sz), (1.3, 0.9, 2.5), stone),
+        part("Box", (0, 1.6, sz), (1.5, 0.2, 2.7), stone),
+        part("Box", (0, 1.78, sz), (1.1, 0.18, 2.2), stone),
+        part("Sphere", (0, 1.9, sz - 0.85), (0.5, 0.3, 0.45), stone)],
+        colliders=[box_collider((0, 1.2, sz), (1.5, 1.2, 2.7))]))
+    for s_ in (-1, 1):
+        x = s_ * (w / 2 - t - 1.0)
+        kids.append(mk.compound("Statue%s" % "LR"[s_ > 0], [
+            part("Box", (x, 0.4, sz), (1.0, 0.8, 1.0), BLOCKS_DARK),
+            part("Cylinder", (x, 1.9, sz), (0.7, 2.2, 0.7), stone),
+            part("Sphere", (x, 3.3, sz), (0.55, 0.65, 0.55), stone)],
+            colliders=[box_collider((x, 1.6, sz), (1.0, 3.2, 1.0))]))
+    for k, (x, z) in enumerate([(-1.4, -1.9), (1.4, -1.9), (-1.4, 1.9), (1.4, 1.9)]):
+        kids.append(mk.obj("Candle%d" % k, (x, 0, sz + z), children=[
+            mk.column("Stick", (0, 0, 0), 0.12, 1.2, IRON, solid=False),
+            mk.ball("Wax", (0, 1.3, 0), (0.14, 0.28, 0.14), look(None, "#f4ecd8", emission="#ffcc80"), shadows=False)]
+            + ([mk.obj("Light", (0, 1.5, 0), comps=[{"type": "Light", "kind": "Point", "color": "#ffc070",
+                                                     "intensity": 1.4, "range": 6}, dict(props.FLICKER)])]
+               if k % 2 == 0 else [])))
+    # Steps down into the dark at the back.
+    pz = d / 2 - t - pit_len
+    kids.append(mk.group("StepsDown", (0, -pit_d, pz + pit_len - 0.3), 180,
+                         stairs(mk, rnd, pit_len - 0.6, pit_d, 2.4, BLOCKS_DARK)))
+    kids.append(mk.block("PitFloor", (0, -pit_d - 0.05, pz + pit_len / 2), (w - 2 * t, 0.1, pit_len), COBBLES))
+    kids.append(mk.block("PitRim", (0, -pit_d / 2, pz - 0.2), (w - 2 * t, pit_d, 0.4), lk))
+    kids.append(mk.block("Darkness", (0, -pit_d + 1.2, d / 2 - t - 0.03), (1.8, 2.4, 0.06), look(None, "#050406"),
+                         solid=False))
+    kids.append(mk.obj("Level_loading", (0, -pit_d + 1.2, d / 2 - t - 0.6), scale=(1.8, 2.4, 0.8),
+                       comps=[{"type": "CollisionBox", "trigger": True}]))
+    return kids

@@ -34,6 +34,10 @@ LEDGE_WOOD = look("Wood", "#a07a52")
 LEDGE_STONE = look("Stone", "#d6cdbb")
 EMBER = look(None, "#ff9a40", emission="#ff7a20")
 
+# Looks a description may name.
+LOOKS = {"ROCK": ROCK, "ROCK_DARK": ROCK_DARK, "STONE": STONE, "MOSSY_STONE": MOSSY_STONE, "LOG": LOG,
+         "TIMBER": TIMBER, "PLANKS": PLANKS}
+
 FIRE_LIGHT = {"type": "Light", "kind": "Point", "color": "#ffa050", "intensity": 2.2, "range": 10}
 FLICKER = {"type": "LightTilt", "Tempo": 6, "Fluctuation": 0.35, "RandomIntensity": 0.25, "EnableMovement": True,
            "MovFluct": 0.04, "PositionRandom": 0.03, "RangeFluct": 0.8}
@@ -147,6 +151,32 @@ def fallen_log(mk, seed):
         {"type": "CollisionCapsule", "radius": 0.45, "height": r3(length), "direction": "Z", "center": [0, 0.45, 0]}])
 
 
+SNOW = look("Snow", "#ffffff", 0.5)
+
+
+def snow_pine(mk, seed):
+    rnd = random.Random(seed)
+    h = rnd.uniform(8, 12)
+    parts = [part("Cylinder", (0, h * 0.275, 0), (0.5, h * 0.55, 0.5), BARK_DARK)]
+    tiers = 3 + rnd.randrange(2)
+    for k in range(tiers):
+        t = k / tiers
+        d = (4.2 - 2.8 * t) * rnd.uniform(0.9, 1.1)
+        y = h * (0.25 + 0.6 * t) + h * 0.21
+        parts.append(part("Cone", (0, y, 0), (d, h * 0.42, d), look("Leaves", "#3e5e4a", 1.4)))
+        parts.append(part("Cone", (0, y + h * 0.08, 0), (d * 0.8, h * 0.28, d * 0.8), SNOW))
+    return mk.compound("SnowPine", parts, colliders=[trunk_collider(0.5, h * 0.55)])
+
+
+def snow_drift(mk, seed):
+    rnd = random.Random(seed)
+    parts = []
+    for k in range(3):
+        s = rnd.uniform(1.5, 3.0)
+        parts.append(part("Sphere", (rnd.uniform(-1, 1), 0.0, rnd.uniform(-1, 1)), (s * 1.6, s * 0.5, s), SNOW))
+    return mk.compound("SnowDrift", parts, shadows=False, draw=120)
+
+
 TEMPLATES = {
     # name: (builder, variants)
     "Pine": (pine, 3),
@@ -157,6 +187,8 @@ TEMPLATES = {
     "Tuft": (tuft, 2),
     "Boulder": (boulder, 3),
     "FallenLog": (fallen_log, 2),
+    "SnowPine": (snow_pine, 3),
+    "SnowDrift": (snow_drift, 2),
 }
 
 
@@ -272,6 +304,11 @@ def cliff(mk, rnd, f):
     if "ivy" in f:
         x0, x1 = f["ivy"]
         face += ivy(mk, "climbArea", x0, x1, 0.4, h - 0.6)
+    if "overhang" in f:
+        # A shelf of rock jutting out at the top: hanging from its lip there is no footing.
+        x0, x1, out = f["overhang"]
+        kids.append(mk.block("Shelf", ((x0 + x1) / 2, h - 0.45, -out / 2 + 0.2), (x1 - x0, 0.9, out + 0.4), ROCK_DARK))
+        face.append(mk.hold("climbObjectTopOh", x0 + 0.3, x1 - 0.3, h - 0.05, LEDGE_STONE, z=-out - 0.09))
     kids.append(mk.face("Holds", (0, 0, 0), 0, face))
     for i, side in enumerate((-1, 1)):
         s = rnd.uniform(2.5, 3.5)

@@ -157,6 +157,14 @@ class Ground:
             self.h[j][i] = max(self.h[j][i], rise)
         return top
 
+    def mound(self, cx, cz, radius, height):
+        """A round hill `height` high at its middle, falling away to nothing at `radius`."""
+        for i, j, x, z in self.samples_near(cx, cz, radius):
+            d = math.hypot(x - cx, z - cz)
+            if d < radius:
+                t = 1.0 - d / radius
+                self.h[j][i] += height * t * t * (3 - 2 * t)
+
     def paint_path(self, points, width=3.0):
         half = width / 2
         for i, j, x, z in self.samples():
@@ -165,6 +173,13 @@ class Ground:
                 n = 0.5 * self.noise.at(x * 0.35 + 7.0, z * 0.35 - 3.0)
                 w = 1.0 - smoothstep(half * 0.5, half + 0.6, d + n)
                 self.dirt[j][i] = max(self.dirt[j][i], w)
+
+    def paint_rect(self, cx, cz, yaw, width, depth, edge=1.0):
+        for i, j, x, z in self.samples_near(cx, cz, math.hypot(width, depth) / 2 + edge):
+            u, v = local_frame(x, z, cx, cz, yaw)
+            d = max(abs(u) - width / 2, abs(v) - depth / 2)
+            if d < edge:
+                self.dirt[j][i] = max(self.dirt[j][i], 1.0 - smoothstep(-edge, edge, d))
 
     def paint_disc(self, cx, cz, radius):
         for i, j, x, z in self.samples_near(cx, cz, radius + 2):
