@@ -11,9 +11,8 @@
 #include "app/options.h"
 #include "app/setup.h"
 #include "engine/core/world.h"
-#include "engine/data/component_registry.h"
-#include "engine/data/content.h"
 #include "engine/data/scenes.h"
+#include "engine/data/session.h"
 
 namespace nt {
 
@@ -21,9 +20,7 @@ namespace {
 
 // A headless game world like the executable's, without a store file or log file.
 struct GameRun {
-    ComponentRegistry registry;
-    std::unique_ptr<World> world;
-    std::unique_ptr<Content> content;
+    std::unique_ptr<Session> session;
     SceneManager* scenes = nullptr;
 
     GameRun() {
@@ -31,16 +28,14 @@ struct GameRun {
         config.headless = true;
         config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
         config.log_to_stderr = false;
-        world = std::make_unique<World>(config);
-        app::register_all_components(registry);
-        content = std::make_unique<Content>(*world, registry, config.content_dir);
+        session = std::make_unique<Session>(config, app::register_all_components);
         app::Options options;
         options.headless = true;
         std::string error;
-        app::add_engine_subsystems(*world, options, registry, error);
-        scenes = &world->add_subsystem<SceneManager>(*content);
+        app::add_subsystems(world(), options, session->registry(), error);
+        scenes = &world().add_subsystem<SceneManager>(world(), session->content());
     }
-    ~GameRun() { world.reset(); }
+    World& world() { return session->world(); }
 };
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -54,7 +49,7 @@ void load_world(benchmark::State& state, const std::string& scene) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = run->scenes->load_now(scene);
-        if (ok) run->world->step(kFrame);
+        if (ok) run->world().step(kFrame);
         load_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ++loads;
         state.PauseTiming();
@@ -72,12 +67,12 @@ void idle_frames(benchmark::State& state, const std::string& scene) {
         return;
     }
     // The hero lands and settles, the batches are built, the first handlers have run.
-    for (int i = 0; i < 180; ++i) run.world->step(kFrame);
+    for (int i = 0; i < 180; ++i) run.world().step(kFrame);
     long long frames = 0;
     double us = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        run.world->step(kFrame);
+        run.world().step(kFrame);
         us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
     }
