@@ -198,6 +198,11 @@ MeshData make_heightfield(const std::vector<float>& heights, int columns, int ro
     return m;
 }
 
+float capsule_mesh_ratio(float ratio) {
+    if (!(ratio > 1.0f)) return 1.0f;
+    return std::min(std::round(ratio * 2.0f), 40.0f) / 2.0f;
+}
+
 void add_grid_triangles(MeshData& m, int columns, int rows) {
     if (columns < 2 || rows < 2) return;
     m.indices.reserve(m.indices.size() + static_cast<std::size_t>(columns - 1) * static_cast<std::size_t>(rows - 1) * 6);

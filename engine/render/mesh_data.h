@@ -47,6 +47,10 @@ MeshData make_cylinder(int segments = 24);
 MeshData make_cone(int segments = 24);
 MeshData make_plane(int subdivisions = 1);
 MeshData make_capsule(float height, int segments = 24, int rings = 8);
+// Capsules are drawn with a few shared meshes: the height ratio (height / diameter, at least 1)
+// of the mesh that draws a capsule of `ratio`, in half steps. Models stretch it to the exact
+// height, so capsules of near ratios share one mesh and one draw call.
+float capsule_mesh_ratio(float ratio);
 
 // A grid of `columns` x `rows` heights (row-major, row 0 at -z), spanning `size.x` by `size.z`
 // centred on the origin, each height multiplied by `size.y`. Fewer than 2 x 2 samples or too

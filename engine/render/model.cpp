@@ -1,5 +1,7 @@
 #include "engine/render/model.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/describe.h"
@@ -83,7 +85,11 @@ void Model::set_mesh(MeshData mesh) {
 Mat4 Model::mesh_matrix() const {
     Mat4 m = glm::translate(transform().world_matrix(), center);
     Vec3 s = size;
-    if (shape == Shape::Capsule) s.y = s.x; // the capsule mesh carries its own height ratio
+    // The capsule mesh carries a height ratio near the model's; stretch it to the exact height.
+    if (shape == Shape::Capsule) {
+        const float ratio = s.x > 1e-6f ? s.y / s.x : 1.0f;
+        s.y = s.x * std::max(ratio, 1.0f) / capsule_mesh_ratio(ratio);
+    }
     if (shape == Shape::Mesh || shape == Shape::Compound) s = Vec3(1.0f);
     return glm::scale(m, s);
 }

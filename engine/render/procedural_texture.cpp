@@ -290,8 +290,8 @@ Texel planks(float u, float v, int seed) {
 Texel bark(float u, float v, int seed) {
     // Furrowed bark: ridges run along v, broken into plates, with dark deep furrows.
     const float warp = fbm(u, v, 3, 2, 2, seed) * 0.6f;
-    const float ridge = std::fabs(tiled(u + warp * 0.15f, v, 12, 3, seed + 5));
-    const float plates = fbm(u, v, 8, 10, 2, seed + 9);
+    const float ridge = std::fabs(tiled(u + warp * 0.1f, v, 14, 2, seed + 5));
+    const float plates = fbm(u, v, 10, 3, 2, seed + 9);
     const float furrow = 1.0f - smooth(0.05f, 0.3f, ridge);
     Vec3 c = mix(Vec3(0.40f, 0.32f, 0.24f), Vec3(0.55f, 0.47f, 0.38f), plates);
     c = mix(c, Vec3(0.14f, 0.10f, 0.07f), furrow);

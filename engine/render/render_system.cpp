@@ -251,11 +251,11 @@ std::uint32_t RenderSystem::mesh_id_for(Model& m) {
     case Model::Shape::Cone: return kConeMesh;
     case Model::Shape::Plane: return kPlaneMesh;
     case Model::Shape::Capsule: {
-        const float ratio = m.size.x > 1e-6f ? m.size.y / m.size.x : 1.0f;
-        const int steps = std::clamp(static_cast<int>(std::lround(ratio * 20.0f)), 20, 400);
+        const float ratio = capsule_mesh_ratio(m.size.x > 1e-6f ? m.size.y / m.size.x : 1.0f);
+        const int steps = static_cast<int>(std::lround(ratio * 2.0f));
         for (const auto& [k, id] : capsule_meshes_)
             if (k == steps) return id;
-        const std::uint32_t id = new_mesh(make_capsule(static_cast<float>(steps) / 20.0f));
+        const std::uint32_t id = new_mesh(make_capsule(ratio));
         capsule_meshes_.push_back({steps, id});
         return id;
     }

@@ -175,7 +175,7 @@ private:
 
     std::vector<MeshEntry> meshes_;
     std::vector<std::uint32_t> free_meshes_;
-    std::vector<std::pair<int, std::uint32_t>> capsule_meshes_; // height ratio in 1/20 steps
+    std::vector<std::pair<int, std::uint32_t>> capsule_meshes_; // height ratio in half steps
     struct SharedCompound {
         std::uint64_t hash;
         std::vector<ModelPart> parts;

@@ -42,7 +42,7 @@ std::vector<StaticBatch> build_static_batches(const std::vector<BatchInput>& inp
     std::vector<StaticBatch> out;
     std::vector<Kind> kinds;
     std::unordered_map<CellKey, std::size_t, CellKeyHash> open; // cell to index of its open batch
-    if (!(cell_size > 0)) cell_size = 64.0f;
+    if (!(cell_size > 0)) cell_size = 128.0f;
     for (const BatchInput& in : inputs) {
         if (!in.mesh || in.mesh->indices.empty()) continue;
         const Kind kind{in.material.emission, std::max(in.draw_distance, 0.0f)};

@@ -40,7 +40,7 @@ struct StaticBatch {
 // `cell_size` world units; a batch is split when it would pass `max_vertices`. Batches keep
 // the order in which their first member appeared. Inputs without a mesh or with no triangles
 // are skipped.
-std::vector<StaticBatch> build_static_batches(const std::vector<BatchInput>& inputs, float cell_size = 64.0f,
+std::vector<StaticBatch> build_static_batches(const std::vector<BatchInput>& inputs, float cell_size = 128.0f,
                                               std::size_t max_vertices = 1u << 20);
 
 // The per-vertex surface of a material in a batch (Vertex::surface).

@@ -137,7 +137,8 @@ float Terrain::height_at(float x, float z) const {
 
 void Terrain::rebuild() {
     const TerrainGrid g{columns, rows, size, &heights, &dirt};
-    if (!grid_ok(g))
+    // An empty grid is a terrain still to be filled in (made in code); a short one is an error.
+    if (!grid_ok(g) && !heights.empty())
         world().log().write("Terrain on ", object().path(), ": ", heights.size(), " heights for a ", columns, " x ", rows,
                             " grid; nothing drawn");
     if (!dirt.empty() && dirt.size() != heights.size())

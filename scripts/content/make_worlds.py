@@ -72,6 +72,10 @@ def world_scene(desc, parts):
             o["rotation"] = [0, syaw, 0]
         objs.append(o)
 
+    # The walking route from the spawn to the far end, on the ground (for tests and autopilots).
+    objs.append(mk.obj("Route", children=[mk.obj("Point %d" % i, (x, w.ground.height(x, z), z))
+                                          for i, (x, z) in enumerate(desc["route"])]))
+
     first, last, title = desc["missions"]["first"], desc["missions"]["last"], desc["title"]
     roots = []
     for i, n in enumerate(range(first, last + 1)):

@@ -390,6 +390,15 @@ TEST(RenderTexture, SurfacesAreVariedSeamlessAndTellApart) {
         EXPECT_LT(s.seam, s.neighbour * 3.0f + 0.01f);      // tiles without a visible edge
         means.push_back(s.mean);
     }
+    // The other grainy families tile without an edge too (coursed ones are checked for their
+    // courses in render_terrain_test.cpp).
+    for (TextureKind k : {TextureKind::Dirt, TextureKind::Rock, TextureKind::Bark, TextureKind::Leaves,
+                          TextureKind::Plaster, TextureKind::Straw, TextureKind::Ice, TextureKind::Cloth}) {
+        SCOPED_TRACE(static_cast<int>(k));
+        const Stats s = measure(make_surface_texture(k, 128, 5));
+        EXPECT_GT(s.spread, 0.01f);
+        EXPECT_LT(s.seam, s.neighbour * 3.0f + 0.01f);
+    }
     // Ground is greener than stone, wood redder than water, snow the brightest.
     EXPECT_GT(means[0].g - means[0].b, means[1].g - means[1].b);
     EXPECT_GT(means[2].r - means[2].b, 0.15f);

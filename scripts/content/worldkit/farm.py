@@ -3,7 +3,7 @@ bales to climb, a windmill with turning sails, a jetty on the pond, rail fences 
 import math
 import random
 
-from .parts import box_collider, look, part, r3
+from .parts import MID, box_collider, look, part, r3
 from . import castle, props
 
 BARN_RED = look("Planks", "#b05a44")
@@ -33,7 +33,7 @@ def field(mk, rnd, f):
         else:
             parts.append(part("Box", (x, 0.2, 0), (0.5, 0.4, d), GREENS))
             parts.append(part("Box", (x + spacing / 2, 0.04, 0), (spacing * 0.4, 0.08, d), SOIL))
-    return [mk.compound("Crop", parts, shadows=crop == "wheat", draw=160)]
+    return [mk.compound("Crop", parts, shadows=crop == "wheat")]
 
 
 def barn(mk, rnd, f):
@@ -183,7 +183,7 @@ def sheep(mk, seed):
              part("Sphere", (0, 0.95, 0.65), (0.35, 0.38, 0.45), dark, rot=[rnd.uniform(-20, 25), 0, 0])]
     for k, (x, z) in enumerate([(-0.22, -0.35), (0.22, -0.35), (-0.22, 0.35), (0.22, 0.35)]):
         parts.append(part("Box", (x, 0.22, z), (0.1, 0.45, 0.1), dark))
-    return mk.compound("Sheep", parts, draw=120)
+    return mk.compound("Sheep", parts, draw=MID)
 
 
 props.TEMPLATES.update({"HayBale": (round_bale, 2), "AppleTree": (apple_tree, 3), "Sheep": (sheep, 2)})

@@ -18,6 +18,11 @@ TILE = {"Ground": 4, "Dirt": 4, "Plaster": 4, "Snow": 4, "Ice": 4, "Rock": 8, "S
         "Bricks": 1.2, "Cobbles": 2, "RoofTiles": 2, "Planks": 2, "Wood": 1, "Bark": 1, "Leaves": 2,
         "Straw": 2, "Cloth": 1, "Water": 4}
 
+# Draw distances come in two classes, so that small things share batches: grass and ferns
+# are drawn near the camera only, bushes and small props a little farther.
+NEAR = 45
+MID = 110
+
 CLIMB_LAYER = 9
 BEAM_LAYER = 23
 PUSH_LAYER = 13

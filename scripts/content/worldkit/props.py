@@ -5,7 +5,7 @@ world assembly turns and lifts them into place."""
 import math
 import random
 
-from .parts import box_collider, look, part, r3, rotate
+from .parts import MID, NEAR, box_collider, look, part, r3, rotate
 
 # --- palettes ---------------------------------------------------------------------------------
 
@@ -97,7 +97,7 @@ def bush(mk, seed):
         a = k * 2.2 + rnd.uniform(0, 1)
         s = rnd.uniform(1.1, 1.8)
         parts.append(part("Sphere", (math.sin(a) * 0.5, s * 0.35, math.cos(a) * 0.5), (s, s * 0.8, s), BUSH_LEAVES))
-    return mk.compound("Bush", parts, draw=110)
+    return mk.compound("Bush", parts, draw=MID)
 
 
 def fern(mk, seed):
@@ -111,7 +111,7 @@ def fern(mk, seed):
         reach = 0.6 * math.sin(math.radians(tilt))
         parts.append(part("Cone", (dx * reach, 0.25 + 0.6 * math.cos(math.radians(tilt)), dz * reach),
                           (0.5, 1.4, 0.12), FERN, rot=[tilt, yaw, 0]))
-    return mk.compound("Fern", parts, shadows=False, draw=55)
+    return mk.compound("Fern", parts, shadows=False, draw=NEAR)
 
 
 def tuft(mk, seed):
@@ -126,7 +126,7 @@ def tuft(mk, seed):
         lean = h / 2 * math.sin(math.radians(tilt))
         parts.append(part("Cone", (dx * lean, h / 2 * math.cos(math.radians(tilt)), dz * lean), (0.14, h, 0.03),
                           {"color": rnd.choice(["#6d9a3e", "#7fa848", "#8aa84e"])}, rot=[tilt, yaw, 0]))
-    return mk.compound("Tuft", parts, shadows=False, draw=40)
+    return mk.compound("Tuft", parts, shadows=False, draw=NEAR)
 
 
 def boulder(mk, seed):
@@ -174,7 +174,7 @@ def snow_drift(mk, seed):
     for k in range(3):
         s = rnd.uniform(1.5, 3.0)
         parts.append(part("Sphere", (rnd.uniform(-1, 1), 0.0, rnd.uniform(-1, 1)), (s * 1.6, s * 0.5, s), SNOW))
-    return mk.compound("SnowDrift", parts, shadows=False, draw=120)
+    return mk.compound("SnowDrift", parts, shadows=False, draw=MID)
 
 
 TEMPLATES = {
@@ -221,7 +221,7 @@ def ivy(mk, kind, x0, x1, y0, y1, seed=0):
         x = rnd.uniform(x0, x1)
         y = rnd.uniform(y0, y1)
         s = rnd.uniform(0.6, 1.1)
-        kids.append(mk.ball("Clump%d" % k, (x, y, -0.08), (s, s * 0.9, 0.3), IVY_CLUMP, shadows=False, draw=80))
+        kids.append(mk.ball("Clump%d" % k, (x, y, -0.08), (s, s * 0.9, 0.3), IVY_CLUMP, shadows=False, draw=MID))
     return kids
 
 
@@ -291,7 +291,7 @@ def cliff(mk, rnd, f):
     while x < w / 2 - 0.01:
         bw = min(rnd.uniform(3.0, 5.0), w / 2 - x)
         back = 0.0 if f.get("flush", True) else rnd.uniform(0, 0.3)
-        top = h + rnd.uniform(-0.15, 0.35)
+        top = h + rnd.uniform(0.0, 0.35)  # never below the top ledge
         kids.append(mk.block("Face%d" % k, (x + bw / 2, (top - 1.5) / 2, back + 3.1), (bw + 0.3, top + 1.5, 6.2),
                              ROCK if k % 2 == 0 else ROCK_DARK))
         x += bw
@@ -348,7 +348,7 @@ def campfire(mk):
     kids = []
     for k in range(8):
         a = k * math.pi / 4
-        kids.append(mk.ball("Ring%d" % k, (math.sin(a) * 0.8, 0.1, math.cos(a) * 0.8), (0.4, 0.3, 0.4), STONE, draw=80))
+        kids.append(mk.ball("Ring%d" % k, (math.sin(a) * 0.8, 0.1, math.cos(a) * 0.8), (0.4, 0.3, 0.4), STONE, draw=MID))
     for k in range(3):
         kids.append(mk.obj("Log%d" % k, (0, 0.2, 0), rot=[80, k * 60, 0], comps=[
             {"type": "Model", "shape": "Cylinder", "size": [0.18, 1.1, 0.18], **LOG}]))
