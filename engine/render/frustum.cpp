@@ -29,6 +29,20 @@ bool Frustum::intersects(const Bounds& b) const {
     return true;
 }
 
+Frustum::Side Frustum::classify(const Bounds& b) const {
+    if (b.empty()) return Side::Outside;
+    const Vec3 c = b.center();
+    const Vec3 e = b.extents();
+    bool inside = true;
+    for (const Plane& p : planes_) {
+        const float r = std::fabs(p.normal.x) * e.x + std::fabs(p.normal.y) * e.y + std::fabs(p.normal.z) * e.z;
+        const float d = p.signed_distance(c);
+        if (d < -r) return Side::Outside;
+        if (d < r) inside = false;
+    }
+    return inside ? Side::Inside : Side::Crossing;
+}
+
 bool Frustum::intersects_sphere(const Vec3& centre, float radius) const {
     for (const Plane& p : planes_)
         if (p.signed_distance(centre) < -radius) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // View frustum planes taken from a view-projection matrix, for culling bounds.
 #include <array>
+#include <cstdint>
 
 #include "engine/core/math.h"
 #include "engine/render/mesh_data.h"
@@ -21,6 +22,9 @@ public:
 
     // False only when the box lies wholly outside one plane (may keep a few boxes near corners).
     bool intersects(const Bounds& b) const;
+    enum class Side : std::uint8_t { Outside, Inside, Crossing };
+    // Outside as intersects() judges it, Inside when the box is wholly inside every plane.
+    Side classify(const Bounds& b) const;
     bool intersects_sphere(const Vec3& centre, float radius) const;
     bool contains(const Vec3& p) const;
     const std::array<Plane, 6>& planes() const { return planes_; }

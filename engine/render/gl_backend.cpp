@@ -22,7 +22,7 @@ namespace {
 
 constexpr GLuint kInstanceStride = sizeof(InstanceData);
 constexpr int kBloomLevels = 6;
-constexpr int kSurfaceLayers = static_cast<int>(TextureKind::Count) - 1;
+constexpr int kSurfaceLayers = kSurfaceLayerCount;
 // Texture unit of the surfaces as the water shader reads them.
 constexpr int kWaterSurfacesUnit = 5;
 
@@ -91,7 +91,7 @@ struct SceneUniforms {
     GLint camera_position, sun_direction, sun_color, ambient_sky, ambient_ground, fog_mode, fog_color, fog_params,
         sky_top, sky_horizon, sky_ground, cloud_cover, time, view_projection;
     GLint shadow_map, shadow_matrix, shadow_on, shadow_params;
-    GLint point_count, point_position, point_color, surfaces;
+    GLint point_count, point_position, point_color, surfaces, variation;
     void find(const Program& p) {
         camera_position = p.loc("u_camera_position");
         sun_direction = p.loc("u_sun_direction");
@@ -115,6 +115,7 @@ struct SceneUniforms {
         point_position = p.loc("u_point_position");
         point_color = p.loc("u_point_color");
         surfaces = p.loc("u_surfaces");
+        variation = p.loc("u_variation");
     }
 };
 
@@ -167,6 +168,10 @@ struct RenderSystem::Backend::Gl {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tint)));
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, surface)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.empty() ? nullptr : data.indices.data(), GL_STATIC_DRAW);
@@ -374,6 +379,7 @@ struct RenderSystem::Backend::Gl {
         set_mat4(u.view_projection, c.projection * c.view);
         glUniform1i(u.shadow_map, 1);
         glUniform1i(u.surfaces, 0);
+        glUniform1i(u.variation, 2); // the cloud noise doubles as large-scale surface variation
         set_mat4(u.shadow_matrix, L.shadow_matrix);
         glUniform1i(u.shadow_on, L.sun_shadow ? 1 : 0);
         glUniform4f(u.shadow_params, 1.0f / static_cast<float>(std::max(shadow_size, 1)), L.shadow_texel, L.shadow_distance, 0.0f);
@@ -737,7 +743,7 @@ struct ScenePasses {
         glUseProgram(g.water.id);
         g.set_scene_uniforms(g.water_u, f.light, c);
         glUniform1i(g.water_u.surfaces, kWaterSurfacesUnit);
-        glUniform1f(g.water_layer, static_cast<float>(static_cast<int>(TextureKind::Water) - 1));
+        glUniform1f(g.water_layer, static_cast<float>(surface_layer(TextureKind::Water)));
         glDisable(GL_CULL_FACE);
         glBindVertexArray(g.water_mesh.vao);
         for (std::uint32_t i = c.water_begin; i < c.water_end; ++i) {

@@ -194,7 +194,18 @@ MeshData make_heightfield(const std::vector<float>& heights, int columns, int ro
             add_vertex(m, p, glm::normalize(Vec3(-sx, 1.0f, -sz)),
                        {static_cast<float>(x) / static_cast<float>(columns - 1), static_cast<float>(z) / static_cast<float>(rows - 1)});
         }
-    m.indices.reserve(static_cast<std::size_t>(columns - 1) * static_cast<std::size_t>(rows - 1) * 6);
+    add_grid_triangles(m, columns, rows);
+    return m;
+}
+
+float capsule_mesh_ratio(float ratio) {
+    if (!(ratio > 1.0f)) return 1.0f;
+    return std::min(std::round(ratio * 2.0f), 40.0f) / 2.0f;
+}
+
+void add_grid_triangles(MeshData& m, int columns, int rows) {
+    if (columns < 2 || rows < 2) return;
+    m.indices.reserve(m.indices.size() + static_cast<std::size_t>(columns - 1) * static_cast<std::size_t>(rows - 1) * 6);
     for (int z = 0; z + 1 < rows; ++z)
         for (int x = 0; x + 1 < columns; ++x) {
             // Fixed winding: every face of a heightfield looks up, however steep it is
@@ -203,7 +214,6 @@ MeshData make_heightfield(const std::vector<float>& heights, int columns, int ro
             const auto c = static_cast<std::uint32_t>(columns);
             m.indices.insert(m.indices.end(), {a, a + c, a + c + 1, a, a + c + 1, a + 1});
         }
-    return m;
 }
 
 void append_transformed(MeshData& dst, const MeshData& src, const Mat4& m) {
@@ -215,7 +225,7 @@ void append_transformed(MeshData& dst, const MeshData& src, const Mat4& m) {
     for (const Vertex& v : src.vertices) {
         Vec3 n = normal_matrix * v.normal;
         const float len = glm::length(n);
-        dst.vertices.push_back(Vertex{Vec3(m * Vec4(v.position, 1.0f)), len > 0 ? n / len : v.normal, v.uv});
+        dst.vertices.push_back(Vertex{Vec3(m * Vec4(v.position, 1.0f)), len > 0 ? n / len : v.normal, v.uv, v.tint, v.surface});
     }
     dst.indices.reserve(dst.indices.size() + src.indices.size());
     for (std::size_t i = 0; i + 2 < src.indices.size(); i += 3) {

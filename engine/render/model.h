@@ -1,12 +1,13 @@
 #pragma once
-// A drawn mesh on a scene object: a primitive shape, a heightfield or a mesh of its own, with
-// one material. Every component on the object hears on_visible / on_invisible when the model
+// A drawn mesh on a scene object: a primitive shape, a heightfield, a compound of primitive
+// parts (each with its own surface) or a mesh of its own, with one material. Every component on the object hears on_visible / on_invisible when the model
 // enters or leaves the view of an enabled camera.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/compound_mesh.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
 
@@ -17,7 +18,7 @@ class RenderSystem;
 class Model : public Component {
     NT_COMPONENT(Model)
 public:
-    enum class Shape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Heightfield, Mesh };
+    enum class Shape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Heightfield, Mesh, Compound };
 
     // Scene fields.
     Shape shape = Shape::Box;
@@ -33,9 +34,13 @@ public:
     float smoothness = 0.2f;
     bool cast_shadows = true;
     bool visible = true;
+    float draw_distance = 0;     // not drawn farther from the camera than this; 0: no limit
     std::vector<float> heights;  // heightfield samples, row-major
     int columns = 0;
     int rows = 0;
+    // Compound: the parts in the object's space; the model's colour tints them all and its
+    // own texture is not used. Models with equal parts share one mesh.
+    std::vector<ModelPart> parts;
 
     Material material() const { return {color, emission, texture, texture_scale, smoothness}; }
     void set_material(const Material& m);
@@ -45,6 +50,11 @@ public:
     // Gives the model a mesh of its own (shape becomes Mesh).
     void set_mesh(MeshData mesh);
     const MeshData& own_mesh() const { return own_mesh_; }
+
+    // Gives the model parts (shape becomes Compound).
+    void set_parts(std::vector<ModelPart> parts);
+    // The vertices carry the surfaces (compound models and own meshes built that way).
+    bool surfaces_on_vertices() const { return shape == Shape::Compound; }
 
     // Mesh space to world space: the object's pose, the centre offset and the size.
     Mat4 mesh_matrix() const;
@@ -70,6 +80,7 @@ private:
     // Renderer bookkeeping.
     std::uint32_t mesh_id_ = 0xffffffffu;
     std::uint32_t own_mesh_id_ = 0xffffffffu;
+    std::uint32_t compound_ = 0xffffffffu; // index of its shared compound mesh
     std::uint32_t built_version_ = 0;
     std::uint32_t serial_ = 0;
     std::size_t slot_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/render/model.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/static_batch_root.h"
+#include "engine/render/terrain.h"
 #include "engine/render/water_surface.h"
 
 namespace nt {
@@ -21,6 +22,7 @@ void register_render_components(ComponentRegistry& registry) {
     registry.add<WaterSurface>();
     registry.add<ParticleEmitter>();
     registry.add<StaticBatchRoot>();
+    registry.add<Terrain>();
     registry.add<BloomEffect>();
     registry.add<DesaturationEffect>();
 }

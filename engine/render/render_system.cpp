@@ -32,16 +32,33 @@ constexpr std::uint32_t kBoxMesh = 0, kSphereMesh = 1, kCylinderMesh = 2, kConeM
 Vec4 to_vec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 Vec3 to_linear(const Color& c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0.0f)), Vec3(2.2f)); }
 
-InstanceData material_instance(const Mat4& m, const Material& mat, bool world_space) {
+// Where the shader takes the surface from (InstanceData::params.w).
+enum class SurfaceSource { Instance = 0, Vertices = 1, TerrainBlend = 2 };
+
+InstanceData material_instance(const Mat4& m, const Material& mat, bool world_space,
+                               SurfaceSource source = SurfaceSource::Instance) {
     InstanceData d;
     d.model = m;
     d.color = to_vec4(mat.color);
-    const int layer = mat.texture == TextureKind::None || mat.texture >= TextureKind::Count
-                          ? -1
-                          : static_cast<int>(mat.texture) - 1;
+    if (mat.texture == TextureKind::Terrain) source = SurfaceSource::TerrainBlend;
+    const int layer = surface_layer(mat.texture);
     d.emission = Vec4(mat.emission.r, mat.emission.g, mat.emission.b, static_cast<float>(layer));
-    d.params = Vec4(mat.texture_scale, std::clamp(mat.smoothness, 0.0f, 1.0f), world_space ? 1.0f : 0.0f, 0.0f);
+    d.params = Vec4(mat.texture_scale, std::clamp(mat.smoothness, 0.0f, 1.0f), world_space ? 1.0f : 0.0f,
+                    static_cast<float>(source));
     return d;
+}
+
+InstanceData model_instance(const Model& m, const Mat4& matrix) {
+    return material_instance(matrix, m.material(), false,
+                             m.surfaces_on_vertices() ? SurfaceSource::Vertices : SurfaceSource::Instance);
+}
+
+// Beyond its draw distance (0: none) from `eye`, measured to the nearest point of `b`.
+bool too_far(const Bounds& b, float draw_distance, const Vec3& eye) {
+    if (!(draw_distance > 0)) return false;
+    const Vec3 nearest = glm::clamp(eye, b.min, b.max);
+    const Vec3 d = nearest - eye;
+    return glm::dot(d, d) > draw_distance * draw_distance;
 }
 
 } // namespace
@@ -55,6 +72,7 @@ struct RenderSystem::Scratch {
     std::vector<CompRef<Model>> changed;
     std::vector<Frustum> frusta;
     ParticleOrder particle_order;
+    std::vector<std::uint8_t> batch_view; // per batch: 0 out of every view, 1 in one wholly, 2 test members
 };
 
 template <class T>
@@ -181,6 +199,7 @@ void RenderSystem::detach(Model& m) {
     }
     if (m.own_mesh_id_ != kNoMesh) release_mesh(m.own_mesh_id_);
     m.own_mesh_id_ = kNoMesh;
+    release_compound(m);
     m.mesh_id_ = kNoMesh;
 }
 
@@ -232,14 +251,15 @@ std::uint32_t RenderSystem::mesh_id_for(Model& m) {
     case Model::Shape::Cone: return kConeMesh;
     case Model::Shape::Plane: return kPlaneMesh;
     case Model::Shape::Capsule: {
-        const float ratio = m.size.x > 1e-6f ? m.size.y / m.size.x : 1.0f;
-        const int steps = std::clamp(static_cast<int>(std::lround(ratio * 20.0f)), 20, 400);
+        const float ratio = capsule_mesh_ratio(m.size.x > 1e-6f ? m.size.y / m.size.x : 1.0f);
+        const int steps = static_cast<int>(std::lround(ratio * 2.0f));
         for (const auto& [k, id] : capsule_meshes_)
             if (k == steps) return id;
-        const std::uint32_t id = new_mesh(make_capsule(static_cast<float>(steps) / 20.0f));
+        const std::uint32_t id = new_mesh(make_capsule(ratio));
         capsule_meshes_.push_back({steps, id});
         return id;
     }
+    case Model::Shape::Compound: return compound_mesh_for(m);
     case Model::Shape::Heightfield:
     case Model::Shape::Mesh: {
         if (m.built_version_ != m.mesh_version_ || m.own_mesh_id_ == kNoMesh) {
@@ -257,6 +277,41 @@ std::uint32_t RenderSystem::mesh_id_for(Model& m) {
     }
     }
     return kBoxMesh;
+}
+
+std::uint32_t RenderSystem::compound_mesh_for(Model& m) {
+    if (m.built_version_ == m.mesh_version_ && m.compound_ < compounds_.size()) return compounds_[m.compound_].mesh;
+    release_compound(m);
+    m.built_version_ = m.mesh_version_;
+    const std::uint64_t h = hash_parts(m.parts);
+    std::size_t free_slot = compounds_.size();
+    for (std::size_t i = 0; i < compounds_.size(); ++i) {
+        SharedCompound& c = compounds_[i];
+        if (c.users <= 0) {
+            free_slot = std::min(free_slot, i);
+            continue;
+        }
+        if (c.hash == h && c.parts == m.parts) {
+            ++c.users;
+            m.compound_ = static_cast<std::uint32_t>(i);
+            return c.mesh;
+        }
+    }
+    SharedCompound c{h, m.parts, new_mesh(make_compound_mesh(m.parts)), 1};
+    if (free_slot == compounds_.size()) compounds_.push_back(std::move(c));
+    else compounds_[free_slot] = std::move(c);
+    m.compound_ = static_cast<std::uint32_t>(free_slot);
+    return compounds_[free_slot].mesh;
+}
+
+void RenderSystem::release_compound(Model& m) {
+    if (m.compound_ >= compounds_.size()) return;
+    SharedCompound& c = compounds_[m.compound_];
+    m.compound_ = kNoMesh;
+    if (--c.users > 0) return;
+    release_mesh(c.mesh);
+    c.parts.clear();
+    c.users = 0;
 }
 
 const MeshData* RenderSystem::mesh_of(const Model& model) {
@@ -310,7 +365,7 @@ int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) 
     std::vector<Model*> found;
     auto collect = [&](Object& o) {
         for (Model* m : o.get_all_in_children<Model>())
-            if (m->system_ == this && !m->batched() && m->color.a >= 0.999f &&
+            if (m->system_ == this && !m->batched() && m->color.a >= 0.999f && m->texture != TextureKind::Terrain &&
                 std::find(found.begin(), found.end(), m) == found.end())
                 found.push_back(m);
     };
@@ -327,13 +382,16 @@ int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) 
             collect(*o);
         }
     }
+    // Every mesh first: making one may grow the mesh table and move the others.
+    for (Model* m : found) mesh_id_for(*m);
     std::vector<BatchInput> inputs;
     inputs.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         Model& m = *found[i];
         const MeshData* data = mesh_of(m);
         if (!data) continue;
-        inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i)});
+        inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i), m.draw_distance,
+                                    m.surfaces_on_vertices()});
     }
     std::vector<StaticBatch> made = build_static_batches(inputs);
     int merged = 0;
@@ -409,13 +467,28 @@ void RenderSystem::update_visibility() {
     sc.frusta.clear();
     for (Camera* c : cameras_sorted_) sc.frusta.emplace_back(c->projection_matrix() * c->view_matrix());
     sc.changed.clear();
+    // Batches first: members of a batch out of every view, or wholly inside one, need no test
+    // of their own.
+    sc.batch_view.assign(batches_.size(), 0);
+    for (std::size_t i = 0; i < batches_.size(); ++i)
+        for (const Frustum& f : sc.frusta) {
+            const Frustum::Side side = f.classify(batches_[i].bounds);
+            if (side == Frustum::Side::Inside) { sc.batch_view[i] = 1; break; }
+            if (side == Frustum::Side::Crossing) sc.batch_view[i] = 2;
+        }
     int visible = 0;
     for (Model* m : models_) {
         refresh_model(*m);
         bool in = false;
-        if (m->drawable() && !m->world_bounds_.empty())
-            for (const Frustum& f : sc.frusta)
-                if (f.intersects(m->world_bounds_)) { in = true; break; }
+        if (m->drawable() && !m->world_bounds_.empty()) {
+            const std::uint8_t batch = m->batched() && static_cast<std::size_t>(m->batch_) < sc.batch_view.size()
+                                           ? sc.batch_view[static_cast<std::size_t>(m->batch_)]
+                                           : 2;
+            if (batch == 1) in = true;
+            else if (batch == 2)
+                for (const Frustum& f : sc.frusta)
+                    if (f.intersects(m->world_bounds_)) { in = true; break; }
+        }
         visible += in ? 1 : 0;
         if (in != m->in_view_) {
             m->in_view_ = in;
@@ -515,8 +588,10 @@ struct RenderSystem::FrameBuilder {
         }
     }
 
-    // Opaque models in the frustum, sorted by mesh into instanced runs.
-    void instances(const Frustum& frustum, bool shadow_pass, std::uint32_t& run_begin, std::uint32_t& run_end) {
+    // Opaque models in the frustum (and within their draw distance of `eye`), sorted by mesh
+    // into instanced runs.
+    void instances(const Frustum& frustum, const Vec3& eye, bool shadow_pass, std::uint32_t& run_begin,
+                   std::uint32_t& run_end) {
         sc.keys.clear();
         for (std::size_t i = 0; i < rs.models_.size(); ++i) {
             Model* m = rs.models_[i];
@@ -525,6 +600,7 @@ struct RenderSystem::FrameBuilder {
             if (shadow_pass && (!m->cast_shadows || m->color.a < 0.999f)) continue;
             if (!shadow_pass && m->color.a < 0.999f) continue;
             if (rs.meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            if (too_far(m->world_bounds_, m->draw_distance, eye)) continue;
             sc.keys.push_back((static_cast<std::uint64_t>(m->mesh_id_) << 32) | static_cast<std::uint64_t>(i));
         }
         std::sort(sc.keys.begin(), sc.keys.end());
@@ -534,19 +610,20 @@ struct RenderSystem::FrameBuilder {
             Model* m = rs.models_[static_cast<std::size_t>(key & 0xffffffffu)];
             if (f.runs.size() == run_begin || f.runs.back().mesh != mesh)
                 f.runs.push_back(DrawRun{mesh, static_cast<std::uint32_t>(f.instances.size()), 0});
-            f.instances.push_back(material_instance(m->matrix_, m->material(), false));
+            f.instances.push_back(model_instance(*m, m->matrix_));
             ++f.runs.back().count;
         }
         run_end = static_cast<std::uint32_t>(f.runs.size());
     }
 
-    void batches(const Frustum& frustum, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
+    void batches(const Frustum& frustum, const Vec3& eye, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
         begin = static_cast<std::uint32_t>(f.batch_draws.size());
         for (std::size_t i = 0; i < rs.batches_.size(); ++i) {
             const BatchState& s = rs.batch_states_[i];
             if ((shadow_pass ? s.shadow_counts.empty() : s.counts.empty()) || !frustum.intersects(rs.batches_[i].bounds)) continue;
+            if (too_far(rs.batches_[i].bounds, rs.batches_[i].draw_distance, eye)) continue;
             f.batch_draws.push_back(BatchDraw{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(f.instances.size())});
-            f.instances.push_back(material_instance(Mat4(1.0f), rs.batches_[i].material, true));
+            f.instances.push_back(material_instance(Mat4(1.0f), rs.batches_[i].material, true, SurfaceSource::Vertices));
         }
         end = static_cast<std::uint32_t>(f.batch_draws.size());
     }
@@ -571,8 +648,9 @@ struct RenderSystem::FrameBuilder {
         L.shadow_centre = centre;
         L.sun_shadow = true;
         const Frustum shadow_frustum(L.shadow_matrix);
-        instances(shadow_frustum, true, L.shadow_runs_begin, L.shadow_runs_end);
-        batches(shadow_frustum, true, L.shadow_batches_begin, L.shadow_batches_end);
+        const Vec3 eye = last.transform().position();
+        instances(shadow_frustum, eye, true, L.shadow_runs_begin, L.shadow_runs_end);
+        batches(shadow_frustum, eye, true, L.shadow_batches_begin, L.shadow_batches_end);
     }
 
     static CameraFrame lens_and_effects(const Camera& c, ScreenSize drawable) {
@@ -609,6 +687,7 @@ struct RenderSystem::FrameBuilder {
             const Model* m = rs.models_[i];
             if (!m->drawable() || m->batched() || m->color.a >= 0.999f || m->world_bounds_.empty()) continue;
             if (rs.meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
+            if (too_far(m->world_bounds_, m->draw_distance, cf.position)) continue;
             sc.transparent.emplace_back(glm::length(m->world_bounds_.center() - cf.position), static_cast<std::uint32_t>(i));
         }
         std::sort(sc.transparent.begin(), sc.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -616,7 +695,7 @@ struct RenderSystem::FrameBuilder {
         for (const auto& [dist, i] : sc.transparent) {
             const Model* m = rs.models_[i];
             f.runs.push_back(DrawRun{m->mesh_id_, static_cast<std::uint32_t>(f.instances.size()), 1});
-            f.instances.push_back(material_instance(m->matrix_, m->material(), false));
+            f.instances.push_back(model_instance(*m, m->matrix_));
         }
         cf.transparent_end = static_cast<std::uint32_t>(f.runs.size());
     }
@@ -636,8 +715,8 @@ struct RenderSystem::FrameBuilder {
     void camera(const Camera& c, ScreenSize drawable) {
         CameraFrame cf = lens_and_effects(c, drawable);
         const Frustum frustum(cf.projection * cf.view);
-        instances(frustum, false, cf.opaque_begin, cf.opaque_end);
-        batches(frustum, false, cf.batch_begin, cf.batch_end);
+        instances(frustum, cf.position, false, cf.opaque_begin, cf.opaque_end);
+        batches(frustum, cf.position, false, cf.batch_begin, cf.batch_end);
         transparent(frustum, cf);
         waters(frustum, cf);
         collect_particles(rs.emitters_, frustum, cf.position, sc.particle_order, f, cf.particle_begin, cf.particle_end);

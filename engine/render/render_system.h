@@ -17,6 +17,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
+#include "engine/render/compound_mesh.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/static_batch.h"
 
@@ -174,7 +175,16 @@ private:
 
     std::vector<MeshEntry> meshes_;
     std::vector<std::uint32_t> free_meshes_;
-    std::vector<std::pair<int, std::uint32_t>> capsule_meshes_; // height ratio in 1/20 steps
+    std::vector<std::pair<int, std::uint32_t>> capsule_meshes_; // height ratio in half steps
+    struct SharedCompound {
+        std::uint64_t hash;
+        std::vector<ModelPart> parts;
+        std::uint32_t mesh;
+        int users;
+    };
+    std::vector<SharedCompound> compounds_;
+    std::uint32_t compound_mesh_for(Model& m);
+    void release_compound(Model& m);
 
     std::vector<StaticBatch> batches_;
 public:

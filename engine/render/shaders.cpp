@@ -1,6 +1,12 @@
 #include "engine/render/shaders.h"
 
+#include "engine/render/material.h"
+
 namespace nt::shaders {
+
+// The terrain blend in kLitFragment names these layers by number.
+static_assert(surface_layer(TextureKind::Ground) == 0 && surface_layer(TextureKind::Dirt) == 5 &&
+              surface_layer(TextureKind::Rock) == 6 && surface_layer(TextureKind::Snow) == 4);
 
 // Lighting, fog and sky shared by the scene shaders.
 const char* const kCommon = R"(#version 330 core
@@ -73,8 +79,12 @@ layout(location = 6) in vec4 i_model3;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_emission;
 layout(location = 9) in vec4 i_params;
+layout(location = 10) in vec4 a_tint;
+layout(location = 11) in vec4 a_surface;
 uniform mat4 u_view_projection;
 out vec3 v_world;
+out vec4 v_tint;
+out vec4 v_surface;
 out vec3 v_normal;
 out vec3 v_tex_pos;
 out vec3 v_tex_normal;
@@ -98,6 +108,8 @@ void main() {
     v_color = i_color;
     v_emission = i_emission;
     v_params = i_params;
+    v_tint = a_tint;
+    v_surface = a_surface;
     gl_Position = u_view_projection * world;
 }
 )";
@@ -107,14 +119,20 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_tex_pos;
 in vec3 v_tex_normal;
+in vec4 v_tint;
+in vec4 v_surface;
 flat in vec4 v_color;
 flat in vec4 v_emission;
 flat in vec4 v_params;
 uniform sampler2DArray u_surfaces;
+uniform sampler2D u_variation;
 uniform int u_point_count;
 uniform vec4 u_point_position[16];
 uniform vec4 u_point_color[16];
 out vec4 o_color;
+
+// Layers of the terrain blend (TextureKind order minus one).
+const float kGrassLayer = 0.0, kDirtLayer = 5.0, kRockLayer = 6.0, kSnowLayer = 4.0;
 
 // Bump shading from a height in screen-space derivatives (no tangents needed).
 vec3 bump(vec3 n, vec3 p, float h) {
@@ -126,32 +144,68 @@ vec3 bump(vec3 n, vec3 p, float h) {
     return normalize(abs(det) * n - grad);
 }
 
+// The pattern projected along the three axes, weighted by the surface's facing.
+vec4 triplanar(vec3 tp, vec3 w, float layer) {
+    vec4 t = vec4(0.0);
+    if (w.x > 0.01) t += texture(u_surfaces, vec3(tp.zy, layer)) * w.x;
+    if (w.y > 0.01) t += texture(u_surfaces, vec3(tp.xz, layer)) * w.y;
+    if (w.z > 0.01) t += texture(u_surfaces, vec3(tp.xy, layer)) * w.z;
+    return t / max(w.x * step(0.01, w.x) + w.y * step(0.01, w.y) + w.z * step(0.01, w.z), 1e-4);
+}
+
 void main() {
     vec3 geo_n = normalize(v_normal);
     if (!gl_FrontFacing) geo_n = -geo_n;
     vec3 n = geo_n;
     vec4 tex = vec4(1.0);
+    // Surface: from the instance, from the vertices (static batches) or a terrain blend.
+    float source = v_params.w;
     float layer = v_emission.w;
-    if (layer >= 0.0) {
-        vec3 tp = v_tex_pos * v_params.x;
-        vec3 tn = normalize(v_tex_normal);
-        vec3 w = pow(abs(tn), vec3(4.0));
-        w /= (w.x + w.y + w.z);
-        tex = texture(u_surfaces, vec3(tp.zy, layer)) * w.x + texture(u_surfaces, vec3(tp.xz, layer)) * w.y +
-              texture(u_surfaces, vec3(tp.xy, layer)) * w.z;
-        // A second, larger and turned copy of the pattern hides the repeats on big surfaces.
-        vec3 big = tp * 0.17;
-        vec2 macro_uv = tn.y * tn.y > 0.5 ? big.xz : (abs(tn.x) > abs(tn.z) ? big.zy : big.xy);
-        macro_uv = mat2(0.8, -0.6, 0.6, 0.8) * macro_uv + 0.31;
-        vec4 macro = texture(u_surfaces, vec3(macro_uv, layer));
-        tex.rgb = mix(tex.rgb, macro.rgb, 0.35) * (0.85 + 0.3 * macro.a);
+    float scale = v_params.x;
+    float smoothness = v_params.y;
+    vec3 tint = v_color.rgb;
+    if (source > 0.5) tint *= v_tint.rgb;
+    if (source > 0.5 && source < 1.5) {
+        layer = floor(v_surface.x + 0.5) - 1.0;
+        scale = v_surface.y;
+        smoothness = v_surface.z;
+    }
+    vec3 tn = normalize(v_tex_normal);
+    vec3 w = pow(abs(tn), vec3(4.0));
+    w /= (w.x + w.y + w.z);
+    vec3 tp = v_tex_pos * scale;
+    bool textured = layer >= 0.0 || source > 1.5;
+    if (source > 1.5) {
+        // Terrain: grass, dirt, rock and snow by the mesh's weights, sharpened by each
+        // pattern's height so the edges follow stones and tufts instead of a smooth fade.
+        vec4 wt = max(v_surface, vec4(0.0));
+        vec4 g = wt.x > 0.01 ? triplanar(tp, w, kGrassLayer) : vec4(0.0);
+        vec4 d = wt.y > 0.01 ? triplanar(tp, w, kDirtLayer) : vec4(0.0);
+        vec4 r = wt.z > 0.01 ? triplanar(tp * 0.5, w, kRockLayer) : vec4(0.0);
+        vec4 s = wt.w > 0.01 ? triplanar(tp, w, kSnowLayer) : vec4(0.0);
+        vec4 hw = wt + vec4(g.a, d.a, r.a, s.a) * 0.6 * step(0.01, wt);
+        float top = max(max(hw.x, hw.y), max(hw.z, hw.w)) - 0.25;
+        hw = max(hw - top, vec4(0.0)) * step(0.01, wt);
+        hw /= max(hw.x + hw.y + hw.z + hw.w, 1e-4);
+        tex = g * hw.x + d * hw.y + r * hw.z + s * hw.w;
+        smoothness = mix(smoothness, 0.45, hw.w);
+    } else if (layer >= 0.0) {
+        tex = triplanar(tp, w, layer);
+    }
+    if (textured) {
+        // Large-scale variation from a smooth noise, in brightness and a little in hue, so big
+        // surfaces do not repeat; it never shows the pattern itself at another size.
+        vec2 vuv = vec2(v_world.x + v_world.y * 0.43, v_world.z - v_world.y * 0.61);
+        float v1 = texture(u_variation, vuv * 0.011).r;
+        float v2 = texture(u_variation, vuv * 0.047 + 0.37).r;
+        float var = clamp((v1 - 0.75) * 4.0, 0.0, 1.0) * 0.65 + clamp((v2 - 0.75) * 4.0, 0.0, 1.0) * 0.35;
+        tex.rgb *= (0.86 + 0.28 * var) * mix(vec3(1.03, 1.0, 0.96), vec3(0.97, 1.0, 1.04), var);
         // Fades out with distance, where the derivatives would only alias.
         float near_detail = 1.0 - smoothstep(6.0, 25.0, length(u_camera_position - v_world));
         if (near_detail > 0.0) n = bump(n, v_world, tex.a * 0.02 * near_detail);
     }
-    vec3 albedo = pow(max(v_color.rgb, vec3(0.0)), vec3(2.2)) * tex.rgb;
+    vec3 albedo = pow(max(tint, vec3(0.0)), vec3(2.2)) * tex.rgb;
     vec3 V = normalize(u_camera_position - v_world);
-    float smoothness = v_params.y;
     float gloss = exp2(2.0 + 9.0 * smoothness);
     float spec_scale = smoothness * (gloss + 8.0) / 100.0;
 
@@ -159,7 +213,7 @@ void main() {
     float shadow = sun_shadow(v_world, geo_n, max(dot(geo_n, u_sun_direction), 0.0));
     vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
     // A touch of occlusion in the crevices of textured surfaces.
-    ambient *= mix(1.0, 0.75 + 0.5 * tex.a, layer >= 0.0 ? 1.0 : 0.0);
+    ambient *= mix(1.0, 0.75 + 0.5 * tex.a, textured ? 1.0 : 0.0);
     vec3 light = ambient + u_sun_color * ndl * shadow;
     vec3 H = normalize(u_sun_direction + V);
     vec3 specular = u_sun_color * (pow(max(dot(n, H), 0.0), gloss) * spec_scale * ndl * shadow);

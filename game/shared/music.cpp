@@ -154,6 +154,7 @@ std::shared_ptr<const nt::ClipBank> make_sound_bank(int sample_rate) {
     auto bank = std::make_shared<nt::ClipBank>();
     nt::synthesize_into(*bank, effect_recipes(), sample_rate);
     nt::synthesize_into(*bank, music_recipes(), sample_rate);
+    nt::synthesize_into(*bank, world_recipes(), sample_rate);
     return bank;
 }
 

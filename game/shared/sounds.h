@@ -12,6 +12,8 @@
 //              switch_click lever door_open stone_gate trap_release push_loop
 //   ambience   ambient_forest ambient_wind ambient_water             (seamless loops)
 //   music      music_menu music_level_1 music_level_2                (seamless loops)
+//   worlds     music_forest music_stronghold music_farm music_rocks music_winter
+//              ambient_meadow ambient_ramparts ambient_canyon ambient_blizzard
 #include <memory>
 #include <span>
 
@@ -23,6 +25,9 @@ namespace game {
 std::span<const nt::SoundRecipe> effect_recipes();
 // Ambient loops and the music (music.cpp).
 std::span<const nt::SoundRecipe> music_recipes();
+
+// The worlds' own tunes and ambient beds, one of each per world scene (world_music.cpp).
+std::span<const nt::SoundRecipe> world_recipes();
 
 // The whole set in one read-only bank, effects first.
 std::shared_ptr<const nt::ClipBank> make_sound_bank(int sample_rate = nt::kClipSampleRate);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the menu, loading and world scenes of content/scenes/.
+"""Writes the menu, loading and training scenes of content/scenes/ (the five world scenes are
+make_worlds.py's).
 
-The board of 30 missions and the world scenes are regular enough to be generated; run this
-after changing the layout:  python3 scripts/content/make_scenes.py [--out DIR]
+The board of 30 missions is regular enough to be generated; run this after changing the
+layout:  python3 scripts/content/make_scenes.py [--out DIR]
 Templates made elsewhere ("_Ninja", the display and camera-rig objects) are used by name when
 their files exist in content/templates/, otherwise simple stand-ins are written in their place.
 The on-screen controls of the hero's scenes (gym and the worlds) are built from the layout in
@@ -36,12 +37,12 @@ def out_path(*parts):
     return path
 
 WORLDS = [
-    # first, last, scene, title, board colour, ground colour, ground texture
-    (1, 7, "1_les", "Forest", "#2f7a46", "#3f6b35", "Ground"),
-    (8, 14, "2_stroghold", "Stronghold", "#55627a", "#6b6a64", "Stone"),
-    (15, 20, "3_farma", "Farm", "#a86f24", "#7b8a3c", "Ground"),
-    (21, 25, "4_skaly", "Rocks", "#94502f", "#8a6a52", "Stone"),
-    (26, 30, "5_zimni hrad", "Winter Castle", "#3e7aa6", "#e8eef4", "Snow"),
+    # first, last, scene, title, board colour
+    (1, 7, "1_les", "Forest", "#2f7a46"),
+    (8, 14, "2_stroghold", "Stronghold", "#55627a"),
+    (15, 20, "3_farma", "Farm", "#a86f24"),
+    (21, 25, "4_skaly", "Rocks", "#94502f"),
+    (26, 30, "5_zimni hrad", "Winter Castle", "#3e7aa6"),
 ]
 
 
@@ -345,7 +346,7 @@ def mission_board(s, menu_id, target_method="a", with_back=True):
     w, h, gap = 128, 92, 12
     left = 190
     top = -116
-    for r, (first, last, _scene, title, colour, _g, _t) in enumerate(WORLDS):
+    for r, (first, last, _scene, title, colour) in enumerate(WORLDS):
         y = top - r * (h + 16)
         rows.append(s.obj("World%d" % (r + 1), [rect((0, 1), (24, y), (left - 36, h), (0, 1)),
                                                  label(title, 20, GOLD, "MiddleRight", bold=True, shadow=True)]))
@@ -557,15 +558,9 @@ def main_menu():
 
 # --- world scenes ---------------------------------------------------------------------------
 
-WORLD_PROPS = {
-    "1_les": "forest", "2_stroghold": "stronghold", "3_farma": "farm", "4_skaly": "rocks",
-    "5_zimni hrad": "winter", "0_Combat tutorial": "dojo",
-}
+WORLD_PROPS = {"0_Combat tutorial": "dojo"}
 
-MUSIC = {
-    "1_les": "music_level_1", "2_stroghold": "music_level_2", "3_farma": "music_level_1", "4_skaly": "music_level_2",
-    "5_zimni hrad": "music_level_1", "0_Combat tutorial": "music_level_2",
-}
+MUSIC = {"0_Combat tutorial": "music_level_2"}
 
 BEACON_COLOURS = ["#ff6b5b", "#ffb347", "#ffe066", "#7bd88f", "#5bc0eb", "#9b7bff", "#ff7bd5"]
 
@@ -590,45 +585,7 @@ def solid(o):
 
 def world_props(s, kind):
     props = []
-    if kind == "forest":
-        for i, (x, z, h) in enumerate([(-12, 14, 9), (-18, -6, 11), (14, 20, 10), (20, -10, 12), (-6, 30, 13),
-                                       (8, 36, 9), (26, 12, 11), (-26, 22, 10)]):
-            props.append(s.obj("Tree%d" % i, None, [
-                s.obj("Trunk", [model("Cylinder", (0.7, h * 0.45, 0.7), "#5b3b26", texture="Wood")],
-                      position=[0, h * 0.225, 0]),
-                s.obj("Crown", [model("Cone", (h * 0.5, h * 0.75, h * 0.5), "#2f6b3a")], position=[0, h * 0.7, 0]),
-            ], position=[x, 0, z]))
-    elif kind == "stronghold":
-        for i, (x, z, w, d) in enumerate([(0, 34, 40, 2), (-20, 14, 2, 40), (20, 14, 2, 40)]):
-            props.append(s.obj("Wall%d" % i, [model("Box", (w, 7, d), "#7a7770", texture="Stone")],
-                               position=[x, 3.5, z], layer=9))
-        for i, (x, z) in enumerate([(-20, 34), (20, 34)]):
-            props.append(s.obj("Tower%d" % i, [model("Cylinder", (6, 12, 6), "#6c6962", texture="Stone")],
-                               position=[x, 6, z], layer=9))
-    elif kind == "farm":
-        for i, (x, z) in enumerate([(-10, 12), (-7, 15), (12, 18), (9, 8)]):
-            props.append(s.obj("Hay%d" % i, [model("Cylinder", (2.4, 1.8, 2.4), "#d8b65a")], position=[x, 0.9, z],
-                               rotation=[90, 0, 0]))
-        props.append(s.obj("Barn", [model("Box", (10, 6, 8), "#9b3b2e", texture="Wood")], position=[0, 3, 30]))
-        props.append(s.obj("BarnRoof", [model("Cone", (14, 4, 11), "#3a2f2a")], position=[0, 8, 30]))
-        for i in range(10):
-            props.append(s.obj("Fence%d" % i, [model("Box", (3, 1, 0.2), "#8b6a45", texture="Wood")],
-                               position=[-15 + i * 3.2, 0.5, 4]))
-    elif kind == "rocks":
-        for i, (x, z, sx, sy) in enumerate([(-14, 10, 8, 10), (16, 16, 10, 14), (-4, 32, 14, 18), (24, -4, 7, 6),
-                                           (-24, 26, 9, 12)]):
-            props.append(s.obj("Rock%d" % i, [model("Sphere", (sx, sy, sx * 0.8), "#8d6e57", texture="Stone")],
-                               position=[x, sy * 0.3, z], layer=9))
-    elif kind == "winter":
-        props.append(s.obj("Keep", [model("Box", (16, 14, 12), "#c9d3dc", texture="Stone")], position=[0, 7, 36],
-                           layer=9))
-        for i, (x, z) in enumerate([(-10, 36), (10, 36)]):
-            props.append(s.obj("Spire%d" % i, [model("Cylinder", (4, 20, 4), "#b9c4cf", texture="Stone")],
-                               position=[x, 10, z], layer=9))
-            props.append(s.obj("SpireRoof%d" % i, [model("Cone", (5.5, 5, 5.5), "#3e5f80")], position=[x, 22.5, z]))
-        for i, (x, z) in enumerate([(-16, 8), (14, 12), (-8, 20), (18, 26)]):
-            props.append(s.obj("Pine%d" % i, [model("Cone", (4, 8, 4), "#2e5a4a")], position=[x, 4, z]))
-    elif kind == "dojo":
+    if kind == "dojo":
         props.append(s.obj("Floor", [model("Box", (16, 0.2, 16), "#b08a5a", texture="Wood")], position=[0, 0.1, 8]))
         for i, (x, z) in enumerate([(-3, 10), (3, 10), (0, 14)]):
             props.append(s.obj("Dummy%d" % i, None, [
@@ -1212,8 +1169,7 @@ def build_list():
 def main():
     main_menu()
     mission_display()
-    for first, last, scene, title, _colour, ground, texture in WORLDS:
-        world_scene(scene, title, ground, texture, first, last)
+    # The five world scenes are written by make_worlds.py.
     world_scene("0_Combat tutorial", "Training Ground", "#6b7a4a", "Ground")
     loading_scenes()
     write_gym()

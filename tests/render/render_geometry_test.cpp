@@ -262,34 +262,60 @@ Material coloured(float r, float g, float b) {
     return m;
 }
 
-TEST(RenderBatch, MergesByMaterialAndKeepsEachMembersRange) {
+TEST(RenderBatch, MergesDifferentSurfacesAndKeepsEachMembersRange) {
     const MeshData box = make_box();
     const MeshData sphere = make_sphere(8, 6);
-    const Material red = coloured(1, 0, 0), blue = coloured(0, 0, 1);
+    const Material red = coloured(1, 0, 0);
+    Material planks = coloured(0, 0, 1);
+    planks.texture = TextureKind::Planks;
+    planks.texture_scale = 0.5f;
+    planks.smoothness = 0.4f;
     std::vector<BatchInput> in = {
         {&box, glm::translate(Mat4(1.0f), Vec3(0, 0, 0)), red, 10},
-        {&sphere, glm::translate(Mat4(1.0f), Vec3(3, 0, 0)), blue, 11},
+        {&sphere, glm::translate(Mat4(1.0f), Vec3(3, 0, 0)), planks, 11},
         {&box, glm::translate(Mat4(1.0f), Vec3(0, 4, 0)), red, 12},
         {nullptr, Mat4(1.0f), red, 13},
     };
     const auto batches = build_static_batches(in);
-    ASSERT_EQ(batches.size(), 2u);
-    const StaticBatch& r = batches[0];
-    EXPECT_EQ(r.material, red);
-    ASSERT_EQ(r.members.size(), 2u);
-    EXPECT_EQ(r.members[0].member, 10u);
-    EXPECT_EQ(r.members[1].member, 12u);
-    EXPECT_EQ(r.mesh.vertices.size(), 2 * box.vertices.size());
-    EXPECT_EQ(r.members[0].first_index, 0u);
-    EXPECT_EQ(r.members[1].first_index, static_cast<std::uint32_t>(box.indices.size()));
-    EXPECT_EQ(r.members[1].index_count, static_cast<std::uint32_t>(box.indices.size()));
-    // The merged mesh is in world space and its second member sits at y = 4.
-    EXPECT_NEAR(r.bounds.max.y, 4.5f, 1e-5f);
-    EXPECT_NEAR(r.members[1].bounds.min.y, 3.5f, 1e-5f);
-    for (std::uint32_t i = r.members[1].first_index; i < r.members[1].first_index + r.members[1].index_count; ++i)
-        EXPECT_GT(r.mesh.vertices[r.mesh.indices[i]].position.y, 3.4f);
-    EXPECT_EQ(batches[1].material, blue);
+    ASSERT_EQ(batches.size(), 1u);
+    const StaticBatch& b = batches[0];
+    EXPECT_EQ(b.material, Material{}); // the members' surfaces are on their vertices
+    ASSERT_EQ(b.members.size(), 3u);
+    EXPECT_EQ(b.members[0].member, 10u);
+    EXPECT_EQ(b.members[1].member, 11u);
+    EXPECT_EQ(b.members[2].member, 12u);
+    EXPECT_EQ(b.mesh.vertices.size(), 2 * box.vertices.size() + sphere.vertices.size());
+    EXPECT_EQ(b.members[2].first_index, static_cast<std::uint32_t>(box.indices.size() + sphere.indices.size()));
+    EXPECT_EQ(b.members[2].index_count, static_cast<std::uint32_t>(box.indices.size()));
+    // The merged mesh is in world space and its third member sits at y = 4.
+    EXPECT_NEAR(b.bounds.max.y, 4.5f, 1e-5f);
+    EXPECT_NEAR(b.members[2].bounds.min.y, 3.5f, 1e-5f);
+    for (std::uint32_t i = b.members[2].first_index; i < b.members[2].first_index + b.members[2].index_count; ++i)
+        EXPECT_GT(b.mesh.vertices[b.mesh.indices[i]].position.y, 3.4f);
+    // Each member's vertices carry its colour, pattern layer, scale and smoothness.
+    auto vertex_of = [&](std::size_t m) { return b.mesh.vertices[b.mesh.indices[b.members[m].first_index]]; };
+    EXPECT_EQ(vertex_of(0).tint, Vec4(1, 0, 0, 1));
+    EXPECT_EQ(vertex_of(0).surface, Vec4(0, 1, 0.2f, 0));
+    EXPECT_EQ(vertex_of(1).tint, Vec4(0, 0, 1, 1));
+    EXPECT_EQ(vertex_of(1).surface, Vec4(static_cast<float>(surface_layer(TextureKind::Planks) + 1), 0.5f, 0.4f, 0));
+}
+
+TEST(RenderBatch, EmissionAndDrawDistanceSplitBatches) {
+    const MeshData box = make_box();
+    Material glow = coloured(1, 1, 1);
+    glow.emission = {2, 1, 0, 1};
+    std::vector<BatchInput> in = {
+        {&box, Mat4(1.0f), coloured(1, 1, 1), 0},
+        {&box, glm::translate(Mat4(1.0f), Vec3(2, 0, 0)), glow, 1},
+        {&box, glm::translate(Mat4(1.0f), Vec3(4, 0, 0)), coloured(0, 1, 0), 2, 40.0f},
+        {&box, glm::translate(Mat4(1.0f), Vec3(6, 0, 0)), coloured(0, 0, 1), 3, 40.0f},
+    };
+    const auto batches = build_static_batches(in);
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[1].material.emission, glow.emission);
     EXPECT_EQ(batches[1].members.size(), 1u);
+    EXPECT_FLOAT_EQ(batches[2].draw_distance, 40.0f);
+    EXPECT_EQ(batches[2].members.size(), 2u);
 }
 
 TEST(RenderBatch, SplitsFarApartMeshesAndOversizedBatches) {
@@ -363,6 +389,15 @@ TEST(RenderTexture, SurfacesAreVariedSeamlessAndTellApart) {
         EXPECT_GT(s.spread, 0.01f);                         // not flat
         EXPECT_LT(s.seam, s.neighbour * 3.0f + 0.01f);      // tiles without a visible edge
         means.push_back(s.mean);
+    }
+    // The other grainy families tile without an edge too (coursed ones are checked for their
+    // courses in render_terrain_test.cpp).
+    for (TextureKind k : {TextureKind::Dirt, TextureKind::Rock, TextureKind::Bark, TextureKind::Leaves,
+                          TextureKind::Plaster, TextureKind::Straw, TextureKind::Ice, TextureKind::Cloth}) {
+        SCOPED_TRACE(static_cast<int>(k));
+        const Stats s = measure(make_surface_texture(k, 128, 5));
+        EXPECT_GT(s.spread, 0.01f);
+        EXPECT_LT(s.seam, s.neighbour * 3.0f + 0.01f);
     }
     // Ground is greener than stone, wood redder than water, snow the brightest.
     EXPECT_GT(means[0].g - means[0].b, means[1].g - means[1].b);

@@ -175,7 +175,7 @@ TEST_F(RenderScene, HeightfieldModelsBuildTheirMeshAndRefuseShortSampleLists) {
     EXPECT_FALSE(broken.in_view());
 }
 
-TEST_F(RenderScene, StaticBatchRootMergesItsSubtreeByMaterial) {
+TEST_F(RenderScene, StaticBatchRootMergesItsSubtree) {
     Object& root = world.create_object("level");
     Model& a = make_box("a", Vec3(0, 0, 0), &root.transform());
     Model& b = make_box("b", Vec3(2, 0, 0), &root.transform());
@@ -187,13 +187,13 @@ TEST_F(RenderScene, StaticBatchRootMergesItsSubtreeByMaterial) {
     root.add<StaticBatchRoot>();
     frame(); // starts the root
     EXPECT_EQ(root.get<StaticBatchRoot>()->combined(), 3);
-    ASSERT_EQ(render.static_batches().size(), 2u);
+    ASSERT_EQ(render.static_batches().size(), 1u); // colours differ, the batch is one
     EXPECT_TRUE(a.batched());
     EXPECT_TRUE(b.batched());
     EXPECT_TRUE(c.batched());
     EXPECT_FALSE(glass.batched()); // see-through surfaces are sorted, not merged
     EXPECT_FALSE(outside.batched());
-    EXPECT_EQ(render.static_batches()[0].members.size(), 2u);
+    EXPECT_EQ(render.static_batches()[0].members.size(), 3u);
     // A second combine finds nothing new.
     EXPECT_EQ(root.get<StaticBatchRoot>()->combine(), 0);
 
@@ -203,7 +203,7 @@ TEST_F(RenderScene, StaticBatchRootMergesItsSubtreeByMaterial) {
     frame();
     EXPECT_TRUE(b.in_view());
     const auto& state = render.batch_states()[0];
-    EXPECT_EQ(state.counts.size(), 1u); // both members in one joined range
+    EXPECT_EQ(state.counts.size(), 1u); // the members in one joined range
     // Hiding or removing a member takes its range out.
     a.visible = false;
     frame();
@@ -211,6 +211,7 @@ TEST_F(RenderScene, StaticBatchRootMergesItsSubtreeByMaterial) {
     EXPECT_EQ(state.offsets[0], static_cast<std::uintptr_t>(render.static_batches()[0].members[1].first_index) * 4);
     EXPECT_FALSE(a.in_view());
     world.destroy(b.object());
+    world.destroy(a.object()); // and c, its child
     frame();
     EXPECT_TRUE(render.batch_states()[0].counts.empty());
 }

@@ -25,6 +25,7 @@
 #include "engine/render/render_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/static_batch_root.h"
+#include "engine/render/terrain.h"
 #include "engine/render/water_surface.h"
 #include "engine/render/procedural_texture.h"
 #include "tests/testkit/display.h"
@@ -339,9 +340,10 @@ TEST_F(RenderWindow, TerrainAtDuskWithTorchesAndTheDeveloperOverlay) {
     EXPECT_GT(glow.r, 0.8f);
     EXPECT_GT(glow.r, glow.b);
     // The terrace is warm and bright under the torches and dim past their reach.
-    const Vec3 lit = plain.around(cam.world_to_screen(Vec3(2, 0, 10.5f)), 3);
-    const Vec3 dim = plain.around(cam.world_to_screen(Vec3(-13.5f, 0, 10.5f)), 3);
-    EXPECT_GT(luminance(lit), luminance(dim) + 0.1f) << "lit " << luminance(lit) << " dim " << luminance(dim);
+    // (Compared by ratio over a wider patch: the stone's own pattern varies the brightness.)
+    const Vec3 lit = plain.around(cam.world_to_screen(Vec3(2, 0, 10.5f)), 6);
+    const Vec3 dim = plain.around(cam.world_to_screen(Vec3(-13.5f, 0, 10.5f)), 6);
+    EXPECT_GT(luminance(lit), luminance(dim) * 1.4f) << "lit " << luminance(lit) << " dim " << luminance(dim);
     EXPECT_GT(lit.r, lit.b + 0.1f);
     // The overlay window covers the top left corner.
     int changed = 0;
@@ -349,6 +351,81 @@ TEST_F(RenderWindow, TerrainAtDuskWithTorchesAndTheDeveloperOverlay) {
         for (int x = 20; x < 300; x += 8)
             if (glm::length(dev.at(x, y) - plain.at(x, y)) > 0.1f) ++changed;
     EXPECT_GT(changed, 200);
+}
+
+} // namespace
+} // namespace nt
+
+namespace nt {
+namespace {
+
+// A valley between a grassy floor, a steep rock face and a snowy summit; a batched row of
+// coloured, patterned boxes; two markers with draw distances.
+TEST_F(RenderWindow, TerrainBlendsItsLayersAndFarSmallThingsAreLeftOut) {
+    NT_NEEDS_DISPLAY();
+    RenderConfig rc;
+    rc.width = 640;
+    rc.height = 360;
+    open(rc);
+    Object& env_obj = world->create_object("environment");
+    auto& env = env_obj.add<Environment>();
+    env.fog_start = 200;
+    env.fog_end = 400;
+    Object& sun = world->create_object("sun");
+    sun.transform().set_euler_angles(Vec3(55, 20, 0));
+    auto& sl = sun.add<Light>();
+    sl.kind = Light::Kind::Directional;
+    sl.intensity = 1.2f;
+
+    // 41 x 41 samples over 80 m: flat until z = 40, a 45 m wall of rock, a flat summit.
+    Object& ground = world->create_object("terrain");
+    ground.transform().set_position(Vec3(-40, 0, 0));
+    auto& t = ground.add<Terrain>();
+    t.columns = t.rows = 41;
+    t.size = Vec3(80, 50, 80);
+    t.snow_height = 30;
+    t.dirt_patches = 0;
+    for (int z = 0; z < 41; ++z)
+        for (int x = 0; x < 41; ++x) t.heights.push_back(z < 20 ? 0.0f : z < 23 ? static_cast<float>(z - 19) * 0.3f : 0.9f);
+    t.rebuild();
+
+    Object& row = world->create_object("row");
+    const TextureKind kinds[] = {TextureKind::Blocks, TextureKind::Planks, TextureKind::RoofTiles};
+    for (int i = 0; i < 3; ++i) {
+        Model& m = box("crate", Vec3(4.0f + 6.0f * static_cast<float>(i), 1.5f, 12), Vec3(3), {1, 1, 1, 1}, kinds[i],
+                       &row.transform());
+        m.texture_scale = 0.5f;
+    }
+    row.add<StaticBatchRoot>();
+    Model& near = box("near marker", Vec3(-8, 8, 36), Vec3(3), {1, 0, 1, 1});
+    near.draw_distance = 120;
+    Model& far = box("far marker", Vec3(-16, 8, 36), Vec3(3), {1, 0, 1, 1});
+    far.draw_distance = 40;
+
+    Object& cam_obj = world->create_object("camera");
+    cam_obj.transform().set_position(Vec3(0, 62, -30));
+    cam_obj.transform().look_at(Vec3(0, 28, 45));
+    auto& cam = cam_obj.add<Camera>();
+    cam.far_clip = 300;
+    frames(2);
+    ASSERT_TRUE(render->save_screenshot(std::string(NT_BINARY_DIR) + "/render-screenshot-terrain.png"));
+    const Picture p = grab();
+    auto shot = [&](const Vec3& w) { return p.around(cam.world_to_screen(w), 3); };
+    const Vec3 grass = shot(Vec3(-20, 0, 25)), rock = shot(Vec3(10, 25, 43)), snow = shot(Vec3(0, 45, 70));
+    EXPECT_GT(grass.g, grass.r + 0.03f) << "the floor is green";
+    EXPECT_GT(grass.g, grass.b + 0.03f);
+    EXPECT_LT(std::fabs(rock.r - rock.g), 0.1f) << "the face is rock, not grass";
+    EXPECT_GT(luminance(snow), 0.6f) << "the summit is snow";
+    EXPECT_GT(luminance(snow), luminance(rock) + 0.1f);
+    // The near marker is drawn; the far one lies beyond its 40 m and is left out.
+    EXPECT_GT(glm::length(far.world_bounds().center() - cam_obj.transform().position()), 45.0f);
+    const Vec3 n = shot(Vec3(-8, 8, 36)), f = shot(Vec3(-16, 8, 36));
+    EXPECT_GT(n.r - n.g, 0.3f);
+    EXPECT_LT(f.r - f.g, 0.15f);
+    // The three patterned crates were merged into one batch and keep their own looks.
+    EXPECT_EQ(render->static_batches().size(), 1u);
+    const Vec3 a = shot(Vec3(4, 1.5f, 10.4f)), b = shot(Vec3(10, 1.5f, 10.4f));
+    EXPECT_GT(glm::length(a - b), 0.05f);
 }
 
 } // namespace

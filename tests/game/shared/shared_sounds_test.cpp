@@ -33,7 +33,9 @@ const std::vector<std::string> kPromised = {
     "splash", "pickup_star", "pickup_gold", "pickup_food", "pickup_arrows", "cliff_jump",
     "switch_click", "lever", "door_open", "stone_gate", "trap_release", "push_loop",
     "ambient_forest", "ambient_wind", "ambient_water",
-    "music_menu", "music_level_1", "music_level_2"};
+    "music_menu", "music_level_1", "music_level_2",
+    "music_forest", "music_stronghold", "music_farm", "music_rocks", "music_winter",
+    "ambient_meadow", "ambient_ramparts", "ambient_canyon", "ambient_blizzard"};
 
 TEST(SharedSounds, EveryPromisedClipExistsAndNoOthers) {
     for (const auto& name : kPromised) EXPECT_NE(bank().find(name), nullptr) << name;
@@ -85,7 +87,9 @@ TEST(SharedSounds, ClipsAreDistinct) {
 
 TEST(SharedSounds, LoopsJoinWithoutAClick) {
     for (const char* name : {"ambient_forest", "ambient_wind", "ambient_water", "push_loop", "music_menu",
-                             "music_level_1", "music_level_2"}) {
+                             "music_level_1", "music_level_2", "music_forest", "music_stronghold", "music_farm",
+                             "music_rocks", "music_winter", "ambient_meadow", "ambient_ramparts", "ambient_canyon",
+                             "ambient_blizzard"}) {
         const SoundClip* c = bank().find(name);
         ASSERT_NE(c, nullptr);
         // The step from the last sample back to the first is no larger than the clip's own
@@ -103,6 +107,7 @@ TEST(SharedSounds, SameSamplesOnEveryRun) {
     ClipBank again;
     nt::synthesize_into(again, effect_recipes());
     nt::synthesize_into(again, music_recipes());
+    nt::synthesize_into(again, world_recipes());
     ASSERT_EQ(again.size(), bank().size());
     for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again.at(i).samples, bank().at(i).samples) << again.at(i).name;
 }

@@ -1,0 +1,96 @@
+// The five world scenes as the game runs them headless: loading each scene up to the end of
+// its first frame, when its start handlers (static batching, the hero) have run and its
+// bodies are in the physics world (ms_load), and an idle frame of game logic with the hero
+// standing in it (us_per_frame).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/setup.h"
+#include "engine/core/world.h"
+#include "engine/data/scenes.h"
+#include "engine/data/session.h"
+
+namespace nt {
+
+namespace {
+
+// A headless game world like the executable's, without a store file or log file.
+struct GameRun {
+    std::unique_ptr<Session> session;
+    SceneManager* scenes = nullptr;
+
+    GameRun() {
+        WorldConfig config;
+        config.headless = true;
+        config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
+        config.log_to_stderr = false;
+        session = std::make_unique<Session>(config, app::register_all_components);
+        app::Options options;
+        options.headless = true;
+        std::string error;
+        app::add_subsystems(world(), options, session->registry(), error);
+        scenes = &world().add_subsystem<SceneManager>(world(), session->content());
+    }
+    World& world() { return session->world(); }
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void load_world(benchmark::State& state, const std::string& scene) {
+    double load_ms = 0;
+    int loads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<GameRun>();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = run->scenes->load_now(scene);
+        if (ok) run->world().step(kFrame);
+        load_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ++loads;
+        state.PauseTiming();
+        if (!ok) state.SkipWithError(("cannot load " + scene).c_str());
+        run.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ms_load"] = loads ? load_ms / loads : 0;
+}
+
+void idle_frames(benchmark::State& state, const std::string& scene) {
+    GameRun run;
+    if (!run.scenes->load_now(scene)) {
+        state.SkipWithError(("cannot load " + scene).c_str());
+        return;
+    }
+    // The hero lands and settles, the batches are built, the first handlers have run.
+    for (int i = 0; i < 180; ++i) run.world().step(kFrame);
+    long long frames = 0;
+    double us = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run.world().step(kFrame);
+        us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    state.counters["us_per_frame"] = frames ? us / static_cast<double>(frames) : 0;
+}
+
+} // namespace
+
+#define NT_WORLD_CASES(id, scene)                                                              \
+    static void WorldLoad_##id(benchmark::State& s) { load_world(s, scene); }                  \
+    BENCHMARK(WorldLoad_##id)->Unit(benchmark::kMillisecond)->Iterations(8);                   \
+    static void WorldFrame_##id(benchmark::State& s) { idle_frames(s, scene); }                \
+    BENCHMARK(WorldFrame_##id)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+NT_WORLD_CASES(les, "1_les")
+NT_WORLD_CASES(stroghold, "2_stroghold")
+NT_WORLD_CASES(farma, "3_farma")
+NT_WORLD_CASES(skaly, "4_skaly")
+NT_WORLD_CASES(zimni_hrad, "5_zimni hrad")
+
+} // namespace nt
