@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,7 @@ ReadStatus read_file(const std::string& path, std::string& out, std::string& err
         ::close(fd);
         return ReadStatus::Failed;
     }
+    bool wait_for_writer = false;
     if (S_ISDIR(st.st_mode)) {
         error = path + ": is a folder, not a file";
         ::close(fd);
@@ -102,13 +104,9 @@ ReadStatus read_file(const std::string& path, std::string& out, std::string& err
             return ReadStatus::NotAFile;
         }
         if (S_ISFIFO(st.st_mode)) {
-            // Open again, waiting for the writer as a reader of a named pipe expects.
-            ::close(fd);
-            fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) {
-                error = path + ": " + why(errno);
-                return ReadStatus::Failed;
-            }
+            // Stay on this descriptor and wait in poll() for the writer: closing it to reopen
+            // would drop what a writer that came in between had already written.
+            wait_for_writer = true;
         } else if (!set_blocking(fd)) {
             error = path + ": " + why(errno);
             ::close(fd);
@@ -125,6 +123,18 @@ ReadStatus read_file(const std::string& path, std::string& out, std::string& err
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
+        // An empty pipe reads as its end when no writer holds it: before anything came that may
+        // mean the writer is still to open it, so wait in poll() for data or for it to leave.
+        if (wait_for_writer && ((n < 0 && errno == EAGAIN) || (n == 0 && out.empty()))) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR) {
+                error = path + ": " + why(errno);
+                ::close(fd);
+                return ReadStatus::Failed;
+            }
+            if (n == 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN)) break;
+            continue;
+        }
         if (n < 0) {
             error = path + ": " + why(errno);
             ::close(fd);

@@ -100,7 +100,8 @@ def world_scene(desc, parts):
         objs.append(controls)
     path = ms.out_path("scenes", scene.name + ".json")
     with open(path, "w") as f:
-        f.write(dumps({"name": scene.name, "objects": scene.objects}) + "\n")
+        f.write(dumps({"name": scene.name, "kill_height": ms.kill_height_below(scene.objects),
+                     "objects": scene.objects}) + "\n")
     print("wrote", path)
     return w.templates_used
 

@@ -67,6 +67,26 @@ TEST(FilesRead, ReadsAPipeWhenStreamsAreAllowed) {
     EXPECT_EQ(out, "0 press Jump\n");
 }
 
+// A writer that has come and gone before the reader looks (another reader kept the pipe's
+// contents) is still read, not waited for.
+TEST(FilesRead, ReadsWhatAWriterLeftInAPipe) {
+    testkit::TempDir dir("files-pipe-left");
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int keeper = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(keeper, 0);
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "0 press Jump\n", 13), 13);
+    ::close(fd);
+    std::string out, error;
+    ReadOptions options;
+    options.allow_streams = true;
+    EXPECT_EQ(read_file(pipe, out, error, options), ReadStatus::Ok) << error;
+    EXPECT_EQ(out, "0 press Jump\n");
+    ::close(keeper);
+}
+
 TEST(FilesWrite, ReplacesRegularFilesAndKeepsSpecialOnes) {
     testkit::TempDir dir("files-write");
     std::string error;
