@@ -17,6 +17,10 @@ constexpr float kArrowLife = 30, kArrowRootLife = 31;
 constexpr float kShurikenLife = 10, kShurikenRootLife = 11;
 constexpr float kEnemyArrowLife = 6;
 constexpr nt::Color kRedGlow{2, 0, 2, 1};
+constexpr int kCarriedLayer = 8; // what the hero carries
+constexpr float kSkin = 0.005f;  // a stopped projectile rests this far off the surface
+
+bool on_passing_layer(int layer) { return layer == 10 || layer == 13 || layer == 22; }
 
 nt::Transform& top_of(nt::Transform& t) {
     nt::Transform* p = &t;
@@ -44,6 +48,10 @@ NT_DESCRIBE(move, nt::Component) {
     NT_FIELD(Matros);
     NT_FIELD(target);
     NT_FIELD(VznikSipCamera);
+    NT_FIELD(impactEffect);
+    NT_FIELD(hitEffect);
+    NT_FIELD(spawnpoint);
+    NT_FIELD(radius);
     NT_STATE(odraz);
     NT_STATE(odrazFloat);
     NT_STATE(stop);
@@ -114,28 +122,121 @@ void move::on_frame() {
     step = speed * dt;
     nt::Transform& t = transform();
     nt::Transform& lt = lead->transform();
-    const nt::Vec3 to = lt.position() - t.position();
+    const nt::Vec3 from = t.position();
+    const nt::Vec3 to = lt.position() - from;
     const float d = glm::length(to);
-    if (d > 1e-5f) t.set_position(t.position() + to * (std::min(step, d) / d));
+    if (d > 1e-5f) t.set_position(from + to * (std::min(step, d) / d));
     lt.set_position(lt.position() + lt.forward() * (kLeaderSpeed * dt));
+    // The whole travel of this frame (an enemy arrow rides its leader point too).
+    if (sweep(from, t.position() - from)) return;
     const nt::Vec3 look = lt.position() - t.position();
     if (glm::length(look) > 1e-4f) t.set_rotation(nt::look_rotation(glm::normalize(look)));
 }
 
 // A shuriken goes where the camera looks, drifting sideways as its flags ask.
 void move::on_physics_step() {
-    if (!hvezdice || stop2) return;
+    if (!hvezdice || stop1) return;
     nt::RigidBody* b = rb.get();
-    const nt::Object* c = HlavniKamera.get();
-    if (!b || !c) return;
-    b->set_velocity(c->transform().forward() * speed);
+    if (!b) return;
     const float h = world().clock().fixed_step;
     nt::Transform& t = transform();
+    if (stop2) {
+        // Falling freely: still never through a wall.
+        nt::PhysicsSystem* phys = world().subsystem<nt::PhysicsSystem>();
+        const nt::Vec3 g = phys ? phys->gravity() : nt::Vec3(0, -9.81f, 0);
+        if (sweep(t.position(), (b->velocity() + g * h) * h) && !stop1 && stop2)
+            b->set_velocity(nt::Vec3(0));
+        return;
+    }
+    const nt::Object* c = HlavniKamera.get();
+    if (!c) return;
+    b->set_velocity(c->transform().forward() * speed);
     float side = 0;
     if (odraz) side += odrazFloat;
     if (leva) side -= OdchylkaLetu;
     if (prava) side += OdchylkaLetu;
-    if (side != 0) t.set_position(t.position() + t.right() * (side * h));
+    const nt::Vec3 from = t.position();
+    if (side != 0) t.set_position(from + t.right() * (side * h));
+    sweep(from, t.position() - from + b->velocity() * h);
+}
+
+bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
+    nt::World& w = world();
+    nt::PhysicsSystem* phys = w.subsystem<nt::PhysicsSystem>();
+    const float len = glm::length(delta);
+    if (!phys || len < 1e-6f) return false;
+    const nt::Vec3 dir = delta / len;
+    nt::LayerMask mask = nt::kAllLayers & ~(nt::layer_bit(10) | nt::layer_bit(13) | nt::layer_bit(22));
+    if (!enemy) mask &= ~nt::layer_bit(kCarriedLayer);
+    nt::CastFilter filter(mask);
+    if (nt::Object* s = shooter.get()) filter.ignore_body = s->get<nt::RigidBody>();
+    nt::Vec3 origin = from;
+    float left = len;
+    // Things a projectile flies through (enemy bodies) do not hide a wall behind them.
+    for (int pass = 0; pass < 4 && left > 0; ++pass) {
+        nt::RaycastHit hit;
+        if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) || !hit.object) return false;
+        if (stops_at(*hit.object)) {
+            const nt::Vec3 at = origin + dir * hit.distance + hit.normal * kSkin;
+            transform().set_position(at);
+            hit_solid(*hit.object, hit.point, hit.normal);
+            return true;
+        }
+        const float past = hit.distance + 2 * radius + kSkin;
+        origin += dir * past;
+        left -= past;
+    }
+    return false;
+}
+
+bool move::stops_at(const nt::Object& other) const {
+    if (other.has_tag("barb")) return false;
+    if (on_passing_layer(other.layer())) return false;
+    if (!enemy && other.layer() == kCarriedLayer) return false;
+    return true;
+}
+
+void move::on_collision_enter(const nt::Collision& c) {
+    if (!c.object) return;
+    const nt::Vec3 p = c.contacts.empty() ? transform().position() : c.contacts.front().point;
+    const nt::Vec3 n = c.contacts.empty() ? -transform().forward() : c.contacts.front().normal;
+    hit_solid(*c.object, p, n);
+}
+
+void move::hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& normal) {
+    if (!stops_at(other) || stop1 || (stop && !hvezdice)) return;
+    nt::World& w = world();
+    nt::RigidBody* b = rb.get();
+    stop = true;
+    if (!hvezdice) {
+        // It stays stuck where it hit.
+        if (b) b->set_kinematic(true);
+        if (!hitEffect.empty()) w.spawn(hitEffect.view(), point, nt::look_rotation(normal));
+        return;
+    }
+    if (counter <= 0) {
+        stop1 = true;
+        if (b) {
+            b->set_velocity(nt::Vec3(0));
+            b->set_kinematic(true);
+        }
+        if (!hitEffect.empty()) w.spawn(hitEffect.view(), point, nt::look_rotation(normal));
+        return;
+    }
+    // A bounce: it flies back against the camera's axis, drifting sideways.
+    const nt::Object* sp = spawnpoint.get();
+    if (!impactEffect.empty())
+        w.spawn(impactEffect.view(), sp ? sp->transform().position() : transform().position(), transform().rotation());
+    odraz = true;
+    odrazFloat = static_cast<float>(w.random().range(10, 49));
+    if (w.random().range(0, 1) == 0) odrazFloat = -odrazFloat;
+    --counter;
+    if (cas < 0.6f) cas *= 1.5f;
+    speed = -speed;
+    if (b) {
+        const nt::Object* c = HlavniKamera.get();
+        b->set_velocity(c && !stop2 ? c->transform().forward() * speed : glm::reflect(b->velocity(), normal));
+    }
 }
 
 void move::pade() {

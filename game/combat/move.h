@@ -7,10 +7,12 @@
 // Contacts, sticking and the follow camera join this class with the projectiles' rules.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "game/hero/hit_receivers.h"
 
 namespace nt {
 class RigidBody;
+struct Collision;
 }
 
 namespace game {
@@ -34,10 +36,15 @@ public:
     nt::ObjRef target;       // given by the hero at the shot
     nt::ObjRef VznikSipCamera;
     nt::ObjRef shooter;      // who shot it
+    nt::TemplateRef impactEffect{"Sparks"}; // spawned where a shuriken bounces
+    nt::TemplateRef hitEffect{"Dust"};      // spawned where a projectile sticks into a solid
+    nt::ObjRef spawnpoint;   // where the bounce spark appears (the shuriken itself when empty)
+    float radius = 0.03f;    // of the swept test along each step's travel
 
     void on_start() override;
     void on_frame() override;
     void on_physics_step() override;
+    void on_collision_enter(const nt::Collision& c) override;
 
     // HeroProjectile.
     void aim(nt::Object* aim_target, nt::Object* camera_spawn, nt::Object* by) override;
@@ -49,11 +56,20 @@ public:
 
     nt::Object* leader() const { return root.get(); }
 
+    // Whether a solid contact with `other` stops this projectile (tag and layer rules).
+    bool stops_at(const nt::Object& other) const;
+    // The projectile met a solid at `point` (surface normal `normal`).
+    void hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& normal);
+
 private:
     nt::ObjRef root;              // the arrow's leader point (the top of the template)
     nt::ObjRef HlavniKamera;      // the main camera's object
     nt::CompRef<nt::RigidBody> rb;
     float step = 0;
+
+    // Sweeps from `from` by `delta`; on a solid hit places the projectile at the contact and
+    // handles it. Returns whether it hit.
+    bool sweep(const nt::Vec3& from, const nt::Vec3& delta);
 };
 
 } // namespace game

@@ -1,0 +1,152 @@
+// Projectiles meeting solids: swept over each step's travel so a thin wall stops them at any
+// frame rate; arrows stick, shurikens bounce while they have bounces left.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/combat/move.h"
+#include "tests/testkit/testkit.h"
+
+namespace game {
+namespace {
+
+constexpr float kWallZ = 6.0f, kWallThickness = 0.1f;
+
+struct Range {
+    nt::World world{nt::testkit::quiet_config()};
+    nt::Object* wall = nullptr;
+    nt::Object* cam = nullptr;
+    explicit Range(int wall_layer = 0) {
+        world.add_subsystem<nt::PhysicsSystem>(world);
+        cam = &world.create_object("Main Camera");
+        cam->set_tag("MainCamera"); // looking along +z
+        wall = &world.create_object("Wall");
+        wall->set_layer(wall_layer);
+        wall->transform().set_position(nt::Vec3(0, 1.5f, kWallZ));
+        wall->add<nt::CollisionBox>().set_size(nt::Vec3(400, 3, kWallThickness));
+    }
+    void run(float dt, float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / dt + 0.5f); i < n; ++i) world.step(dt);
+    }
+    move& arrow() {
+        nt::Object& spawn = world.create_object("SipKamera");
+        spawn.transform().set_position(nt::Vec3(0, 1.5f, 0));
+        nt::Object& root = world.create_object("Arrow");
+        root.transform().set_position(nt::Vec3(0.2f, 1.4f, 0));
+        auto& m = world.create_object("ArrowBody", &root.transform()).add<move>();
+        m.speed = 45;
+        m.aim(nullptr, &spawn, nullptr);
+        return m;
+    }
+    move& shuriken(float speed) {
+        nt::Object& s = world.create_object("Shuriken");
+        s.transform().set_position(nt::Vec3(0, 1.5f, 0));
+        auto& b = s.add<nt::RigidBody>();
+        b.gravity_enabled = false;
+        s.add<nt::CollisionSphere>().trigger = true;
+        auto& m = s.add<move>();
+        m.hvezdice = true;
+        m.speed = speed;
+        return m;
+    }
+};
+
+constexpr float kFrameRates[] = {30, 60, 144, 240};
+
+TEST(CombatProjectileHits, AnArrowSticksInAThinWallAtEveryFrameRate) {
+    for (const float fps : kFrameRates) {
+        Range r;
+        move& m = r.arrow();
+        r.run(1 / fps, 1.5f);
+        const nt::Vec3 p = m.transform().position();
+        EXPECT_TRUE(m.stop) << fps << " fps";
+        EXPECT_LE(p.z, kWallZ - kWallThickness / 2) << fps << " fps: it never passes the wall";
+        EXPECT_GT(p.z, kWallZ - kWallThickness / 2 - 0.1f) << fps << " fps: it stops at the wall";
+        const nt::Vec3 stuck = p;
+        r.run(1 / fps, 0.5f);
+        EXPECT_EQ(m.transform().position(), stuck) << "it stays stuck";
+    }
+}
+
+TEST(CombatProjectileHits, AShurikenWithoutBouncesSticksAtItsFirstWallAtEveryFrameRate) {
+    for (const float fps : kFrameRates) {
+        Range r;
+        move& m = r.shuriken(60); // over a metre a physics step
+        r.run(1 / fps, 0.02f);
+        m.counter = 0;
+        r.run(1 / fps, 0.5f);
+        const nt::Vec3 p = m.transform().position();
+        EXPECT_TRUE(m.stop1) << fps << " fps";
+        EXPECT_LE(p.z, kWallZ - kWallThickness / 2) << fps << " fps";
+        EXPECT_GT(p.z, kWallZ - 0.4f) << fps << " fps";
+    }
+}
+
+TEST(CombatProjectileHits, AShurikenBouncesOncePerBounceLeftAndRaisesItsSpentFlight) {
+    // Two walls facing each other: each bounce sends it back along the camera's axis.
+    Range r;
+    nt::Object& back = r.world.create_object("BackWall");
+    back.transform().set_position(nt::Vec3(0, 1.5f, -1.0f));
+    back.add<nt::CollisionBox>().set_size(nt::Vec3(400, 3, kWallThickness));
+    move& m = r.shuriken(40);
+    r.world.step(1 / 60.0f);
+    m.counter = 3;
+    m.cas = 5; // powered all the way
+    const float speed = m.speed;
+    int bounces = 0;
+    for (int i = 0; i < 240 && !m.stop1; ++i) {
+        const int before = m.counter;
+        r.world.step(1 / 60.0f);
+        if (m.counter < before) {
+            ++bounces;
+            EXPECT_TRUE(m.odraz);
+            EXPECT_GE(std::abs(m.odrazFloat), 10);
+            EXPECT_LE(std::abs(m.odrazFloat), 49);
+        }
+        const float z = m.transform().position().z;
+        ASSERT_LT(z, kWallZ) << "never through the far wall";
+        ASSERT_GT(z, -1.0f) << "never through the back wall";
+    }
+    EXPECT_EQ(bounces, 3);
+    EXPECT_TRUE(m.stop1) << "sticks at the fourth wall";
+    EXPECT_FLOAT_EQ(m.speed, -speed) << "three bounces flip it an odd number of times";
+
+    // The flight left is raised by half when a bounce comes while it is under 0.6 s.
+    Range r2;
+    move& s = r2.shuriken(30);
+    r2.world.step(1 / 60.0f);
+    s.counter = 1;
+    s.cas = 0.5f;
+    s.hit_solid(*r2.wall, nt::Vec3(0, 1.5f, kWallZ), nt::Vec3(0, 0, -1));
+    EXPECT_FLOAT_EQ(s.cas, 0.75f);
+    EXPECT_EQ(s.counter, 0);
+    s.cas = 0.6f;
+    s.counter = 1;
+    s.hit_solid(*r2.wall, nt::Vec3(0, 1.5f, kWallZ), nt::Vec3(0, 0, -1));
+    EXPECT_FLOAT_EQ(s.cas, 0.6f) << "0.6 s or more is kept";
+}
+
+TEST(CombatProjectileHits, LayerRulesForTheHerosAndEnemyProjectiles) {
+    struct Case {
+        int layer;
+        bool enemy, stops;
+    };
+    for (const Case c : {Case{0, false, true}, Case{8, false, false}, Case{10, false, false}, Case{13, false, false},
+                         Case{22, false, false}, Case{0, true, true}, Case{8, true, true}, Case{10, true, false},
+                         Case{13, true, false}, Case{22, true, false}}) {
+        Range r(c.layer);
+        move& m = r.arrow();
+        m.enemy = c.enemy;
+        r.run(1 / 60.0f, 1.0f);
+        EXPECT_EQ(m.stop, c.stops) << "layer " << c.layer << (c.enemy ? " enemy" : " hero");
+        EXPECT_EQ(m.transform().position().z < kWallZ, c.stops) << "layer " << c.layer;
+    }
+    Range r;
+    r.wall->set_tag("barb");
+    move& m = r.arrow();
+    r.run(1 / 60.0f, 1.0f);
+    EXPECT_FALSE(m.stop) << "an enemy's body is no solid for it";
+}
+
+} // namespace
+} // namespace game
