@@ -4,6 +4,9 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
 #include "engine/render/model.h"
 #include "game/shared/pref_keys.h"
@@ -19,6 +22,20 @@ constexpr float kEnemyArrowLife = 6;
 constexpr nt::Color kRedGlow{2, 0, 2, 1};
 constexpr int kCarriedLayer = 8; // what the hero carries
 constexpr float kSkin = 0.005f;  // a stopped projectile rests this far off the surface
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Bones of an enemy an arrow sticks to.
+bool is_stick_bone(std::string_view n) {
+    return starts_with(n, "BarbarianP") || starts_with(n, "Hip") || starts_with(n, "MUMMY_") || starts_with(n, "ElfP");
+}
+
+void play_animation(nt::Object& o) {
+    if (auto* cp = o.get<nt::ClipPlayer>()) cp->play();
+    else if (auto* a = o.get<nt::Animator>()) a->set_enabled(true);
+}
+
+bool has_animation(const nt::Object& o) { return o.get<nt::ClipPlayer>() || o.get<nt::Animator>(); }
 
 bool on_passing_layer(int layer) { return layer == 10 || layer == 13 || layer == 22; }
 
@@ -52,6 +69,11 @@ NT_DESCRIBE(move, nt::Component) {
     NT_FIELD(hitEffect);
     NT_FIELD(spawnpoint);
     NT_FIELD(radius);
+    NT_FIELD(animace);
+    NT_FIELD(Klipy);
+    NT_STATE(zoomTest);
+    NT_STATE(done);
+    b.method("ZoomTestOn", &move::ZoomTestOn);
     NT_STATE(odraz);
     NT_STATE(odrazFloat);
     NT_STATE(stop);
@@ -95,6 +117,8 @@ void move::on_start() {
         if (&leader_point != &object()) transform().set_parent(nullptr, true);
         if (nt::Object* from = VznikSipCamera.get())
             leader_point.transform().set_position_and_rotation(from->transform().position(), from->transform().rotation());
+        zoomTest = true;
+        invoke("ZoomTestOn", 0.2f);
         w.destroy(object(), kArrowLife);
         if (&leader_point != &object()) w.destroy(leader_point, kArrowRootLife);
     }
@@ -168,21 +192,38 @@ bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
     const nt::Vec3 dir = delta / len;
     nt::LayerMask mask = nt::kAllLayers & ~(nt::layer_bit(10) | nt::layer_bit(13) | nt::layer_bit(22));
     if (!enemy) mask &= ~nt::layer_bit(kCarriedLayer);
-    nt::CastFilter filter(mask);
-    if (nt::Object* s = shooter.get()) filter.ignore_body = s->get<nt::RigidBody>();
+    nt::CastFilter filter(mask, nt::TriggerHits::Report);
+    filter.ignore_body = rb.get();
+    const nt::Object* own_top = root.get();
+    const nt::Object* shooter_top = shooter.get() ? &top_of(shooter.get()->transform()).object() : nullptr;
     nt::Vec3 origin = from;
     float left = len;
     // Things a projectile flies through (enemy bodies) do not hide a wall behind them.
     for (int pass = 0; pass < 4 && left > 0; ++pass) {
         nt::RaycastHit hit;
         if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) || !hit.object) return false;
-        if (stops_at(*hit.object)) {
+        const nt::Object* top = &top_of(hit.object->transform()).object();
+        const bool own = top == own_top || top == &object() || (shooter_top && top == shooter_top);
+        // An enemy's solid body counts as entering it.
+        nt::Object* barb = hit.object->has_tag("barb") ? hit.object
+                           : top->has_tag("barb")     ? &top_of(hit.object->transform()).object()
+                                                      : nullptr;
+        if (!own && ((hit.collider && hit.collider->is_trigger()) || barb)) {
+            const bool was_stuck = stop1;
+            hit_trigger(barb ? *barb : *hit.object);
+            if (stop1 && !was_stuck) {
+                transform().set_position(origin + dir * hit.distance);
+                return true;
+            }
+            if (stop && !hvezdice) return true;
+        } else if (!own && stops_at(*hit.object)) {
             const nt::Vec3 at = origin + dir * hit.distance + hit.normal * kSkin;
             transform().set_position(at);
             hit_solid(*hit.object, hit.point, hit.normal);
             return true;
         }
-        const float past = hit.distance + 2 * radius + kSkin;
+        filter.ignore_collider = hit.collider;
+        const float past = hit.distance + kSkin;
         origin += dir * past;
         left -= past;
     }
@@ -194,6 +235,77 @@ bool move::stops_at(const nt::Object& other) const {
     if (on_passing_layer(other.layer())) return false;
     if (!enemy && other.layer() == kCarriedLayer) return false;
     return true;
+}
+
+void move::on_trigger_enter(nt::Collider& other) { hit_trigger(other.object()); }
+
+void move::stop_animace() {
+    nt::Object* a = animace.get();
+    if (!a) return;
+    if (auto* cp = a->get<nt::ClipPlayer>()) cp->stop();
+    if (auto* an = a->get<nt::Animator>()) an->set_enabled(false);
+}
+
+void move::play(std::size_t clip) {
+    if (clip >= Klipy.size() || Klipy[clip].empty()) return;
+    if (auto* src = object().get<nt::AudioSource>()) src->play_one_shot(Klipy[clip]);
+}
+
+void move::hit_trigger(nt::Object& other) {
+    for (const nt::ObjRef& e : entered)
+        if (e.get() == &other) return;
+    entered[entered_next] = &other;
+    entered_next = (entered_next + 1) % 4;
+    nt::World& w = world();
+    // 1. a switch or a hanging trap: the projectile stays in it and works it
+    if (other.name() == "Switch" || other.has_tag("past")) {
+        transform().set_parent(&other.transform(), true);
+        other.set_name("SwitchDone");
+        nt::Object* anim = has_animation(other) || !other.transform().parent() ? &other
+                                                                                  : &other.transform().parent()->object();
+        play_animation(*anim);
+        if (auto* src = other.get<nt::AudioSource>()) src->play();
+        other.transform().parent() ? top_of(other.transform()).object().send_message("pridat")
+                                   : other.send_message("pridat");
+    }
+    // 2. a star target: one per projectile
+    if (starts_with(other.name(), "HVEZDA") && !done) {
+        done = true;
+        w.destroy(other);
+        if (nt::Object* hero = w.find_with_tag("Player")) hero->send_message("hvezdaSestrelena");
+    }
+    // 3. a barrel
+    if (other.has_tag("sud")) {
+        zoomTest = true;
+        if (!hvezdice) {
+            stop_animace();
+            stop = true;
+            if (nt::Object* r = root.get(); r && r != &object()) w.destroy(*r, 0.1f);
+            w.destroy(object(), 0.1f);
+        }
+    }
+    // 4. an enemy (not for enemy arrows)
+    if (other.has_tag("barb") && !enemy) {
+        if (hvezdice) {
+            stop_animace();
+            play(3);
+            invoke("stopInvoke", 0.01f);
+        }
+        zoomTest = true;
+        if (stop1) return;
+        for (nt::Collider* c : object().get_all_in_children<nt::Collider>(true))
+            if (dynamic_cast<nt::CollisionBox*>(c)) c->set_enabled(false);
+        stop1 = true;
+        stop = true;
+        stop_animace();
+        invoke("stopInvoke", 0.03f);
+        // Stick into the bone that was struck, else into the hips.
+        nt::Transform* into = &other.transform();
+        for (nt::Object* child : other.transform().children())
+            if (is_stick_bone(child->name())) into = &child->transform();
+        transform().set_parent(into, true);
+        if (HitReceiver* r = find_receiver<HitReceiver>(other)) r->Damage(static_cast<float>(damage));
+    }
 }
 
 void move::on_collision_enter(const nt::Collision& c) {

@@ -5,12 +5,16 @@
 // arrow chases its leader point, which runs along the view at 16 units a second; a shuriken
 // flies along the camera's forward axis and drops when its powered flight is spent).
 // Contacts, sticking and the follow camera join this class with the projectiles' rules.
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/hero/hit_receivers.h"
 
 namespace nt {
+class Collider;
 class RigidBody;
 struct Collision;
 }
@@ -40,11 +44,16 @@ public:
     nt::TemplateRef hitEffect{"Dust"};      // spawned where a projectile sticks into a solid
     nt::ObjRef spawnpoint;   // where the bounce spark appears (the shuriken itself when empty)
     float radius = 0.03f;    // of the swept test along each step's travel
+    nt::ObjRef animace;      // the projectile's own clip (spin or wobble), stopped on any hit
+    std::vector<std::string> Klipy; // 0: arrow in a solid; 0/1: shuriken in a solid; 3: shuriken in an enemy
+    bool zoomTest = false;
+    bool done = false;       // has shot down a star
 
     void on_start() override;
     void on_frame() override;
     void on_physics_step() override;
     void on_collision_enter(const nt::Collision& c) override;
+    void on_trigger_enter(nt::Collider& other) override;
 
     // HeroProjectile.
     void aim(nt::Object* aim_target, nt::Object* camera_spawn, nt::Object* by) override;
@@ -60,12 +69,20 @@ public:
     bool stops_at(const nt::Object& other) const;
     // The projectile met a solid at `point` (surface normal `normal`).
     void hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& normal);
+    // The projectile entered the trigger volume of `other` (a switch, star, barrel or enemy).
+    void hit_trigger(nt::Object& other);
+    void ZoomTestOn() { zoomTest = false; }
 
 private:
     nt::ObjRef root;              // the arrow's leader point (the top of the template)
     nt::ObjRef HlavniKamera;      // the main camera's object
     nt::CompRef<nt::RigidBody> rb;
     float step = 0;
+    nt::ObjRef entered[4];   // trigger objects already handled (swept and physics contacts meet them twice)
+    int entered_next = 0;
+
+    void stop_animace();
+    void play(std::size_t clip);
 
     // Sweeps from `from` by `delta`; on a solid hit places the projectile at the contact and
     // handles it. Returns whether it hit.

@@ -4,10 +4,23 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/core/describe.h"
 #include "game/combat/move.h"
+#include "game/combat/training_dummy.h"
 #include "tests/testkit/testkit.h"
 
 namespace game {
+
+// Counts the stars the hero is told he shot down.
+class StarProbe : public nt::Component {
+    NT_COMPONENT(StarProbe)
+public:
+    int stars = 0;
+    void hvezdaSestrelena() { ++stars; }
+};
+
+NT_DESCRIBE(StarProbe, nt::Component) { b.method("hvezdaSestrelena", &StarProbe::hvezdaSestrelena); }
+
 namespace {
 
 constexpr float kWallZ = 6.0f, kWallThickness = 0.1f;
@@ -144,8 +157,69 @@ TEST(CombatProjectileHits, LayerRulesForTheHerosAndEnemyProjectiles) {
     Range r;
     r.wall->set_tag("barb");
     move& m = r.arrow();
+    m.enemy = true;
     r.run(1 / 60.0f, 1.0f);
-    EXPECT_FALSE(m.stop) << "an enemy's body is no solid for it";
+    EXPECT_FALSE(m.stop) << "an enemy arrow flies through an enemy's body";
+    EXPECT_GT(m.transform().position().z, kWallZ);
+}
+
+nt::Object& trigger_box(nt::World& w, const char* name, float z, float size = 0.3f) {
+    nt::Object& o = w.create_object(name);
+    o.transform().set_position(nt::Vec3(0, 1.5f, z));
+    auto& box = o.add<nt::CollisionBox>();
+    box.set_size(nt::Vec3(size));
+    box.trigger = true;
+    return o;
+}
+
+TEST(CombatProjectileHits, AProjectileShootsDownOneStarAndFliesOn) {
+    for (const bool shuriken : {false, true}) {
+        Range r;
+        nt::Object& hero = r.world.create_object("Hero");
+        hero.set_tag("Player");
+        auto& probe = hero.add<StarProbe>();
+        trigger_box(r.world, "HVEZDA_1", 2.0f);
+        trigger_box(r.world, "HVEZDA_2", 3.5f);
+        move& m = shuriken ? r.shuriken(40) : r.arrow();
+        if (shuriken) {
+            r.world.step(1 / 60.0f);
+            m.counter = 0;
+            m.cas = 5;
+        }
+        r.run(1 / 144.0f, 1.0f);
+        EXPECT_EQ(probe.stars, 1) << (shuriken ? "shuriken" : "arrow");
+        EXPECT_TRUE(m.done);
+        EXPECT_EQ(r.world.find_by_name("HVEZDA_1"), nullptr) << "the first star in its path falls";
+        EXPECT_NE(r.world.find_by_name("HVEZDA_2"), nullptr) << "the second stays up";
+        EXPECT_TRUE(m.stop) << "it flew on to the wall";
+    }
+}
+
+TEST(CombatProjectileHits, AnArrowWorksASwitchAndSticksInADummyThatTakesItsDamage) {
+    Range r;
+    nt::Object& sw = trigger_box(r.world, "Switch", 3.0f);
+    move& m = r.arrow();
+    r.run(1 / 60.0f, 1.0f);
+    EXPECT_EQ(sw.name(), "SwitchDone");
+    EXPECT_EQ(m.transform().parent(), &sw.transform()) << "it stays in the switch";
+
+    Range d;
+    nt::Object& dummy = d.world.create_object("Dummy");
+    dummy.set_tag("barb");
+    dummy.transform().set_position(nt::Vec3(0, 0, 3));
+    auto& cap = dummy.add<nt::CollisionCapsule>();
+    cap.center = nt::Vec3(0, 1, 0);
+    auto& target = dummy.add<TrainingDummy>();
+    nt::Object& hip = d.world.create_object("Hips", &dummy.transform());
+    hip.transform().set_local_position(nt::Vec3(0, 1, 0));
+    move& a = d.arrow();
+    a.damage = 40;
+    d.run(1 / 240.0f, 1.0f);
+    EXPECT_TRUE(a.stop1);
+    EXPECT_LT(a.transform().position().z, 3.0f) << "stopped at the body, not behind it";
+    EXPECT_FLOAT_EQ(target.zivoty, target.maxZivoty - a.damage);
+    EXPECT_EQ(a.transform().parent(), &hip.transform()) << "stuck in the bone";
+    EXPECT_FALSE(a.enabled()) << "frozen by stopInvoke";
 }
 
 } // namespace
