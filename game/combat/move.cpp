@@ -8,7 +8,9 @@
 #include "engine/anim/clip_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/render/model.h"
+#include "engine/ui/picture.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 
@@ -71,7 +73,15 @@ NT_DESCRIBE(move, nt::Component) {
     NT_FIELD(radius);
     NT_FIELD(animace);
     NT_FIELD(Klipy);
+    NT_FIELD(Kamera);
+    NT_FIELD(layerMask);
+    NT_STATE(KameraZapnuta);
+    NT_STATE(KameraKonec);
+    NT_STATE(CrosHairBool);
+    NT_STATE(once);
     NT_STATE(zoomTest);
+    b.method("kameraNum", &move::kameraNum);
+    b.method("kameraKonec", &move::kameraKonec);
     NT_STATE(done);
     b.method("ZoomTestOn", &move::ZoomTestOn);
     NT_STATE(odraz);
@@ -102,6 +112,12 @@ void move::on_start() {
     }
     // 2.
     HlavniKamera = w.find_with_tag(tags::MainCamera);
+    if (nt::Object* ch = w.find_with_tag("CrosHair")) CrosHair = ch;
+    // 3. one throw in 24 is filmed, never in the combat tutorial
+    if (hvezdice && Kamera.get() && w.random().range(0, 23) == 0 && w.scene_name() != "0_Combat tutorial") {
+        invoke("kameraNum", 0.05f);
+        invoke("kameraKonec", 4);
+    }
     root = &top_of(transform()).object();
     // 4.
     counter = w.random().range(0, 3);
@@ -129,6 +145,7 @@ void move::on_start() {
 
 // An arrow chases its leader point, which runs along its own forward axis.
 void move::on_frame() {
+    skip_test();
     if (hvezdice) {
         if (stop1) return;
         cas -= world().clock().delta;
@@ -140,6 +157,7 @@ void move::on_frame() {
         return;
     }
     if (stop) return;
+    if (!zoomTest) aim_test();
     nt::Object* lead = root.get();
     if (!lead || lead == &object()) return;
     const float dt = world().clock().delta;
@@ -201,7 +219,11 @@ bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
     // Things a projectile flies through (enemy bodies) do not hide a wall behind them.
     for (int pass = 0; pass < 4 && left > 0; ++pass) {
         nt::RaycastHit hit;
-        if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) || !hit.object) return false;
+        // The centre line backs the sphere up: a sphere sweep can slip past a large thin box.
+        if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) &&
+            !phys->raycast(origin, dir, left, &hit, filter))
+            return false;
+        if (!hit.object) return false;
         const nt::Object* top = &top_of(hit.object->transform()).object();
         const bool own = top == own_top || top == &object() || (shooter_top && top == shooter_top);
         // An enemy's solid body counts as entering it.
@@ -279,6 +301,7 @@ void move::hit_trigger(nt::Object& other) {
         zoomTest = true;
         if (!hvezdice) {
             stop_animace();
+            if (KameraZapnuta && follow_active()) kameraNum();
             stop = true;
             if (nt::Object* r = root.get(); r && r != &object()) w.destroy(*r, 0.1f);
             w.destroy(object(), 0.1f);
@@ -292,6 +315,12 @@ void move::hit_trigger(nt::Object& other) {
             invoke("stopInvoke", 0.01f);
         }
         zoomTest = true;
+        cancel_invoke("kameraNum");
+        if (KameraZapnuta && follow_active() && !once) {
+            if (nt::Object* k = Kamera.get()) play_animation(*k);
+            invoke("kameraNum", 1);
+            once = true;
+        }
         if (stop1) return;
         for (nt::Collider* c : object().get_all_in_children<nt::Collider>(true))
             if (dynamic_cast<nt::CollisionBox*>(c)) c->set_enabled(false);
@@ -320,14 +349,31 @@ void move::hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& n
     nt::World& w = world();
     nt::RigidBody* b = rb.get();
     stop = true;
+    zoomTest = true;
     if (!hvezdice) {
+        stop_animace();
+        if (!other.has_tag("Player")) play(0);
+        cancel_invoke("kameraNum");
+        if (KameraZapnuta && follow_active()) {
+            play_follow_clip("OddaleniKamSip");
+            invoke("kameraNum", 0.5f);
+        }
         // It stays stuck where it hit.
         if (b) b->set_kinematic(true);
         if (!hitEffect.empty()) w.spawn(hitEffect.view(), point, nt::look_rotation(normal));
         return;
     }
+    play(world().random().range(0, 1));
     if (counter <= 0) {
         stop1 = true;
+        stop_animace();
+        if (KameraZapnuta) {
+            cancel_invoke("kameraNum");
+            if (follow_active()) {
+                play_follow_clip("OddaleniKamHvezdice");
+                invoke("kameraNum", 0.5f);
+            }
+        }
         if (b) {
             b->set_velocity(nt::Vec3(0));
             b->set_kinematic(true);
@@ -364,6 +410,96 @@ void move::stopInvoke() {
     stop = true;
     stop1 = true;
     if (nt::RigidBody* b = rb.get()) b->set_kinematic(true);
+}
+
+} // namespace game
+
+namespace game {
+
+bool move::follow_active() const {
+    const nt::Object* k = Kamera.get();
+    return k && k->active_self();
+}
+
+void move::main_camera_on(bool on) {
+    if (nt::Object* c = HlavniKamera.get())
+        if (auto* cam = c->get<nt::Camera>()) cam->set_enabled(on);
+    if (nt::Object* k = Kamera.get()) k->set_active(!on);
+}
+
+void move::play_follow_clip(const char* clip) {
+    nt::Object* k = Kamera.get();
+    if (!k) return;
+    if (auto* cp = k->get<nt::ClipPlayer>(); cp && cp->has_clip(clip)) {
+        cp->set_speed(clip, 2);
+        cp->play(clip);
+    }
+}
+
+void move::kameraNum() {
+    cancel_invoke("kameraNum");
+    nt::Picture* ch = CrosHair.get() ? CrosHair.get()->get<nt::Picture>() : nullptr;
+    if (follow_active()) {
+        if (CrosHairBool && ch) ch->set_enabled(true);
+        world().clock().time_scale = 1;
+        KameraZapnuta = false;
+        main_camera_on(true);
+    } else {
+        if (!Kamera.get()) return;
+        if (ch && ch->enabled()) {
+            ch->set_enabled(false);
+            CrosHairBool = true;
+        }
+        KameraZapnuta = true;
+        world().clock().time_scale = 0.4f;
+        main_camera_on(false);
+    }
+}
+
+void move::kameraKonec() {
+    world().clock().time_scale = 1;
+    cancel_invoke("kameraNum");
+    KameraZapnuta = false;
+    if (Kamera.get()) main_camera_on(true);
+}
+
+// The player skips the slow-motion shot.
+void move::skip_test() {
+    if (!KameraZapnuta || KameraKonec) return;
+    const nt::InputState& in = world().input();
+    if (!in.button_pressed(nt::hash_name("Attack")) && !in.button_pressed(nt::hash_name("weaponShuriken")) &&
+        in.axis(nt::hash_name("VerticalFreeLook")) <= 0)
+        return;
+    world().clock().time_scale = 1;
+    if (CrosHairBool)
+        if (nt::Picture* ch = CrosHair.get() ? CrosHair.get()->get<nt::Picture>() : nullptr) ch->set_enabled(true);
+    cancel_invoke("kameraNum");
+    KameraKonec = true;
+    KameraZapnuta = false;
+    main_camera_on(true);
+}
+
+// Once per arrow: when its line meets something while the bow is zoomed, one shot in three
+// is filmed.
+void move::aim_test() {
+    nt::PhysicsSystem* phys = world().subsystem<nt::PhysicsSystem>();
+    if (!phys) return;
+    nt::RaycastHit hit;
+    if (!phys->raycast(transform().position(), transform().forward(), 500, &hit, nt::CastFilter(static_cast<nt::LayerMask>(layerMask))) ||
+        !hit.object)
+        return;
+    const nt::Object* c = HlavniKamera.get();
+    const nt::Camera* cam = c ? c->get<nt::Camera>() : nullptr;
+    if (cam && cam->field_of_view < 60 && Kamera.get() && world().random().range(0, 2) == 0) {
+        invoke("kameraNum", 0.3f);
+        invoke("kameraKonec", 5);
+    }
+    zoomTest = true;
+}
+
+// A projectile removed while it films gives the time back.
+void move::on_destroy() {
+    if (KameraZapnuta) kameraKonec();
 }
 
 } // namespace game

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_types.h"
 #include "game/hero/hit_receivers.h"
 
 namespace nt {
@@ -48,6 +49,9 @@ public:
     std::vector<std::string> Klipy; // 0: arrow in a solid; 0/1: shuriken in a solid; 3: shuriken in an enemy
     bool zoomTest = false;
     bool done = false;       // has shot down a star
+    nt::ObjRef Kamera;       // the follow camera inside the template (may be absent)
+    int layerMask = -1;      // layers seen by the arrow's aim ray (bits; -1 all)
+    bool KameraZapnuta = false, KameraKonec = false, CrosHairBool = false, once = false;
 
     void on_start() override;
     void on_frame() override;
@@ -72,6 +76,11 @@ public:
     // The projectile entered the trigger volume of `other` (a switch, star, barrel or enemy).
     void hit_trigger(nt::Object& other);
     void ZoomTestOn() { zoomTest = false; }
+    // Toggles the follow camera (slow motion while it rides the projectile).
+    void kameraNum();
+    // Ends the follow camera.
+    void kameraKonec();
+    void on_destroy() override;
 
 private:
     nt::ObjRef root;              // the arrow's leader point (the top of the template)
@@ -81,7 +90,13 @@ private:
     nt::ObjRef entered[4];   // trigger objects already handled (swept and physics contacts meet them twice)
     int entered_next = 0;
 
+    nt::ObjRef CrosHair;
     void stop_animace();
+    void aim_test();
+    void skip_test();
+    bool follow_active() const;
+    void main_camera_on(bool on);
+    void play_follow_clip(const char* clip);
     void play(std::size_t clip);
 
     // Sweeps from `from` by `delta`; on a solid hit places the projectile at the contact and

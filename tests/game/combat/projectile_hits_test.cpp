@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/core/describe.h"
 #include "game/combat/move.h"
 #include "game/combat/training_dummy.h"
@@ -220,6 +221,112 @@ TEST(CombatProjectileHits, AnArrowWorksASwitchAndSticksInADummyThatTakesItsDamag
     EXPECT_FLOAT_EQ(target.zivoty, target.maxZivoty - a.damage);
     EXPECT_EQ(a.transform().parent(), &hip.transform()) << "stuck in the bone";
     EXPECT_FALSE(a.enabled()) << "frozen by stopInvoke";
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// A main camera and a projectile carrying a follow camera (off until it films).
+struct Filmed {
+    nt::World world{nt::testkit::quiet_config()};
+    nt::Camera* main = nullptr;
+    nt::Object* follow = nullptr;
+    explicit Filmed(const char* scene = "gym") {
+        world.set_current_scene(1, scene);
+        world.add_subsystem<nt::PhysicsSystem>(world);
+        nt::Object& cam = world.create_object("Main Camera");
+        cam.set_tag("MainCamera");
+        main = &cam.add<nt::Camera>();
+    }
+    move& shuriken() {
+        nt::Object& s = world.create_object("Shuriken");
+        s.add<nt::RigidBody>().gravity_enabled = false;
+        follow = &world.create_object("FollowCam", &s.transform());
+        follow->add<nt::Camera>();
+        follow->set_active(false);
+        auto& m = s.add<move>();
+        m.hvezdice = true;
+        m.speed = 10;
+        m.Kamera = follow;
+        return m;
+    }
+};
+
+TEST(CombatFollowCamera, EveryPathThatEndsItGivesTheTimeBack) {
+    enum class End { Toggle, Konec, Skip, Destroyed };
+    for (const End end : {End::Toggle, End::Konec, End::Skip, End::Destroyed}) {
+        Filmed f;
+        move& m = f.shuriken();
+        f.world.step(1 / 60.0f);
+        m.cancel_invoke();
+        m.kameraNum();
+        EXPECT_FLOAT_EQ(f.world.clock().time_scale, 0.4f);
+        EXPECT_TRUE(m.KameraZapnuta);
+        EXPECT_FALSE(f.main->enabled());
+        EXPECT_TRUE(f.follow->active_self());
+        switch (end) {
+        case End::Toggle: m.kameraNum(); break;
+        case End::Konec: m.kameraKonec(); break;
+        case End::Skip:
+            f.world.input().set_axis("VerticalFreeLook", 1);
+            f.world.step(1 / 60.0f);
+            EXPECT_TRUE(m.KameraKonec);
+            break;
+        case End::Destroyed:
+            f.world.destroy(m.object());
+            f.world.step(1 / 60.0f);
+            break;
+        }
+        EXPECT_FLOAT_EQ(f.world.clock().time_scale, 1.0f) << static_cast<int>(end);
+        if (end != End::Destroyed) {
+            EXPECT_FALSE(m.KameraZapnuta);
+            EXPECT_TRUE(f.main->enabled());
+            EXPECT_FALSE(f.follow->active_self());
+        }
+    }
+}
+
+TEST(CombatFollowCamera, OneThrowInTwentyFourIsFilmedButNeverInTheCombatTutorial) {
+    for (const char* scene : {"gym", "0_Combat tutorial"}) {
+        Filmed f(scene);
+        int filmed = 0;
+        for (int i = 0; i < 240; ++i) {
+            move& m = f.shuriken();
+            for (int k = 0; k < 4; ++k) f.world.step(1 / 30.0f);
+            filmed += m.KameraZapnuta ? 1 : 0;
+            m.kameraKonec();
+            f.world.destroy(m.object());
+        }
+        if (std::string(scene) == "gym") {
+            EXPECT_GT(filmed, 2) << "about ten in 240";
+            EXPECT_LT(filmed, 30);
+        } else {
+            EXPECT_EQ(filmed, 0);
+        }
+    }
+}
+
+TEST(CombatFollowCamera, TheArrowsAimTestWaitsAFifthOfASecondAndDecidesOnce) {
+    Range r;
+    move& m = r.arrow();
+    r.world.step(1 / 60.0f);
+    EXPECT_TRUE(m.zoomTest) << "suspended at the shot";
+    r.run(1 / 60.0f, 0.15f);
+    EXPECT_TRUE(m.zoomTest);
+    r.run(1 / 60.0f, 0.1f);
+    EXPECT_TRUE(m.zoomTest) << "the ray met the wall: decided";
+    // An arrow whose ray meets nothing keeps testing.
+    Range open;
+    open.wall->set_active(false);
+    move& a = open.arrow();
+    open.run(1 / 60.0f, 0.3f);
+    EXPECT_FALSE(a.zoomTest) << "still looking";
+    open.wall->set_active(true);
+    open.run(1 / 60.0f, 0.05f);
+    EXPECT_TRUE(a.zoomTest);
 }
 
 } // namespace
