@@ -89,6 +89,17 @@ TEST(CombatProjectileGym, AnArrowShootsDownAStarAndSticksInADummy) {
     EXPECT_TRUE(a->stop1) << "stuck in the dummy";
     EXPECT_LT(target->zivoty, target->maxZivoty);
     EXPECT_LT(glm::length(a->transform().position() - chest), 0.6f);
+
+    // An enemy's arrow keeps its damage and flies through the dummy.
+    const float health = target->zivoty;
+    move* e = shoot(w, "ArrowEnemy", chest + nt::Vec3(0, 0, -4), chest);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->enemy);
+    g.wait(0.5f);
+    EXPECT_EQ(e->damage, 10);
+    EXPECT_FALSE(e->stop1);
+    EXPECT_FLOAT_EQ(target->zivoty, health);
+    EXPECT_GT(e->transform().position().z, chest.z + 1) << "past the dummy";
 }
 
 } // namespace
