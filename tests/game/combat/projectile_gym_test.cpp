@@ -75,6 +75,8 @@ TEST(CombatProjectileGym, AnArrowShootsDownAStarAndSticksInADummy) {
     const nt::Vec3 at = star->transform().position();
     move* m = shoot(w, "Arrow", at + nt::Vec3(0, 0, -6), at);
     ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->Kamera.get(), nullptr) << "the arrow carries its follow camera";
+    EXPECT_FALSE(m->Kamera.get()->active_self()) << "off until it films";
     g.wait(1.0f);
     EXPECT_EQ(w.find_by_name("HVEZDA_1"), nullptr);
     EXPECT_EQ(hero->stars_collected(), stars + 1);
