@@ -5,12 +5,19 @@
 // arrow chases its leader point, which runs along the view at 16 units a second; a shuriken
 // flies along the camera's forward axis and drops when its powered flight is spent).
 // Contacts, sticking and the follow camera join this class with the projectiles' rules.
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/physics/physics_types.h"
 #include "game/hero/hit_receivers.h"
 
 namespace nt {
+class Collider;
 class RigidBody;
+struct Collision;
 }
 
 namespace game {
@@ -34,10 +41,23 @@ public:
     nt::ObjRef target;       // given by the hero at the shot
     nt::ObjRef VznikSipCamera;
     nt::ObjRef shooter;      // who shot it
+    nt::TemplateRef impactEffect{"Sparks"}; // spawned where a shuriken bounces
+    nt::TemplateRef hitEffect{"Dust"};      // spawned where a projectile sticks into a solid
+    nt::ObjRef spawnpoint;   // where the bounce spark appears (the shuriken itself when empty)
+    float radius = 0.03f;    // of the swept test along each step's travel
+    nt::ObjRef animace;      // the projectile's own clip (spin or wobble), stopped on any hit
+    std::vector<std::string> Klipy; // 0: arrow in a solid; 0/1: shuriken in a solid; 3: shuriken in an enemy
+    bool zoomTest = false;
+    bool done = false;       // has shot down a star
+    nt::ObjRef Kamera;       // the follow camera inside the template (may be absent)
+    int layerMask = -1;      // layers seen by the arrow's aim ray (bits; -1 all)
+    bool KameraZapnuta = false, KameraKonec = false, CrosHairBool = false, once = false;
 
     void on_start() override;
     void on_frame() override;
     void on_physics_step() override;
+    void on_collision_enter(const nt::Collision& c) override;
+    void on_trigger_enter(nt::Collider& other) override;
 
     // HeroProjectile.
     void aim(nt::Object* aim_target, nt::Object* camera_spawn, nt::Object* by) override;
@@ -49,11 +69,39 @@ public:
 
     nt::Object* leader() const { return root.get(); }
 
+    // Whether a solid contact with `other` stops this projectile (tag and layer rules).
+    bool stops_at(const nt::Object& other) const;
+    // The projectile met a solid at `point` (surface normal `normal`).
+    void hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& normal);
+    // The projectile entered the trigger volume of `other` (a switch, star, barrel or enemy).
+    void hit_trigger(nt::Object& other);
+    void ZoomTestOn() { zoomTest = false; }
+    // Toggles the follow camera (slow motion while it rides the projectile).
+    void kameraNum();
+    // Ends the follow camera.
+    void kameraKonec();
+    void on_destroy() override;
+
 private:
     nt::ObjRef root;              // the arrow's leader point (the top of the template)
     nt::ObjRef HlavniKamera;      // the main camera's object
     nt::CompRef<nt::RigidBody> rb;
     float step = 0;
+    nt::ObjRef entered[4];   // trigger objects already handled (swept and physics contacts meet them twice)
+    int entered_next = 0;
+
+    nt::ObjRef CrosHair;
+    void stop_animace();
+    void aim_test();
+    void skip_test();
+    bool follow_active() const;
+    void main_camera_on(bool on);
+    void play_follow_clip(const char* clip);
+    void play(std::size_t clip);
+
+    // Sweeps from `from` by `delta`; on a solid hit places the projectile at the contact and
+    // handles it. Returns whether it hit.
+    bool sweep(const nt::Vec3& from, const nt::Vec3& delta);
 };
 
 } // namespace game
