@@ -23,9 +23,9 @@ public:
 };
 
 NT_DESCRIBE(Barrel, Component) {
-    b.field("count", &Barrel::count);
-    b.field("weight", &Barrel::weight);
-    b.field("offset", &Barrel::offset);
+    NT_FIELD(count);
+    NT_FIELD(weight);
+    NT_FIELD(offset);
 }
 
 namespace {
