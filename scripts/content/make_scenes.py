@@ -402,9 +402,12 @@ def main_menu():
     stripe = s.obj("Stripe", [rect((0, 1), (62, -172), (240, 5), (0, 1)), picture(RED, "Rect")])
     side = s.obj("Shade", [rect((0, 0), (0, 0), (520, 0), (0, 0), anchor_max=(0, 1)),
                            picture("#0a0d1670", "Rect")])
-    # The hero of the backdrop stands with the main panel and leaves with it.
+    # The chosen hero of the backdrop stands with the main panel and leaves with it; by "postava":
+    # 0 the ninja, 1 the elder.
     ninja_3d = character(s, "MenuNinja", "ninja", (2.0, 0.2, -2.4), 205, "sword_idle")
-    main_panel = s.obj("MainPanel", None, [side, title, tagline, stripe, column] + small + [gold, ninja_3d])
+    elder_3d = character(s, "MenuElder", "ninja_elder", (2.0, 0.2, -2.4), 200, "idle", active=False)
+    main_panel = s.obj("MainPanel", [{"type": "ChosenHero", "shown": [ninja_3d["id"], elder_3d["id"]]}],
+                       [side, title, tagline, stripe, column] + small + [gold, ninja_3d, elder_3d])
     canvas_kids.append(main_panel)
 
     # 0: mission select
@@ -428,12 +431,22 @@ def main_menu():
                      [("cancel", "KEEP", [call(menu_id, "cancel")], SLATE),
                       ("reset", "RESET", [call(menu_id, "reset")], RED)])
 
-    # 3: hero choice
-    hero_choice = s.obj("HeroChoice", None, [
+    # 3: hero choice; the card of the hero in force wears a gold frame and a "CHOSEN" badge
+    def chosen_mark(name, x):
+        return s.obj(name, [rect((0.5, 0), (x, 32), (308, 100), (0.5, 0)), picture(GOLD, radius=21)], [
+            s.obj("Badge", [rect((0.5, 1), (0, 30), (150, 32), (0.5, 1)), picture(GOLD, radius=16)], [
+                s.obj("Check", [rect((0, 0.5), (14, 0), (18, 18), (0, 0.5)), picture(INK, "Check", thickness=3)]),
+                s.obj("Text", [rect((0, 0), (16, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                               label("CHOSEN", 17, INK, bold=True)])])], active=False)
+
+    elder_mark = chosen_mark("ElderChosen", -250)
+    ninja_mark = chosen_mark("NinjaChosen", 250)
+    hero_choice = s.obj("HeroChoice", [{"type": "ChosenHero", "shown": [ninja_mark["id"], elder_mark["id"]]}], [
         s.obj("Top", [rect((0, 1), (0, 0), (0, 130), (0.5, 1), anchor_max=(1, 1)), picture("#070a12b0", "Rect")]),
         s.obj("Heading", [rect((0.5, 1), (0, -30), (800, 56), (0.5, 1)),
                           label("CHOOSE YOUR HERO", 40, CREAM, bold=True, shadow=True)]),
         s.obj("Hint", [rect((0.5, 1), (0, -80), (800, 26), (0.5, 1)), label("Both fight with every weapon", 18, MUTED)]),
+        elder_mark, ninja_mark,
         s.obj("postava0", [rect((0.5, 0), (-250, 36), (300, 92), (0.5, 0)), picture("#161b28e0", radius=18),
                            button([call(menu_id, "postava0")])], [
             s.obj("Name", [rect((0.5, 1), (0, -10), (280, 40), (0.5, 1)), label("THE ELDER", 28, GOLD, bold=True)]),
