@@ -855,7 +855,7 @@ def mission_display():
                                         label("100", 26, CREAM, "MiddleLeft", bold=True, shadow=True)])),
     ], pivot=(0, 1)))
     xp_level = keep("xpLevel", s.obj("xpLevel", [rect((0, 0.5), (0, 0), (78, 30), (0, 0.5)), deco(
-        picture(GOLD, radius=12))], [s.obj("Text", [fill(), label("1 LVL", 17, INK, bold=True)])]))
+        picture(GOLD, radius=12))], [s.obj("Text", [fill(), label("LVL 1", 17, INK, bold=True)])]))
     # the level label is the text on the badge
     xp_level_text = xp_level["children"][0]
     xp_bar = keep("xpBar", s.obj("xpBar", [
