@@ -310,7 +310,7 @@ def menu_backdrop(s):
 
 # --- the main menu ------------------------------------------------------------------------
 
-def board_entry(s, n, world_colour, menu_id, x, y, w, h):
+def board_entry(s, n, world_colour, menu_id, x, y, w, h, refused_sound):
     stars_bg, stars = [], []
     for i in range(3):
         sx = (i - 1) * 30
@@ -330,19 +330,29 @@ def board_entry(s, n, world_colour, menu_id, x, y, w, h):
     time_label = s.obj("cas", [rect((1, 1), (-10, -10), (70, 22), (1, 1)), label("0:00", 15, "#f6efe0d0", "MiddleRight")])
     face = s.obj("Shine", [rect((0, 1), (0, 0), (0, h * 0.45), (0.5, 1), anchor_max=(1, 1)),
                            picture("#ffffff14", radius=12)])
+    entry_id = s.ids.take()
+    # A tap on a locked entry shakes it and knocks.
+    press = button([call(menu_id, "a%d" % n)], disabled="#7d8088e8")
+    press["on_refused"] = [call(entry_id, "play", component="WidgetShake"),
+                           call(refused_sound, "play", component="AudioSource")]
     comps = [
         rect((0, 1), (x, y), (w, h), (0, 1)),
         picture(world_colour, radius=14),
-        button([call(menu_id, "a%d" % n)], disabled="#7d8088e8"),
+        press,
         {"type": "WidgetEffect", "enabled": False, "kind": "Highlight", "period": 0.9, "strength": 0.12},
+        {"type": "WidgetShake", "duration": 0.35, "amplitude": 9, "shakes": 3},
         {"type": "setStars", "level": n, "hvezdy": star_ids, "text": time_label["id"], "cislovka": number["id"],
          "zamek": lock["id"]},
     ]
-    return s.obj(str(n), comps, [face, number, lock, time_label] + stars_bg + stars)
+    entry = s.obj(str(n), comps, [face, number, lock, time_label] + stars_bg + stars)
+    entry["id"] = entry_id
+    return entry
 
 
 def mission_board(s, menu_id, target_method="a", with_back=True):
-    rows = []
+    refused = s.obj("RefusedSound", [{"type": "AudioSource", "clip": "ui_denied", "play_on_start": False,
+                                      "volume": 0.8}])
+    rows = [refused]
     w, h, gap = 128, 92, 12
     left = 190
     top = -116
@@ -351,7 +361,7 @@ def mission_board(s, menu_id, target_method="a", with_back=True):
         rows.append(s.obj("World%d" % (r + 1), [rect((0, 1), (24, y), (left - 36, h), (0, 1)),
                                                  label(title, 20, GOLD, "MiddleRight", bold=True, shadow=True)]))
         for i, n in enumerate(range(first, last + 1)):
-            rows.append(board_entry(s, n, colour, menu_id, left + i * (w + gap), y, w, h))
+            rows.append(board_entry(s, n, colour, menu_id, left + i * (w + gap), y, w, h, refused["id"]))
     return rows
 
 
