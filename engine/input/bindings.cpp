@@ -137,6 +137,58 @@ void BindingTable::evaluate(const DeviceSnapshot& devices, BindingOutput& out) c
     for (auto& a : out.axes) a.value = std::clamp(a.value, -1.0f, 1.0f);
 }
 
+std::string_view key_caption(Key key) {
+    switch (key) {
+    case Key::Return: return "Enter";
+    case Key::Escape: return "Esc";
+    case Key::LeftShift: case Key::RightShift: return "Shift";
+    case Key::LeftCtrl: case Key::RightCtrl: return "Ctrl";
+    case Key::LeftAlt: return "Alt";
+    case Key::Backspace: return "Bksp";
+    default: return key_name(key);
+    }
+}
+
+std::string_view pad_button_caption(PadButton b) {
+    switch (b) {
+    case PadButton::LeftShoulder: return "LB";
+    case PadButton::RightShoulder: return "RB";
+    case PadButton::LeftStick: return "L3";
+    case PadButton::RightStick: return "R3";
+    case PadButton::DpadUp: case PadButton::DpadDown: case PadButton::DpadLeft: case PadButton::DpadRight:
+        return "D-pad";
+    default: return pad_button_name(b);
+    }
+}
+
+std::string_view pad_axis_caption(PadAxis a) {
+    switch (a) {
+    case PadAxis::LeftTrigger: return "LT";
+    case PadAxis::RightTrigger: return "RT";
+    case PadAxis::LeftX: case PadAxis::LeftY: return "L-stick";
+    case PadAxis::RightX: case PadAxis::RightY: return "R-stick";
+    default: return pad_axis_name(a);
+    }
+}
+
+std::string BindingTable::caption(std::string_view control, bool pad) const {
+    for (const Binding& b : bindings_) {
+        if (b.to == Binding::To::Key || b.control != control) continue;
+        switch (b.from) {
+        case Binding::From::Key:
+            if (!pad) return std::string(key_caption(static_cast<Key>(b.code)));
+            break;
+        case Binding::From::PadButton:
+            if (pad) return std::string(pad_button_caption(static_cast<PadButton>(b.code)));
+            break;
+        case Binding::From::PadAxis:
+            if (pad) return std::string(pad_axis_caption(static_cast<PadAxis>(b.code)));
+            break;
+        }
+    }
+    return {};
+}
+
 std::string BindingTable::markdown() const {
     // Rows by control, in the order the controls first appear.
     std::vector<std::string> order;

@@ -109,6 +109,49 @@ TEST(InputControls, TouchButtonPressedForExactlyOneFrameAndHeldWithTheFinger) {
     EXPECT_FALSE(w.last().held);
 }
 
+// Buttons print their key beside the icon while the keyboard was used last, their pad button
+// while the gamepad was, and nothing once a finger or the mouse goes down again.
+TEST(InputControls, ButtonsCaptionTheDeviceUsedLast) {
+    ControlsWorld w;
+    BindingTable table;
+    table.bind_key(Key::Space, "Jump");
+    table.bind_pad_button(PadButton::A, "Jump");
+    table.bind_key(Key::Return, "Next");
+    table.bind_pad_axis_button(PadAxis::RightTrigger, "Next", 1);
+    table.bind_key(Key::F, "Attack"); // no pad button: no caption for the pad
+    w.input.set_bindings(std::move(table));
+    w.button("Jump", Vec2(1100, 150), 100).icon = "Arrow";
+    w.button("Next", Vec2(900, 150), 100).icon = "Arrow";
+    w.button("Attack", Vec2(700, 150), 100).icon = "Arrow";
+    auto painted = [&] {
+        RecordingPainter p;
+        w.ui.paint(p);
+        return p.texts;
+    };
+    using Texts = std::vector<std::string>;
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Pointer);
+    EXPECT_EQ(painted(), Texts{});
+
+    w.devices.hold(Key::W, true); // any key, bound or not
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Keyboard);
+    EXPECT_EQ(painted(), (Texts{"Space", "Enter", "F"}));
+
+    w.devices.state.pad_axes[static_cast<std::size_t>(PadAxis::RightTrigger)] = 0.8f;
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Gamepad);
+    EXPECT_EQ(painted(), (Texts{"A", "RT"}));
+    // Holding the key does not take the captions back; a new press does.
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Gamepad);
+
+    w.fingers.down(1, UiWorld::screen(Vec2(200, 600)));
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Pointer);
+    EXPECT_EQ(painted(), Texts{});
+}
+
 TEST(InputControls, HiddenControlsNeitherShowNorFire) {
     ControlsWorld w;
     w.probe.control = "Attack";
