@@ -189,7 +189,7 @@ std::string BindingTable::caption(std::string_view control, bool pad) const {
     return {};
 }
 
-std::string BindingTable::markdown() const {
+std::vector<BindingTable::Row> BindingTable::rows() const {
     // Rows by control, in the order the controls first appear.
     std::vector<std::string> order;
     std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> rows;
@@ -222,11 +222,17 @@ std::string BindingTable::markdown() const {
         for (const auto& e : v) s += (s.empty() ? "" : ", ") + e;
         return s;
     };
-    std::string md = "| control | keyboard | gamepad |\n|---|---|---|\n";
+    std::vector<Row> out;
     for (const auto& name : order) {
         const auto& row = rows[name];
-        md += "| " + name + " | " + join(row.first) + " | " + join(row.second) + " |\n";
+        out.push_back(Row{name, join(row.first), join(row.second)});
     }
+    return out;
+}
+
+std::string BindingTable::markdown() const {
+    std::string md = "| control | keyboard | gamepad |\n|---|---|---|\n";
+    for (const Row& r : rows()) md += "| " + r.control + " | " + r.keyboard + " | " + r.gamepad + " |\n";
     return md;
 }
 

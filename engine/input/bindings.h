@@ -82,7 +82,13 @@ public:
     // too. Keys held together on one axis add up (A and D together give 0).
     void evaluate(const DeviceSnapshot& devices, BindingOutput& out) const;
 
-    // The table as Markdown, one row per control.
+    // One row per control (and per key a pad button stands for), in the order they first
+    // appear: its keys and its gamepad sources, each list joined with ", " ("-" when empty).
+    struct Row {
+        std::string control, keyboard, gamepad;
+    };
+    std::vector<Row> rows() const;
+    // The rows as a Markdown table.
     std::string markdown() const;
 
     // The short name printed beside an on-screen control: its first key ("Space", "F"), or

@@ -125,7 +125,7 @@ bool HeroCamera::find_rig() {
     if (rigObj == &object()) rigObj = camObj;
     if (rigObj->transform().is_child_of(transform())) {
         rigObj->transform().set_parent(nullptr, true);
-        w.log().write("HeroCamera: camera rig ", rigObj->name(), " taken out of the hero to move on its own");
+        w.log().info("HeroCamera: camera rig ", rigObj->name(), " taken out of the hero to move on its own");
     }
     cam = nt::ObjRef(rigObj);
     return true;

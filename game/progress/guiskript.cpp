@@ -197,8 +197,8 @@ void guiskript::on_create() {
     const float horizontal = setting(w, keys::HorizontalFreeLook);
     if (nt::Slider* s = VerticalFreeLook.get()) s->set_value(vertical);
     if (nt::Slider* s = HorizontalFreeLook.get()) s->set_value(horizontal);
-    w.log().write("VerticalFreeLook ", vertical);
-    w.log().write("HorizontalFreeLook ", horizontal);
+    w.log().info("VerticalFreeLook ", vertical);
+    w.log().info("HorizontalFreeLook ", horizontal);
     if (nt::Slider* s = sightOfview.get()) s->set_value(setting(w, keys::dohled));
     apply_view_distance(setting(w, keys::dohled));
 
