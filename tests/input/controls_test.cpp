@@ -217,6 +217,43 @@ TEST(InputControls, HiddenControlsNeitherShowNorFire) {
     EXPECT_FALSE(w.last().held);
 }
 
+// The look axes reach the range the camera's rates are made for (1 for a full input): the
+// game's own table gives a full right stick 1, and a brisk drag over the look pad, a thousand
+// canvas units a second, about 1 in every frame.
+TEST(InputControls, AFullStickAndABriskDragGiveAFullLookInput) {
+    ControlsWorld w;
+    BindingTable table;
+    std::string error;
+    ASSERT_TRUE(load_binding_table(std::string(NT_SOURCE_DIR) + "/content/bindings.json", table, error)) << error;
+    w.input.set_bindings(std::move(table));
+    auto& pad = w.pad(Vec2(900, 360), Vec2(700, 600));
+    const NameId look_x = hash_name("HorizontalFreeLook"), look_y = hash_name("VerticalFreeLook");
+    w.frame();
+
+    w.devices.state.pad_axes[static_cast<std::size_t>(PadAxis::RightX)] = 1.0f;
+    w.devices.state.pad_axes[static_cast<std::size_t>(PadAxis::RightY)] = -1.0f; // pushed up
+    w.frame();
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_x), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_y), 1.0f);
+    w.devices.state.pad_axes = {};
+    w.frame();
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_x), 0.0f);
+
+    Vec2 at(700, 360);
+    w.fingers.down(0, UiWorld::screen(at));
+    w.frame();
+    for (int i = 0; i < 20; ++i) {
+        at.x += 1000.0f / 60.0f;
+        w.fingers.move(0, UiWorld::screen(at));
+        w.frame();
+        EXPECT_NEAR(w.world.input().axis(look_x), 1.0f, 0.05f) << i;
+    }
+    EXPECT_NEAR(pad.value.x, 1.0f, 0.05f);
+    w.fingers.up(0, UiWorld::screen(at));
+    w.frame();
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_x), 0.0f);
+}
+
 TEST(InputControls, SwipeInLetsTheAttackFingerLook) {
     ControlsWorld w;
     w.probe.control = "Attack";
