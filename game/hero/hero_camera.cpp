@@ -86,6 +86,8 @@ NT_DESCRIBE(HeroCamera, nt::Component) {
     NT_STATE(curDist);
     NT_STATE(fastRot);
     NT_STATE(speedRotNinja);
+    b.state("lift", &HeroCamera::lift_);
+    b.state("heroHidden", &HeroCamera::hero_hidden_);
 }
 
 bool HeroCamera::myApproximation(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
@@ -255,8 +257,11 @@ void HeroCamera::place_behind(bool orbit) {
         ySpeed = c && c->BowAttackBool ? kPitchSpeedAiming : kPitchSpeed;
     }
 
-    // 7.
-    rigT.set_position_and_rotation(position, rotation);
+    // 7., where the room behind the hero allows
+    nt::Vec3 placed = position;
+    nt::Quat turned = rotation;
+    make_room(placed, turned);
+    rigT.set_position_and_rotation(placed, turned);
 }
 
 nt::Vec3 HeroCamera::head_position() const {
