@@ -341,7 +341,7 @@ void SelectorManager::Purchase() {
             w.log().write("SelectorManager: ", key, " is ", stock, "; no room for ", kAmmunitionPack, " more");
             return;
         }
-        w.log().write("Purchase ", c->object().name(), " for ", c->value, " gold");
+        w.log().info("Purchase ", c->object().name(), " for ", c->value, " gold");
         w.store().set_int(key, stock + kAmmunitionPack);
         c->ItemData = w.store().get_int(key);
     } else if (std::vector<int>* owned = gm->ownership(vyber)) {
