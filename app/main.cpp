@@ -56,7 +56,10 @@ int main(int argc, char** argv) {
     if (!app::parse_options(std::vector<std::string>(argv + 1, argv + argc), options, error))
         return fail(error + "\n" + app::usage());
     if (options.help) {
-        std::fputs(app::usage(), stdout);
+        BindingTable bindings;
+        std::string problem;
+        if (!load_binding_table(content_dir() + "/bindings.json", bindings, problem)) problem = "not loaded: " + problem;
+        std::fputs(app::help_text(bindings.rows(), problem).c_str(), stdout);
         return 0;
     }
     if (!is_safe_content_name(options.scene))
@@ -89,7 +92,9 @@ int main(int argc, char** argv) {
         if (!recorder.ok()) return fail("cannot write the recording " + options.record);
     }
 
-    if (options.level) world.store().set_int("level", *options.level);
+    std::string note;
+    app::prepare_store(world, options, note);
+    if (!note.empty()) std::fprintf(stderr, "ninja-trail: %s\n", note.c_str());
     if (!scenes.load_now(options.scene)) return fail("scene '" + options.scene + "' could not be loaded");
 
     const float fixed_delta = 1.0f / static_cast<float>(options.fps);

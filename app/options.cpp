@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace nt::app {
@@ -8,6 +9,107 @@ const char* usage() {
     return "usage: ninja-trail [--scene NAME] [--level N] [--headless] [--frames N] [--fps N]\n"
            "                   [--replay FILE] [--record FILE] [--prefs DIR] [--seed N]\n"
            "                   [--dump-state FILE] [--screenshot FILE] [--window WxH] [--fullscreen]\n";
+}
+
+namespace {
+
+struct Line {
+    const char* left;
+    const char* right;
+};
+
+constexpr Line kFlags[] = {
+    {"--scene NAME", "start in that scene instead of \"mainMenu\" (names only, no paths), e.g. gym"},
+    {"--level N", "store \"level\" = N first: --scene 1_les --level 3 plays mission 3 (1 to 30)"},
+    {"--headless", "no window, no audio device; fixed time steps"},
+    {"--frames N", "stop after N frames (windowed too)"},
+    {"--fps N", "frame rate of headless runs and replays (default 60)"},
+    {"--replay FILE", "feed recorded input; the run uses fixed steps"},
+    {"--record FILE", "write the player's input in the replay format"},
+    {"--prefs DIR", "keep the store, log and screenshots in DIR"},
+    {"--seed N", "seed of the random numbers (default 1)"},
+    {"--dump-state FILE", "write the world as JSON at exit"},
+    {"--screenshot FILE", "save a PNG of the last frame into the screenshots folder (windowed)"},
+    {"--window WxH", "window size (default 1280x720)"},
+    {"--fullscreen", "fullscreen window"},
+    {"-h, --help", "show this help and exit"},
+};
+
+// What each control of the binding table does.
+constexpr Line kControlMeanings[] = {
+    {"Vertical", "run forward / back"},
+    {"Horizontal", "step left / right"},
+    {"HorizontalFreeLook", "look left / right"},
+    {"VerticalFreeLook", "look up / down"},
+    {"Up", "move forward; in a fight, evade"},
+    {"Down", "move back; in a fight, evade"},
+    {"Left", "move left; in a fight, evade"},
+    {"Right", "move right; in a fight, evade"},
+    {"Jump", "jump, wall-run jump, let go of a wall"},
+    {"Attack", "strike; hold to draw the bow, let go to shoot"},
+    {"Kick", "kick"},
+    {"Weapon", "draw or put away the blade"},
+    {"WeaponLuk", "draw or put away the bow"},
+    {"weaponShuriken", "throw a shuriken"},
+    {"weaponShurikenTutorial", "throw a shuriken (training)"},
+    {"Climb", "climb; stand up after a fall"},
+    {"PushButton", "push or pull a block, work a switch"},
+    {"Next", "next tutorial page"},
+    {"key Escape", "pause / back"},
+};
+
+std::string_view meaning_of(std::string_view control) {
+    for (const Line& l : kControlMeanings)
+        if (control == l.left) return l.right;
+    return "";
+}
+
+constexpr Line kDirectKeys[] = {
+    {"W A S D", "move; a double tap evades"},
+    {"Left Shift / V", "sprint / sneak"},
+    {"H, J, K", "dance"},
+    {"Z", "fly (debug)"},
+    {"E", "operate a lever"},
+    {"G or Space", "screenshot"},
+    {"Escape", "pause / back; quits from the main menu"},
+    {"F11 / F1", "fullscreen / developer overlay"},
+    {"mouse", "drag on the right half of the screen to look; press the on-screen buttons to act"},
+};
+
+void column(std::string& out, std::string_view left, std::size_t width, std::string_view right) {
+    out += "  ";
+    out += left;
+    out.append(left.size() < width ? width - left.size() : 1, ' ');
+    out += right;
+    out += '\n';
+}
+
+} // namespace
+
+std::string help_text(const std::vector<BindingTable::Row>& bindings, const std::string& bindings_problem) {
+    std::string out = usage();
+    out += "\nOptions:\n";
+    for (const Line& l : kFlags) column(out, l.left, 20, l.right);
+    out += "\nControls (content/bindings.json; keyboard, then gamepad):\n";
+    if (!bindings_problem.empty()) out += "  " + bindings_problem + "\n";
+    std::size_t width = 0, meanings = 0, keys = 0;
+    for (const auto& r : bindings) {
+        width = std::max(width, r.control.size() + 2);
+        meanings = std::max(meanings, meaning_of(r.control).size() + 2);
+        keys = std::max(keys, r.keyboard.size() + 2);
+    }
+    for (const auto& r : bindings) {
+        const std::string_view meaning = meaning_of(r.control);
+        std::string right(meaning);
+        right.append(meanings - meaning.size(), ' ');
+        right += r.keyboard;
+        right.append(keys - r.keyboard.size(), ' ');
+        right += r.gamepad;
+        column(out, r.control, width, right);
+    }
+    out += "\nKeys the game reads itself:\n";
+    for (const Line& l : kDirectKeys) column(out, l.left, 20, l.right);
+    return out;
 }
 
 template <class T>

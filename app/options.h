@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/bindings.h"
+
 namespace nt::app {
 
 struct Options {
@@ -26,6 +28,10 @@ struct Options {
 
 // Parses argv; on a bad flag returns false with a one-line `error`.
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
+// The synopsis line.
 const char* usage();
+// --help: the synopsis, every flag with its meaning, and the controls: the rows of the binding
+// table (or `bindings_problem` when it did not load) and the keys the game reads itself.
+std::string help_text(const std::vector<BindingTable::Row>& bindings, const std::string& bindings_problem);
 
 } // namespace nt::app

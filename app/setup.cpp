@@ -62,6 +62,12 @@ bool add_subsystems(World& world, const Options& options, const ComponentRegistr
     return true;
 }
 
+void prepare_store(World& world, const Options& options, std::string& note) {
+    if (options.scene != "mainMenu" && seed_fresh_store(world))
+        world.log().info("A fresh store: the first-run values are written");
+    if (options.level) world.store().set_int("level", start_mission(*options.level, note));
+}
+
 std::vector<DumpSection> dump_sections() {
     return {[](World& world, nlohmann::json& out) { dump_widgets(world, out); }};
 }
@@ -81,10 +87,10 @@ bool save_screenshot(World& world, const std::string& screenshots_dir, const std
     std::filesystem::create_directories(screenshots_dir, ec);
     const std::string path = screenshots_dir + "/" + file;
     if (!render->save_screenshot(path)) {
-        world.log().write("Could not write the screenshot ", path);
+        world.log().error("Could not write the screenshot ", path);
         return false;
     }
-    world.log().write("Screenshot saved to ", path);
+    world.log().info("Screenshot saved to ", path);
     return true;
 }
 

@@ -17,6 +17,11 @@ void register_all_components(ComponentRegistry& registry);
 // cannot be opened.
 bool add_subsystems(World& world, const Options& options, const ComponentRegistry& registry, std::string& error);
 
+// The store before the first scene: a run that starts away from the main menu on an empty
+// store gets the first-run values the menu would seed; --level is stored, a value that is no
+// mission falling back to mission 1 with `note` saying so.
+void prepare_store(World& world, const Options& options, std::string& note);
+
 // Extra sections of the state dump (widgets).
 std::vector<DumpSection> dump_sections();
 

@@ -1,5 +1,6 @@
 #include "game/register_game.h"
 
+#include "engine/core/world.h"
 #include "engine/data/component_registry.h"
 #include "game/armoury/register_armoury.h"
 #include "game/combat/combat_content.h"
@@ -10,6 +11,7 @@
 #include "game/progress/register_progress.h"
 #include "game/shared/game_names.h"
 #include "game/shared/register_shared.h"
+#include "game/shared/pref_keys.h"
 #include "game/shared/shared_content.h"
 
 void register_game_components(nt::ComponentRegistry& registry) {
@@ -30,3 +32,16 @@ void install_game_content(nt::World& world) {
 }
 
 std::span<const std::string_view> game_control_names() { return game::controls::names; }
+
+bool seed_fresh_store(nt::World& world) {
+    if (!world.store().empty()) return false;
+    game::seed_first_run_values(world);
+    return true;
+}
+
+int start_mission(int requested, std::string& note) {
+    if (requested >= 1 && requested <= game::kMissionCount) return requested;
+    note = "--level " + std::to_string(requested) + " is not a mission (1 to " + std::to_string(game::kMissionCount) +
+           "); playing mission 1";
+    return 1;
+}

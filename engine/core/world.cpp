@@ -10,7 +10,7 @@ namespace nt {
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
     log_.set_echo_to_stderr(config_.log_to_stderr);
     if (!config_.log_path.empty() && !log_.open_file(config_.log_path))
-        log_.write("Cannot open log file ", config_.log_path);
+        log_.error("Cannot open log file ", config_.log_path);
     store_ = std::make_unique<PreferenceStore>(config_.store_path);
     std::vector<std::string> report;
     store_->load(&report);

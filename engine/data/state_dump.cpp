@@ -56,17 +56,17 @@ bool write_state_dump(World& world, const std::string& path, const std::vector<D
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            world.log().write("Cannot write the state dump to ", path);
+            world.log().error("Cannot write the state dump to ", path);
             return false;
         }
         out << dump.dump(1) << "\n";
         if (!out.good()) {
-            world.log().write("Cannot write the state dump to ", path);
+            world.log().error("Cannot write the state dump to ", path);
             return false;
         }
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        world.log().write("Cannot write the state dump to ", path);
+        world.log().error("Cannot write the state dump to ", path);
         return false;
     }
     return true;

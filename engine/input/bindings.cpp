@@ -137,7 +137,59 @@ void BindingTable::evaluate(const DeviceSnapshot& devices, BindingOutput& out) c
     for (auto& a : out.axes) a.value = std::clamp(a.value, -1.0f, 1.0f);
 }
 
-std::string BindingTable::markdown() const {
+std::string_view key_caption(Key key) {
+    switch (key) {
+    case Key::Return: return "Enter";
+    case Key::Escape: return "Esc";
+    case Key::LeftShift: case Key::RightShift: return "Shift";
+    case Key::LeftCtrl: case Key::RightCtrl: return "Ctrl";
+    case Key::LeftAlt: return "Alt";
+    case Key::Backspace: return "Bksp";
+    default: return key_name(key);
+    }
+}
+
+std::string_view pad_button_caption(PadButton b) {
+    switch (b) {
+    case PadButton::LeftShoulder: return "LB";
+    case PadButton::RightShoulder: return "RB";
+    case PadButton::LeftStick: return "L3";
+    case PadButton::RightStick: return "R3";
+    case PadButton::DpadUp: case PadButton::DpadDown: case PadButton::DpadLeft: case PadButton::DpadRight:
+        return "D-pad";
+    default: return pad_button_name(b);
+    }
+}
+
+std::string_view pad_axis_caption(PadAxis a) {
+    switch (a) {
+    case PadAxis::LeftTrigger: return "LT";
+    case PadAxis::RightTrigger: return "RT";
+    case PadAxis::LeftX: case PadAxis::LeftY: return "L-stick";
+    case PadAxis::RightX: case PadAxis::RightY: return "R-stick";
+    default: return pad_axis_name(a);
+    }
+}
+
+std::string BindingTable::caption(std::string_view control, bool pad) const {
+    for (const Binding& b : bindings_) {
+        if (b.to == Binding::To::Key || b.control != control) continue;
+        switch (b.from) {
+        case Binding::From::Key:
+            if (!pad) return std::string(key_caption(static_cast<Key>(b.code)));
+            break;
+        case Binding::From::PadButton:
+            if (pad) return std::string(pad_button_caption(static_cast<PadButton>(b.code)));
+            break;
+        case Binding::From::PadAxis:
+            if (pad) return std::string(pad_axis_caption(static_cast<PadAxis>(b.code)));
+            break;
+        }
+    }
+    return {};
+}
+
+std::vector<BindingTable::Row> BindingTable::rows() const {
     // Rows by control, in the order the controls first appear.
     std::vector<std::string> order;
     std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> rows;
@@ -170,11 +222,17 @@ std::string BindingTable::markdown() const {
         for (const auto& e : v) s += (s.empty() ? "" : ", ") + e;
         return s;
     };
-    std::string md = "| control | keyboard | gamepad |\n|---|---|---|\n";
+    std::vector<Row> out;
     for (const auto& name : order) {
         const auto& row = rows[name];
-        md += "| " + name + " | " + join(row.first) + " | " + join(row.second) + " |\n";
+        out.push_back(Row{name, join(row.first), join(row.second)});
     }
+    return out;
+}
+
+std::string BindingTable::markdown() const {
+    std::string md = "| control | keyboard | gamepad |\n|---|---|---|\n";
+    for (const Row& r : rows()) md += "| " + r.control + " | " + r.keyboard + " | " + r.gamepad + " |\n";
     return md;
 }
 

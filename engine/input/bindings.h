@@ -82,8 +82,18 @@ public:
     // too. Keys held together on one axis add up (A and D together give 0).
     void evaluate(const DeviceSnapshot& devices, BindingOutput& out) const;
 
-    // The table as Markdown, one row per control.
+    // One row per control (and per key a pad button stands for), in the order they first
+    // appear: its keys and its gamepad sources, each list joined with ", " ("-" when empty).
+    struct Row {
+        std::string control, keyboard, gamepad;
+    };
+    std::vector<Row> rows() const;
+    // The rows as a Markdown table.
     std::string markdown() const;
+
+    // The short name printed beside an on-screen control: its first key ("Space", "F"), or
+    // with `pad` its first gamepad button or trigger ("A", "RT"); empty when none is bound.
+    std::string caption(std::string_view control, bool pad) const;
 
 private:
     void add(Binding b);
@@ -104,6 +114,11 @@ private:
 // as_key). False with a message naming the entry for anything else; `out` is then unchanged.
 bool parse_binding_table(const nlohmann::json& j, BindingTable& out, std::string& error);
 bool load_binding_table(const std::string& path, BindingTable& out, std::string& error);
+
+// Short names as keycaps and gamepads print them: "Enter", "Shift", "Esc", "LB", "RT", "D-pad".
+std::string_view key_caption(Key key);
+std::string_view pad_button_caption(PadButton b);
+std::string_view pad_axis_caption(PadAxis a);
 
 // Applies the dead zone to one stick value.
 float apply_dead_zone(float value, float dead_zone);

@@ -266,8 +266,36 @@ void InputSystem::set_bindings(BindingTable bindings) {
         if (keys_written_[i]) in.set_key(static_cast<Key>(i), false);
     keys_written_ = {};
     bindings_ = std::move(bindings);
-    for (const Binding& b : bindings_.bindings())
-        if (b.to != Binding::To::Key) world_.input().declare(b.control);
+    captions_.clear();
+    for (const Binding& b : bindings_.bindings()) {
+        if (b.to == Binding::To::Key) continue;
+        world_.input().declare(b.control);
+        const NameId id = hash_name(b.control);
+        if (std::none_of(captions_.begin(), captions_.end(), [&](const Caption& c) { return c.id == id; }))
+            captions_.push_back(Caption{id, bindings_.caption(b.control, false), bindings_.caption(b.control, true)});
+    }
+}
+
+std::string_view InputSystem::caption(NameId control) const {
+    if (last_device_ == InputDevice::Pointer) return {};
+    for (const Caption& c : captions_)
+        if (c.id == control) return last_device_ == InputDevice::Gamepad ? c.pad : c.key;
+    return {};
+}
+
+void InputSystem::note_device(const DeviceSnapshot& devices) {
+    // Keys replays press count too.
+    const InputState& in = world_.input();
+    for (std::size_t k = 1; k < devices.keys.size(); ++k)
+        if ((devices.keys[k] && !previous_.keys[k]) || in.key_pressed(static_cast<Key>(k))) last_device_ = InputDevice::Keyboard;
+    for (std::size_t b = 0; b < devices.pad_buttons.size(); ++b)
+        if (devices.pad_buttons[b] && !previous_.pad_buttons[b]) last_device_ = InputDevice::Gamepad;
+    const float t = bindings_.press_threshold;
+    for (std::size_t a = 0; a < devices.pad_axes.size(); ++a)
+        if (std::fabs(devices.pad_axes[a]) > t && std::fabs(previous_.pad_axes[a]) <= t) last_device_ = InputDevice::Gamepad;
+    for (const Pointer& p : in.pointers())
+        if (p.pressed) last_device_ = InputDevice::Pointer;
+    previous_ = devices;
 }
 
 void InputSystem::add_control(TouchControl& control) {
@@ -295,6 +323,7 @@ bool InputSystem::hidden_on_screen(NameId name) {
 
 void InputSystem::apply(const DeviceSnapshot& devices) {
     InputState& in = world_.input();
+    note_device(devices);
     bindings_.evaluate(devices, out_);
     for (const auto& b : out_.buttons) {
         Latch* l = nullptr;

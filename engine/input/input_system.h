@@ -18,6 +18,10 @@ namespace nt {
 class TouchControl;
 class World;
 
+// The kind of device the player touched last: on-screen controls print keys or pad buttons
+// beside their icons while it is not the pointer.
+enum class InputDevice : std::uint8_t { Pointer, Keyboard, Gamepad };
+
 class InputSystem : public Subsystem {
 public:
     // The table starts empty; the game installs its own (set_bindings).
@@ -38,6 +42,14 @@ public:
     // with what the devices report; tests call it directly. A control that is on screen but
     // hidden takes no new press; a press it already had lasts until released.
     void apply(const DeviceSnapshot& devices);
+
+    // The device of the latest press (a key, a pad button or trigger or a stick pushed past the
+    // press threshold, a pointer going down); the pointer until something else is pressed.
+    InputDevice last_device() const { return last_device_; }
+    void set_last_device(InputDevice d) { last_device_ = d; }
+    // The caption of a control for the device used last (see BindingTable::caption); empty for
+    // the pointer.
+    std::string_view caption(NameId control) const;
 
     // The on-screen controls, registered as they are created.
     void add_control(TouchControl& control);
@@ -64,6 +76,14 @@ private:
     std::vector<Latch> latches_;
     std::vector<std::pair<NameId, InputSource>> axes_written_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keys_written_{};
+    struct Caption {
+        NameId id;
+        std::string key, pad;
+    };
+    std::vector<Caption> captions_;
+    InputDevice last_device_ = InputDevice::Pointer;
+    DeviceSnapshot previous_{}; // what apply() saw last, for new presses
+    void note_device(const DeviceSnapshot& devices);
     std::vector<CompRef<TouchControl>> controls_;
     std::size_t prune_at_ = 16;
 

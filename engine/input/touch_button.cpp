@@ -62,6 +62,9 @@ void TouchButton::paint(Painter& painter) {
         painter.stroke_rect(lo + Vec2(ring * 0.5f), hi - Vec2(ring * 0.5f), edge, half * 0.35f, ring);
         paint_face(painter, c, half * 0.6f, face);
     }
+    // The key or pad button sits on the lower right of the rim.
+    const float tag = std::max(17.0f, half * 0.42f);
+    paint_caption(painter, c + Vec2(half * 0.72f, half * 0.72f), tag, a);
 }
 
 } // namespace nt

@@ -38,6 +38,9 @@ protected:
     void paint_face(Painter& painter, Vec2 center, float half, Color color);
     // Draws the icon into a box; an unknown icon is logged once.
     void paint_icon(Painter& painter, Vec2 min, Vec2 max, const ShapeStyle& style);
+    // While a keyboard or gamepad was used last, the control's key or pad button in a small tag
+    // centred at `at`, `height` pixels tall.
+    void paint_caption(Painter& painter, Vec2 at, float height, float alpha);
 
 private:
     bool icon_reported_ = false;

@@ -119,7 +119,7 @@ bool NavigationSystem::build_from_scene(const NavBuildSettings& settings) {
 
 bool NavigationSystem::build(const NavGeometry& geometry, const NavBuildSettings& settings) {
     const bool ok = mesh_.build(geometry, settings, &last_error_);
-    if (!ok) world_.log().write("Navigation mesh not built: ", last_error_);
+    if (!ok) world_.log().error("Navigation mesh not built: ", last_error_);
     reset_crowd();
     return ok;
 }

@@ -585,7 +585,7 @@ void PhysicsSystem::remove_fallen(World& world) {
             if (!c->destroyed() && c->on_fell_out_of_world()) handled = true;
         }
         if (!handled && ref.get()) {
-            world.log().write(owner->path(), " fell below the kill height and was removed");
+            world.log().info(owner->path(), " fell below the kill height and was removed");
             world.destroy(*owner);
         }
     }

@@ -46,7 +46,7 @@ GLuint compile(GLenum type, const std::vector<const char*>& parts, Log& log) {
     if (!ok) {
         char text[4096];
         glGetShaderInfoLog(s, sizeof text, nullptr, text);
-        log.write("Shader does not compile: ", text);
+        log.error("Shader does not compile: ", text);
     }
     return s;
 }
@@ -63,7 +63,7 @@ Program link(const std::vector<const char*>& vs, const std::vector<const char*>&
     if (!ok) {
         char text[4096];
         glGetProgramInfoLog(p.id, sizeof text, nullptr, text);
-        log.write("Shader program does not link: ", text);
+        log.error("Shader program does not link: ", text);
     }
     glDeleteShader(v);
     glDeleteShader(f);
@@ -402,7 +402,7 @@ struct RenderSystem::Backend::Gl {
 
 std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderConfig& config, Log& log) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log.write("Cannot open the window: ", SDL_GetError());
+        log.error("Cannot open the window: ", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<Backend> b(new Backend());
@@ -418,14 +418,14 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
     b->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  std::max(config.width, 64), std::max(config.height, 64), flags);
     if (!b->window) {
-        log.write("Cannot open the window: ", SDL_GetError());
+        log.error("Cannot open the window: ", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     b->fullscreen_ = config.fullscreen;
     b->gl_context = SDL_GL_CreateContext(b->window);
     if (!b->gl_context || epoxy_gl_version() < 33) {
-        log.write("Cannot open an OpenGL 3.3 core context: ", SDL_GetError());
+        log.error("Cannot open an OpenGL 3.3 core context: ", SDL_GetError());
         if (b->gl_context) SDL_GL_DeleteContext(b->gl_context);
         SDL_DestroyWindow(b->window);
         b->window = nullptr;
@@ -447,7 +447,7 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) &&
         (b->config_.msaa_samples > 1 || b->config_.anisotropy > 1)) {
-        log.write("Software renderer ", renderer, ": drawing without multisampling and anisotropic filtering");
+        log.info("Software renderer ", renderer, ": drawing without multisampling and anisotropic filtering");
         b->config_.msaa_samples = 0;
         b->config_.anisotropy = 1;
     }

@@ -66,7 +66,7 @@ GLuint compile(GLenum type, const char* source, Log& log) {
     if (!ok) {
         char text[2048];
         glGetShaderInfoLog(s, sizeof text, nullptr, text);
-        log.write("Particle shader does not compile: ", text);
+        log.error("Particle shader does not compile: ", text);
     }
     return s;
 }
@@ -82,7 +82,7 @@ ParticleGl::ParticleGl(Log& log) {
     glLinkProgram(program_);
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) log.write("Particle shader program does not link");
+    if (!ok) log.error("Particle shader program does not link");
     glDeleteShader(v);
     glDeleteShader(f);
     view_projection_ = glGetUniformLocation(program_, "u_view_projection");

@@ -772,7 +772,7 @@ void RenderSystem::present(World& world) {
     backend_->end_widgets();
 
     if (!pending_screenshot_.empty()) {
-        if (!save_screenshot(pending_screenshot_)) world.log().write("Cannot write screenshot ", pending_screenshot_);
+        if (!save_screenshot(pending_screenshot_)) world.log().error("Cannot write screenshot ", pending_screenshot_);
         pending_screenshot_.clear();
     }
     backend_->present();

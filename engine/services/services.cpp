@@ -26,7 +26,7 @@ bool Services::open_address(std::string_view address) {
     }
     opened_.emplace_back(address);
     if (world_.headless() || !config_.open_addresses) {
-        world_.log().write("services: open address ", opened_.back(), " (not opened in this run)");
+        world_.log().info("services: open address ", opened_.back(), " (not opened in this run)");
         return true;
     }
     const std::string& url = opened_.back();
@@ -35,11 +35,11 @@ bool Services::open_address(std::string_view address) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, config_.opener.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        world_.log().write("services: cannot run ", config_.opener, " to open ", url, ": ", std::string_view(std::strerror(rc)));
+        world_.log().error("services: cannot run ", config_.opener, " to open ", url, ": ", std::string_view(std::strerror(rc)));
         return false;
     }
     children_.push_back(pid);
-    world_.log().write("services: opening ", url);
+    world_.log().info("services: opening ", url);
     return true;
 }
 

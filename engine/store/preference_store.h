@@ -24,6 +24,8 @@ public:
     std::string get_text(std::string_view key, std::string_view fallback = {}) const;
     const std::string* find_text(std::string_view key) const;
     bool has(std::string_view key) const;
+    // No value of any type.
+    bool empty() const { return ints_.empty() && floats_.empty() && texts_.empty(); }
 
     void set_int(std::string_view key, int value);
     void set_float(std::string_view key, float value);

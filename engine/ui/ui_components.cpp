@@ -15,6 +15,7 @@
 #include "engine/ui/toggle_group.h"
 #include "engine/ui/widget_effect.h"
 #include "engine/ui/widget_rect.h"
+#include "engine/ui/widget_shake.h"
 
 namespace nt {
 
@@ -30,6 +31,7 @@ void register_ui_components(ComponentRegistry& r) {
     r.add<Toggle>();
     r.add<ToggleGroup>();
     r.add<WidgetEffect>();
+    r.add<WidgetShake>();
 }
 
 void dump_widgets(World& world, nlohmann::json& out) {

@@ -263,6 +263,10 @@ bool UiSystem::tap(std::string_view name) {
             b->click();
             return true;
         }
+        if (auto* b = dynamic_cast<Button*>(w); b && b->refuses_taps() && !b->on_refused.empty()) {
+            b->refuse();
+            return true;
+        }
         if (auto* t = dynamic_cast<Toggle*>(w); t && t->accepts_taps()) {
             t->tap();
             return true;

@@ -162,7 +162,9 @@ void Create_Weapon::pocatek() {
     const std::string zbran = store.get_text(keys::zbran);
     const ArmouryCategory* cat = melee_category(zbran);
     if (!cat) {
-        w.log().write("Create_Weapon: stored \"zbran\" \"", zbran, "\" is no melee family; using swords");
+        // An empty store names no family yet: swords, as the first run would seed.
+        if (zbran.empty()) w.log().info("Create_Weapon: no melee family stored; using swords");
+        else w.log().warn("Create_Weapon: stored \"zbran\" \"", zbran, "\" is no melee family; using swords");
         cat = melee_category("mec");
     }
     const Family melee = family(cat->family);

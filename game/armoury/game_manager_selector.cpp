@@ -10,6 +10,7 @@
 #include "game/armoury/armoury_catalogue.h"
 #include "game/armoury/selector_manager.h"
 #include "game/shared/mission_catalogue.h"
+#include "game/shared/player_level.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/saved_arrays.h"
 #include "game/shared/game_names.h"
@@ -82,7 +83,7 @@ void GameManagerSelector::ensure_started() {
     started_up_ = true;
     nt::World& w = world();
     w.clock().time_scale = 1;
-    Level = static_cast<int>(std::trunc(w.store().get_float(keys::xp) / 1000.0f));
+    Level = player_level(w.store().get_float(keys::xp));
     Coins = w.store().get_int(keys::gold);
     for (int c = 0; c < kAmmunitionCategory; ++c) {
         std::vector<int>& owned = *ownership(c);

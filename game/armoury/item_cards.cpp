@@ -10,6 +10,7 @@
 #include "game/armoury/armoury_catalogue.h"
 #include "game/armoury/selector_manager.h"
 #include "game/armoury/weapon_look.h"
+#include "game/shared/player_level.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/saved_arrays.h"
 
@@ -128,9 +129,11 @@ void ItemCards::show_card(nt::Object& card, const SelectorManager& carousel, int
     set_active(card, "Coin", mark == Mark::ForSale || mark == Mark::Ammunition);
     const int price = rec ? rec->value : 0;
     switch (mark) {
-    case Mark::ForSale: set_label(card, "Price", std::to_string(price), &kGold); break;
-    case Mark::Ammunition: set_label(card, "Price", std::to_string(price), &kGold); break;
-    case Mark::LowLevel: set_label(card, "Price", "LVL " + std::to_string(rec ? rec->AvailableAtLvl : 0), &kMuted); break;
+    case Mark::ForSale:
+    case Mark::Ammunition:
+        set_label(card, "Price", std::to_string(price), price > world().store().get_int(keys::gold) ? &kRed : &kGold);
+        break;
+    case Mark::LowLevel: set_label(card, "Price", level_label(rec ? rec->AvailableAtLvl : 0), &kMuted); break;
     case Mark::Owned: set_label(card, "Price", "OWNED", &kGreen); break;
     case Mark::Equipped: set_label(card, "Price", "EQUIPPED", &kGold); break;
     }
@@ -179,20 +182,25 @@ void ItemCards::show_selection(const SelectorManager& carousel) {
     }
     const bool ammo = mark == Mark::Ammunition;
     const bool owned = mark == Mark::Owned || mark == Mark::Equipped;
+    const int short_of = price - world().store().get_int(keys::gold);
+    // Grey is a button that cannot act now; only a level lock says "LOCKED".
+    constexpr nt::Color kGrey{0.25f, 0.28f, 0.34f, 1};
+    const bool can_buy = (mark == Mark::ForSale || ammo) && short_of <= 0;
     text(buyLabel, owned ? "OWNED" : ammo ? "BUY 5  -  " + std::to_string(price) : "BUY  -  " + std::to_string(price));
-    face(buyFace, owned ? nt::Color{0.25f, 0.28f, 0.34f, 1} : nt::Color{0.76f, 0.23f, 0.18f, 1});
-    text(equipLabel, mark == Mark::Equipped ? "EQUIPPED" : owned ? "EQUIP" : "LOCKED");
+    face(buyFace, can_buy ? nt::Color{0.76f, 0.23f, 0.18f, 1} : kGrey);
+    text(equipLabel, mark == Mark::Equipped ? "EQUIPPED" : mark == Mark::LowLevel ? "LOCKED" : "EQUIP");
     face(equipFace, mark == Mark::Equipped ? nt::Color{0.55f, 0.42f, 0.13f, 1}
                     : owned               ? nt::Color{0.2f, 0.5f, 0.32f, 1}
-                                          : nt::Color{0.25f, 0.28f, 0.34f, 1});
+                                          : kGrey);
+    const std::string need_gold = "You need " + std::to_string(short_of) + " more gold.";
     switch (mark) {
     case Mark::Equipped: text(note, "Your hero carries this into every mission."); break;
     case Mark::Owned: text(note, "Yours. Equip it to carry it into your missions."); break;
-    case Mark::ForSale: text(note, "Buy it to add it to your collection."); break;
+    case Mark::ForSale: text(note, short_of > 0 ? need_gold : "Buy it to add it to your collection."); break;
     case Mark::LowLevel:
         text(note, "Gain experience to reach level " + std::to_string(rec ? rec->AvailableAtLvl : 0) + ".");
         break;
-    case Mark::Ammunition: text(note, "Each purchase adds 5 to your stock."); break;
+    case Mark::Ammunition: text(note, short_of > 0 ? need_gold : "Each purchase adds 5 to your stock."); break;
     }
     text(counter, std::to_string(i + 1) + " / " + std::to_string(carousel.count()));
     text(statCaption, ammo ? "STOCK" : carousel.category() == 0 ? "ARROW DAMAGE BONUS" : "DAMAGE");
@@ -299,7 +307,7 @@ void ArmouryStats::on_start() {
     const ArmouryCatalogue& catalogue = ArmouryCatalogue::of(w);
     if (nt::Label* l = goldText.get()) l->set_text(std::to_string(store.get_int(keys::gold)));
     if (nt::Label* l = levelText.get())
-        l->set_text("LVL " + std::to_string(static_cast<int>(std::trunc(store.get_float(keys::xp) / 1000.0f))));
+        l->set_text(level_label(player_level(store.get_float(keys::xp))));
 
     const std::string zbran = store.get_text(keys::zbran);
     const ArmouryCategory* melee = melee_category(zbran);

@@ -16,6 +16,7 @@
 #include "game/armoury/create_weapon.h"
 #include "game/armoury/weapon_look.h"
 #include "game/shared/mission_catalogue.h"
+#include "game/shared/player_level.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/saved_arrays.h"
 #include "game/shared/game_names.h"
@@ -248,7 +249,7 @@ void SelectorManager::UpdateValues() {
     const int level = gm ? gm->Level : 0;
     nt::Object* item = Items[static_cast<std::size_t>(IndexSelected)].get();
     set_text(TextSelectedName, item ? item->name() : std::string());
-    set_text(TextLevel, "LVL " + std::to_string(level));
+    set_text(TextLevel, level_label(level));
     set_text(TextTotalCoins, std::to_string(world().store().get_int(keys::gold)) + " gold");
     if (const ArmouryCategory* cat = armoury_category(category())) set_text(TextTypVyberu, std::string(cat->title));
 
@@ -340,7 +341,7 @@ void SelectorManager::Purchase() {
             w.log().write("SelectorManager: ", key, " is ", stock, "; no room for ", kAmmunitionPack, " more");
             return;
         }
-        w.log().write("Purchase ", c->object().name(), " for ", c->value, " gold");
+        w.log().info("Purchase ", c->object().name(), " for ", c->value, " gold");
         w.store().set_int(key, stock + kAmmunitionPack);
         c->ItemData = w.store().get_int(key);
     } else if (std::vector<int>* owned = gm->ownership(vyber)) {

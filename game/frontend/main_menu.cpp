@@ -197,7 +197,7 @@ void mainMenu::reset() {
         return;
     }
     show(obj, 2, "obj", false);
-    world().log().write("reset");
+    world().log().info("reset");
     world().store().erase_all();
     if (auto* scenes = world().subsystem<nt::SceneManager>()) scenes->load(world().scene_name());
 }

@@ -86,6 +86,8 @@ NT_DESCRIBE(HeroCamera, nt::Component) {
     NT_STATE(curDist);
     NT_STATE(fastRot);
     NT_STATE(speedRotNinja);
+    b.state("lift", &HeroCamera::lift_);
+    b.state("heroHidden", &HeroCamera::hero_hidden_);
 }
 
 bool HeroCamera::myApproximation(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
@@ -125,7 +127,7 @@ bool HeroCamera::find_rig() {
     if (rigObj == &object()) rigObj = camObj;
     if (rigObj->transform().is_child_of(transform())) {
         rigObj->transform().set_parent(nullptr, true);
-        w.log().write("HeroCamera: camera rig ", rigObj->name(), " taken out of the hero to move on its own");
+        w.log().info("HeroCamera: camera rig ", rigObj->name(), " taken out of the hero to move on its own");
     }
     cam = nt::ObjRef(rigObj);
     return true;
@@ -255,8 +257,11 @@ void HeroCamera::place_behind(bool orbit) {
         ySpeed = c && c->BowAttackBool ? kPitchSpeedAiming : kPitchSpeed;
     }
 
-    // 7.
-    rigT.set_position_and_rotation(position, rotation);
+    // 7., where the room behind the hero allows
+    nt::Vec3 placed = position;
+    nt::Quat turned = rotation;
+    make_room(placed, turned);
+    rigT.set_position_and_rotation(placed, turned);
 }
 
 nt::Vec3 HeroCamera::head_position() const {

@@ -1,12 +1,14 @@
 #pragma once
-// Sources: hero_camera.cpp (modes and placement), hero_camera_lens.cpp (the main camera's lens).
+// Sources: hero_camera.cpp (modes and placement), hero_camera_room.cpp (no room behind the
+// hero), hero_camera_lens.cpp (the main camera's lens, hiding the hero).
 //
 // The mission camera behind the hero. It moves the camera rig (the parent object of the main
 // camera) after animation each frame and decides who turns whom: while the hero stands idle or
 // climbs, free-look orbits the camera round him; once he moves or attacks, he swings quickly
 // to the camera's heading and the camera then trails his heading (third person). Geometry
-// between the hero's head and the camera pulls the camera in. A first-person mode exists for
-// scene data that asks for it.
+// between the hero's head and the camera pulls the camera in; where that leaves no room behind
+// him the camera rises over him and looks down, keeps clear of every surface, and hides the
+// hero while it is inside him. A first-person mode exists for scene data that asks for it.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -68,6 +70,9 @@ public:
     float allowed_distance() const { return finalDist; }
     float current_distance() const { return curDist; }
     bool turning_hero() const { return fastRot; }
+    // 0 with room behind the hero, up to 1 while the camera has risen over him for want of it.
+    float lift() const { return lift_; }
+    bool hero_hidden() const { return hero_hidden_; }
     float hero_turn_rate() const { return speedRotNinja; }
 
 private:
@@ -84,6 +89,13 @@ private:
     void follow_lens_animator();
     nt::Vec3 head_position() const;
     float look_axis() const;
+    // hero_camera_room.cpp: keeps the placed camera clear of surfaces and lifts it over the
+    // hero when there is no room behind him; may change the rig's position and rotation.
+    void make_room(nt::Vec3& position, nt::Quat& rotation);
+    // hero_camera_lens.cpp: a near plane that stays inside a sphere of `radius` round the
+    // camera, and the hero's models shown or hidden.
+    void fit_near_plane(float radius);
+    void show_hero(bool on);
 
     nt::ObjRef cam;
     nt::ObjRef hero;
@@ -96,6 +108,8 @@ private:
     nt::Quat r{1, 0, 0, 0};
     float speedRotNinja = 400;
     bool missing_rig_logged = false;
+    float lift_ = 0;
+    bool hero_hidden_ = false;
 };
 
 } // namespace game

@@ -255,7 +255,7 @@ void HeroCtrl::EdgeClimb() {
     nt::Animator& an = *animator();
     nt::Object* hold = curT.get();
     if (!hold) {
-        world().log().write("HeroCtrl: the climb hold is gone, letting go");
+        world().log().info("HeroCtrl: the climb hold is gone, letting go");
         climbState = ClimbState::None;
         return;
     }

@@ -142,7 +142,7 @@ bool HeroCtrl::on_fell_out_of_world() {
         }
         nTime = nTime2 = 0;
         StartRagdollbool = StartVelocityBool = false;
-        w.log().write(object().path(), " fell out of the gym; back at the start");
+        w.log().info(object().path(), " fell out of the gym; back at the start");
         return true;
     }
     if (!dead) {

@@ -16,6 +16,10 @@ using namespace hero_anim;
 namespace {
 
 constexpr float kPushYawShare = 1.0f / 3.0f;
+// Degrees per second of a full look input (axis 1, a full stick or a brisk drag over the look
+// pad) before `mouseRotSpeed` and the sensitivity: the camera's orbit speed, so the hero turns
+// at `mouseRotSpeed` times the rate the camera swings round him when he stands.
+constexpr float kLookYawSpeed = 200.0f;
 constexpr float kSwimYawFactor = 20.0f;
 constexpr float kInPlaceAfter = 0.4f;
 
@@ -33,7 +37,7 @@ void HeroCtrl::yaw_step(float step) {
     nt::World& w = world();
     const float axis = w.input().axis(controls::HorizontalFreeLook);
     const float pref = w.store().get_float(keys::HorizontalFreeLook);
-    const float angle = axis * mouseRotSpeed * pref * step;
+    const float angle = axis * mouseRotSpeed * pref * kLookYawSpeed * step;
     if (PushObjectBool) {
         turn_about_up(transform(), angle * kPushYawShare);
     } else if (baseState == BaseState::Swim) {

@@ -21,7 +21,7 @@ std::string ScreenshotFolder(nt::World& world) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
-        world.log().write("screenshot: cannot create ", folder.string());
+        world.log().error("screenshot: cannot create ", folder.string());
         return {};
     }
     return folder.string();
@@ -37,7 +37,7 @@ bool RequestScreenshot(nt::World& world, const std::string& file_name) {
     if (folder.empty()) return false;
     const std::string path = (fs::path(folder) / file_name).string();
     render->request_screenshot(path);
-    world.log().write("screenshot ", path);
+    world.log().info("screenshot ", path);
     return true;
 }
 
@@ -55,9 +55,9 @@ NT_DESCRIBE(screenshots, nt::Component) {
 
 void screenshots::on_frame() {
     auto& in = world().input();
-    if (in.key_held(nt::Key::Space)) world().log().line("space");
+    if (in.key_held(nt::Key::Space)) world().log().info("space");
     if (!in.key_pressed(nt::Key::Space)) return;
-    world().log().line("aa");
+    world().log().info("aa");
     counter += 1;
     const std::string name = ScreenFileName(counter);
     if (RequestScreenshot(world(), name)) lastFile = name;

@@ -29,8 +29,6 @@ std::string mission_clock_text(int minutes, int seconds) {
     return std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
-int player_level(float xp) { return static_cast<int>(std::trunc(xp / 1000.0f)); }
-
 float xp_bar_value(float xp) {
     const float v = std::min(xp, 21000.0f) / 1000.0f;
     float band = 1;
@@ -199,8 +197,8 @@ void guiskript::on_create() {
     const float horizontal = setting(w, keys::HorizontalFreeLook);
     if (nt::Slider* s = VerticalFreeLook.get()) s->set_value(vertical);
     if (nt::Slider* s = HorizontalFreeLook.get()) s->set_value(horizontal);
-    w.log().write("VerticalFreeLook ", vertical);
-    w.log().write("HorizontalFreeLook ", horizontal);
+    w.log().info("VerticalFreeLook ", vertical);
+    w.log().info("HorizontalFreeLook ", horizontal);
     if (nt::Slider* s = sightOfview.get()) s->set_value(setting(w, keys::dohled));
     apply_view_distance(setting(w, keys::dohled));
 
@@ -342,7 +340,7 @@ void guiskript::dohledKamery() {
 
 void guiskript::XPBarCheck() {
     const float xp = world().store().get_float(keys::xp);
-    if (nt::Label* l = xpLevel.get()) l->set_text(std::to_string(player_level(xp)) + " LVL");
+    if (nt::Label* l = xpLevel.get()) l->set_text(level_label(player_level(xp)));
     const int parity = level_up_parity(xp, levelUP);
     if (parity >= 0) LevelUp(parity);
     if (nt::Slider* bar = xpBar.get()) bar->set_value(xp_bar_value(xp));

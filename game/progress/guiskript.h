@@ -13,6 +13,7 @@
 #include "engine/ui/picture.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "game/shared/player_level.h"
 
 namespace nt {
 class AudioSource;
@@ -24,8 +25,6 @@ namespace game {
 // The mission clock as shown: whole minutes, ":" and two-digit seconds ("0:05", "12:34").
 std::string mission_clock_text(int minutes, int seconds);
 
-// Experience: the player level is the whole thousands of xp.
-int player_level(float xp);
 // The experience bar: the fraction of the current thousand, rounded to two decimals, from
 // level 2 to level 20; xp from 21 000 up shows an empty bar. Below 2000 the band is 1 (the
 // value may fall below 0 for xp under 1000; the bar clamps it).

@@ -21,7 +21,7 @@ nt::Routine PlayLoading(nt::World& world, nt::CompRef<nt::Slider> bar, std::stri
         co_await nt::next_frame();
         if (nt::Slider* s = bar.get()) s->set_value(load->progress);
     }
-    world.log().write("load done");
+    world.log().info("load done");
 }
 
 NT_DESCRIBE(Loading, nt::Component) {

@@ -25,6 +25,15 @@ Samples ui_confirm(int rate) {
     return arpeggio(rate, notes, 2, 0.07f, 0.35f, 0.8f);
 }
 
+// A refused tap: two low, dull knocks.
+Samples ui_denied(int rate) {
+    Samples s = thump(rate, 220.0f, 150.0f, 0.09f, 0.5f, 14);
+    Samples second = thump(rate, 190.0f, 130.0f, 0.11f, 0.5f, 15);
+    s.resize(frames_for(rate, 0.24f), 0.0f);
+    mix_into(s, second, frames_for(rate, 0.11f), 0.9f, false);
+    return s;
+}
+
 Samples type_click(int rate) { return tick(rate, 3800.0f, 0.03f, 12); }
 
 Samples level_up(int rate) {
@@ -252,6 +261,7 @@ Samples push_loop(int rate) {
 constexpr nt::SoundRecipe kEffects[] = {
     {"ui_click", ui_click, 0.7f},
     {"ui_confirm", ui_confirm, 0.6f},
+    {"ui_denied", ui_denied, 0.65f},
     {"type_click", type_click, 0.45f},
     {"level_up", level_up, 0.75f},
     {"reward", reward, 0.75f},

@@ -2,7 +2,7 @@
 // Every sound of the game, made at start-up from the synthesiser's instruments, so the game
 // ships no sound files. Scenes refer to the clips by these names:
 //
-//   interface  ui_click ui_confirm type_click level_up reward
+//   interface  ui_click ui_confirm ui_denied type_click level_up reward
 //   fighting   weapon_draw swing swing_heavy swing_punch swing_kick_1 swing_kick_2
 //              hit_blade hit_punch_1 hit_punch_2 hit_kick_1 hit_kick_2 hit_kick_3 hit_kick_4
 //              bow_draw bow_shot arrow_hit_wood arrow_hit_stone shuriken_throw

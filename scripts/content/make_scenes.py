@@ -310,7 +310,7 @@ def menu_backdrop(s):
 
 # --- the main menu ------------------------------------------------------------------------
 
-def board_entry(s, n, world_colour, menu_id, x, y, w, h):
+def board_entry(s, n, world_colour, menu_id, x, y, w, h, refused_sound):
     stars_bg, stars = [], []
     for i in range(3):
         sx = (i - 1) * 30
@@ -330,19 +330,29 @@ def board_entry(s, n, world_colour, menu_id, x, y, w, h):
     time_label = s.obj("cas", [rect((1, 1), (-10, -10), (70, 22), (1, 1)), label("0:00", 15, "#f6efe0d0", "MiddleRight")])
     face = s.obj("Shine", [rect((0, 1), (0, 0), (0, h * 0.45), (0.5, 1), anchor_max=(1, 1)),
                            picture("#ffffff14", radius=12)])
+    entry_id = s.ids.take()
+    # A tap on a locked entry shakes it and knocks.
+    press = button([call(menu_id, "a%d" % n)], disabled="#7d8088e8")
+    press["on_refused"] = [call(entry_id, "play", component="WidgetShake"),
+                           call(refused_sound, "play", component="AudioSource")]
     comps = [
         rect((0, 1), (x, y), (w, h), (0, 1)),
         picture(world_colour, radius=14),
-        button([call(menu_id, "a%d" % n)], disabled="#7d8088e8"),
+        press,
         {"type": "WidgetEffect", "enabled": False, "kind": "Highlight", "period": 0.9, "strength": 0.12},
+        {"type": "WidgetShake", "duration": 0.35, "amplitude": 9, "shakes": 3},
         {"type": "setStars", "level": n, "hvezdy": star_ids, "text": time_label["id"], "cislovka": number["id"],
          "zamek": lock["id"]},
     ]
-    return s.obj(str(n), comps, [face, number, lock, time_label] + stars_bg + stars)
+    entry = s.obj(str(n), comps, [face, number, lock, time_label] + stars_bg + stars)
+    entry["id"] = entry_id
+    return entry
 
 
 def mission_board(s, menu_id, target_method="a", with_back=True):
-    rows = []
+    refused = s.obj("RefusedSound", [{"type": "AudioSource", "clip": "ui_denied", "play_on_start": False,
+                                      "volume": 0.8}])
+    rows = [refused]
     w, h, gap = 128, 92, 12
     left = 190
     top = -116
@@ -351,7 +361,7 @@ def mission_board(s, menu_id, target_method="a", with_back=True):
         rows.append(s.obj("World%d" % (r + 1), [rect((0, 1), (24, y), (left - 36, h), (0, 1)),
                                                  label(title, 20, GOLD, "MiddleRight", bold=True, shadow=True)]))
         for i, n in enumerate(range(first, last + 1)):
-            rows.append(board_entry(s, n, colour, menu_id, left + i * (w + gap), y, w, h))
+            rows.append(board_entry(s, n, colour, menu_id, left + i * (w + gap), y, w, h, refused["id"]))
     return rows
 
 
@@ -402,9 +412,12 @@ def main_menu():
     stripe = s.obj("Stripe", [rect((0, 1), (62, -172), (240, 5), (0, 1)), picture(RED, "Rect")])
     side = s.obj("Shade", [rect((0, 0), (0, 0), (520, 0), (0, 0), anchor_max=(0, 1)),
                            picture("#0a0d1670", "Rect")])
-    # The hero of the backdrop stands with the main panel and leaves with it.
+    # The chosen hero of the backdrop stands with the main panel and leaves with it; by "postava":
+    # 0 the ninja, 1 the elder.
     ninja_3d = character(s, "MenuNinja", "ninja", (2.0, 0.2, -2.4), 205, "sword_idle")
-    main_panel = s.obj("MainPanel", None, [side, title, tagline, stripe, column] + small + [gold, ninja_3d])
+    elder_3d = character(s, "MenuElder", "ninja_elder", (2.0, 0.2, -2.4), 200, "idle", active=False)
+    main_panel = s.obj("MainPanel", [{"type": "ChosenHero", "shown": [ninja_3d["id"], elder_3d["id"]]}],
+                       [side, title, tagline, stripe, column] + small + [gold, ninja_3d, elder_3d])
     canvas_kids.append(main_panel)
 
     # 0: mission select
@@ -428,12 +441,22 @@ def main_menu():
                      [("cancel", "KEEP", [call(menu_id, "cancel")], SLATE),
                       ("reset", "RESET", [call(menu_id, "reset")], RED)])
 
-    # 3: hero choice
-    hero_choice = s.obj("HeroChoice", None, [
+    # 3: hero choice; the card of the hero in force wears a gold frame and a "CHOSEN" badge
+    def chosen_mark(name, x):
+        return s.obj(name, [rect((0.5, 0), (x, 32), (308, 100), (0.5, 0)), picture(GOLD, radius=21)], [
+            s.obj("Badge", [rect((0.5, 1), (0, 30), (150, 32), (0.5, 1)), picture(GOLD, radius=16)], [
+                s.obj("Check", [rect((0, 0.5), (14, 0), (18, 18), (0, 0.5)), picture(INK, "Check", thickness=3)]),
+                s.obj("Text", [rect((0, 0), (16, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                               label("CHOSEN", 17, INK, bold=True)])])], active=False)
+
+    elder_mark = chosen_mark("ElderChosen", -250)
+    ninja_mark = chosen_mark("NinjaChosen", 250)
+    hero_choice = s.obj("HeroChoice", [{"type": "ChosenHero", "shown": [ninja_mark["id"], elder_mark["id"]]}], [
         s.obj("Top", [rect((0, 1), (0, 0), (0, 130), (0.5, 1), anchor_max=(1, 1)), picture("#070a12b0", "Rect")]),
         s.obj("Heading", [rect((0.5, 1), (0, -30), (800, 56), (0.5, 1)),
                           label("CHOOSE YOUR HERO", 40, CREAM, bold=True, shadow=True)]),
         s.obj("Hint", [rect((0.5, 1), (0, -80), (800, 26), (0.5, 1)), label("Both fight with every weapon", 18, MUTED)]),
+        elder_mark, ninja_mark,
         s.obj("postava0", [rect((0.5, 0), (-250, 36), (300, 92), (0.5, 0)), picture("#161b28e0", radius=18),
                            button([call(menu_id, "postava0")])], [
             s.obj("Name", [rect((0.5, 1), (0, -10), (280, 40), (0.5, 1)), label("THE ELDER", 28, GOLD, bold=True)]),
@@ -842,7 +865,7 @@ def mission_display():
                                         label("100", 26, CREAM, "MiddleLeft", bold=True, shadow=True)])),
     ], pivot=(0, 1)))
     xp_level = keep("xpLevel", s.obj("xpLevel", [rect((0, 0.5), (0, 0), (78, 30), (0, 0.5)), deco(
-        picture(GOLD, radius=12))], [s.obj("Text", [fill(), label("1 LVL", 17, INK, bold=True)])]))
+        picture(GOLD, radius=12))], [s.obj("Text", [fill(), label("LVL 1", 17, INK, bold=True)])]))
     # the level label is the text on the badge
     xp_level_text = xp_level["children"][0]
     xp_bar = keep("xpBar", s.obj("xpBar", [

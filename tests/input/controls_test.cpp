@@ -109,6 +109,49 @@ TEST(InputControls, TouchButtonPressedForExactlyOneFrameAndHeldWithTheFinger) {
     EXPECT_FALSE(w.last().held);
 }
 
+// Buttons print their key beside the icon while the keyboard was used last, their pad button
+// while the gamepad was, and nothing once a finger or the mouse goes down again.
+TEST(InputControls, ButtonsCaptionTheDeviceUsedLast) {
+    ControlsWorld w;
+    BindingTable table;
+    table.bind_key(Key::Space, "Jump");
+    table.bind_pad_button(PadButton::A, "Jump");
+    table.bind_key(Key::Return, "Next");
+    table.bind_pad_axis_button(PadAxis::RightTrigger, "Next", 1);
+    table.bind_key(Key::F, "Attack"); // no pad button: no caption for the pad
+    w.input.set_bindings(std::move(table));
+    w.button("Jump", Vec2(1100, 150), 100).icon = "Arrow";
+    w.button("Next", Vec2(900, 150), 100).icon = "Arrow";
+    w.button("Attack", Vec2(700, 150), 100).icon = "Arrow";
+    auto painted = [&] {
+        RecordingPainter p;
+        w.ui.paint(p);
+        return p.texts;
+    };
+    using Texts = std::vector<std::string>;
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Pointer);
+    EXPECT_EQ(painted(), Texts{});
+
+    w.devices.hold(Key::W, true); // any key, bound or not
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Keyboard);
+    EXPECT_EQ(painted(), (Texts{"Space", "Enter", "F"}));
+
+    w.devices.state.pad_axes[static_cast<std::size_t>(PadAxis::RightTrigger)] = 0.8f;
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Gamepad);
+    EXPECT_EQ(painted(), (Texts{"A", "RT"}));
+    // Holding the key does not take the captions back; a new press does.
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Gamepad);
+
+    w.fingers.down(1, UiWorld::screen(Vec2(200, 600)));
+    w.frame();
+    EXPECT_EQ(w.input.last_device(), InputDevice::Pointer);
+    EXPECT_EQ(painted(), Texts{});
+}
+
 TEST(InputControls, HiddenControlsNeitherShowNorFire) {
     ControlsWorld w;
     w.probe.control = "Attack";
@@ -172,6 +215,43 @@ TEST(InputControls, HiddenControlsNeitherShowNorFire) {
     attack.object().set_active(false);
     w.frame();
     EXPECT_FALSE(w.last().held);
+}
+
+// The look axes reach the range the camera's rates are made for (1 for a full input): the
+// game's own table gives a full right stick 1, and a brisk drag over the look pad, a thousand
+// canvas units a second, about 1 in every frame.
+TEST(InputControls, AFullStickAndABriskDragGiveAFullLookInput) {
+    ControlsWorld w;
+    BindingTable table;
+    std::string error;
+    ASSERT_TRUE(load_binding_table(std::string(NT_SOURCE_DIR) + "/content/bindings.json", table, error)) << error;
+    w.input.set_bindings(std::move(table));
+    auto& pad = w.pad(Vec2(900, 360), Vec2(700, 600));
+    const NameId look_x = hash_name("HorizontalFreeLook"), look_y = hash_name("VerticalFreeLook");
+    w.frame();
+
+    w.devices.state.pad_axes[static_cast<std::size_t>(PadAxis::RightX)] = 1.0f;
+    w.devices.state.pad_axes[static_cast<std::size_t>(PadAxis::RightY)] = -1.0f; // pushed up
+    w.frame();
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_x), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_y), 1.0f);
+    w.devices.state.pad_axes = {};
+    w.frame();
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_x), 0.0f);
+
+    Vec2 at(700, 360);
+    w.fingers.down(0, UiWorld::screen(at));
+    w.frame();
+    for (int i = 0; i < 20; ++i) {
+        at.x += 1000.0f / 60.0f;
+        w.fingers.move(0, UiWorld::screen(at));
+        w.frame();
+        EXPECT_NEAR(w.world.input().axis(look_x), 1.0f, 0.05f) << i;
+    }
+    EXPECT_NEAR(pad.value.x, 1.0f, 0.05f);
+    w.fingers.up(0, UiWorld::screen(at));
+    w.frame();
+    EXPECT_FLOAT_EQ(w.world.input().axis(look_x), 0.0f);
 }
 
 TEST(InputControls, SwipeInLetsTheAttackFingerLook) {

@@ -17,13 +17,14 @@ using testkit::TempDir;
 struct GameRun {
     int status;
     std::string err;
+    std::string out;
 };
 
 GameRun run_game(const std::string& args, const TempDir& dir) {
-    const std::string err = dir.file("stderr.txt");
-    const std::string cmd = std::string(NT_BINARY_DIR) + "/ninja-trail " + args + " 2>" + err + " >/dev/null";
+    const std::string err = dir.file("stderr.txt"), out = dir.file("stdout.txt");
+    const std::string cmd = std::string(NT_BINARY_DIR) + "/ninja-trail " + args + " 2>" + err + " >" + out;
     const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testkit::read_file(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testkit::read_file(err), testkit::read_file(out)};
 }
 
 TEST(ScenarioCommandLine, HeadlessGymRunWritesADump) {
@@ -65,6 +66,76 @@ TEST(ScenarioCommandLine, ProblemsExitWithStatusTwoAndOneLine) {
         EXPECT_EQ(r.err.rfind("ninja-trail: ", 0), 0u) << r.err;
         for (char ch : r.err) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << "raw byte in " << r.err;
     }
+}
+
+TEST(ScenarioCommandLine, HelpNamesEveryFlagWithItsMeaningAndTheControls) {
+    TempDir dir("cli-help");
+    const GameRun r = run_game("--help", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* flag : {"--scene NAME", "--level N", "--headless", "--frames N", "--fps N", "--replay FILE",
+                             "--record FILE", "--prefs DIR", "--seed N", "--dump-state FILE", "--screenshot FILE",
+                             "--window WxH", "--fullscreen", "-h, --help"}) {
+        const auto at = r.out.find("\n  " + std::string(flag));
+        ASSERT_NE(at, std::string::npos) << flag << " in\n" << r.out;
+        // Each flag's line goes on to say what it does.
+        const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+        EXPECT_GT(line.size(), std::string(flag).size() + 12) << line;
+    }
+    // The controls come from the binding table, with what they do.
+    EXPECT_NE(r.out.find("Controls"), std::string::npos);
+    const auto jump = r.out.find("\n  Jump ");
+    ASSERT_NE(jump, std::string::npos) << r.out;
+    const std::string row = r.out.substr(jump + 1, r.out.find('\n', jump + 1) - jump - 1);
+    for (const char* part : {"jump", "Space", "A"}) EXPECT_NE(row.find(part), std::string::npos) << row;
+    EXPECT_NE(r.out.find("sprint"), std::string::npos);
+}
+
+TEST(ScenarioCommandLine, LevelOutsideTheMissionsSaysWhatItPlays) {
+    const struct { const char* level; int stored; bool noted; } cases[] = {
+        {"0", 1, true}, {"31", 1, true}, {"-4", 1, true}, {"30", 30, false}, {"7", 7, false}};
+    for (const auto& c : cases) {
+        TempDir dir("cli-level");
+        const GameRun r = run_game(std::string("--headless --scene gym --frames 2 --level ") + c.level + " --prefs " +
+                                       dir.path() + " --dump-state " + dir.file("out.json"),
+                                   dir);
+        ASSERT_EQ(r.status, 0) << c.level << ": " << r.err;
+        const auto d = nlohmann::json::parse(testkit::read_file(dir.file("out.json")));
+        EXPECT_EQ(d["store"]["int"]["level"], c.stored) << c.level;
+        const std::string note = std::string("ninja-trail: --level ") + c.level + " is not a mission (1 to 30); playing mission 1\n";
+        EXPECT_EQ(r.err, c.noted ? note : std::string()) << c.level;
+    }
+}
+
+// Started away from the menu on an empty store, the game has what the menu seeds on a first run;
+// a store that holds values is left as it is. The terminal shows no info lines.
+TEST(ScenarioCommandLine, AFreshStoreStartsWithTheFirstRunValues) {
+    TempDir fresh("cli-fresh");
+    const GameRun r = run_game("--headless --scene gym --frames 30 --prefs " + fresh.path() + " --dump-state " +
+                                   fresh.file("out.json"),
+                               fresh);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto d = nlohmann::json::parse(testkit::read_file(fresh.file("out.json")));
+    EXPECT_EQ(d["store"]["int"]["gold"], 20);
+    EXPECT_EQ(d["store"]["int"]["ad"], 0);
+    EXPECT_EQ(d["store"]["text"]["zbran"], "mec");
+    EXPECT_NEAR(d["store"]["float"]["xp"].get<double>(), 1000.0, 1e-3);
+    EXPECT_NEAR(d["store"]["float"]["HorizontalFreeLook"].get<double>(), 1.3, 1e-6);
+    const std::string log = testkit::read_file(fresh.file("ninja-trail.log"));
+    EXPECT_NE(log.find("\nVerticalFreeLook 1.3"), std::string::npos) << log; // info lines in the file only
+    EXPECT_EQ(log.find("warning: Create_Weapon"), std::string::npos) << log;
+
+    TempDir kept("cli-kept");
+    testkit::write_file(kept.file("prefs.json"), R"({"format": 1, "int": {"gold": 7}, "float": {}, "text": {}})");
+    ASSERT_EQ(run_game("--headless --scene gym --frames 2 --prefs " + kept.path() + " --dump-state " +
+                           kept.file("out.json"),
+                       kept)
+                  .status,
+              0);
+    d = nlohmann::json::parse(testkit::read_file(kept.file("out.json")));
+    EXPECT_EQ(d["store"]["int"]["gold"], 7);
+    EXPECT_FALSE(d["store"]["int"].contains("ad"));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/label.h"
 #include "engine/ui/widget_effect.h"
+#include "engine/ui/widget_shake.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nt {
@@ -69,6 +73,40 @@ TEST(UiEffects, HighlightAndFlashKeepRunningWhilePaused) {
     pulse.stop();
     w.frame();
     EXPECT_FLOAT_EQ(entry.get<WidgetRect>()->rect().size().x, 100.0f);
+}
+
+// A shake swings the widget both ways, less each time, while paused too, on top of a swell,
+// and leaves it where it stood.
+TEST(UiEffects, ShakeSwingsBothWaysAndSettlesOnTopOfAHighlight) {
+    UiWorld w;
+    Object& entry = w.widget("5", Vec2(300, 300), Vec2(100, 100));
+    entry.add<Label>().text = "5";
+    auto& pulse = entry.add<WidgetEffect>();
+    pulse.period = 0.5f;
+    auto& shake = entry.add<WidgetShake>();
+    shake.amplitude = 10;
+    shake.duration = 0.4f;
+    w.world.clock().time_scale = 0;
+    w.frame();
+
+    shake.play();
+    float left = 0, right = 0, late = 0;
+    for (int i = 0; i < 24; ++i) {
+        w.frame();
+        const float x = entry.get<WidgetRect>()->rect().center().x - 300;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        if (i >= 16 && i < 23) late = std::max(late, std::fabs(x));
+    }
+    EXPECT_LT(left, -4.0f);
+    EXPECT_GT(right, 4.0f);
+    EXPECT_LT(late, right); // dies down
+    EXPECT_LE(std::max(-left, right), 10.5f);
+    w.frame();
+    EXPECT_FALSE(shake.playing);
+    EXPECT_NEAR(entry.get<WidgetRect>()->rect().center().x, 300.0f, 1e-3f);
+    EXPECT_TRUE(pulse.playing);
+    EXPECT_GT(entry.get<WidgetRect>()->effect_scale, 1.0f - 1e-6f);
 }
 
 } // namespace

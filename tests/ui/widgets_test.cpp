@@ -179,6 +179,47 @@ TEST(UiButton, TapReleasedOverTheButtonClicksAndIsRecorded) {
     EXPECT_EQ(button.clicks, 2);
 }
 
+// A switched-off button answers a tap with its refusal bindings only; hidden or behind a
+// closed group it answers nothing.
+TEST(UiButton, TapOnASwitchedOffButtonCallsTheRefusal) {
+    UiWorld w;
+    Object& target = w.world.create_object("Target");
+    auto& probe = target.add<BindingProbe>();
+    auto& button = w.widget("Locked", Vec2(200, 100), Vec2(100, 50)).add<Button>();
+    button.on_click.push_back(WidgetCall{ObjRef(&target), "take_int", "", Arg{1}});
+    button.on_refused.push_back(WidgetCall{ObjRef(&target), "take_int", "", Arg{2}});
+    button.interactable = false;
+    w.frame();
+
+    w.tap(Vec2(200, 100));
+    EXPECT_EQ(button.clicks, 0);
+    EXPECT_EQ(button.refusals, 1);
+    EXPECT_EQ(probe.last_int, 2);
+
+    // Pressed while off, released after it came on: neither a click nor a refusal twice.
+    w.fingers.down(0, UiWorld::screen(Vec2(200, 100)));
+    w.frame();
+    button.interactable = true;
+    w.fingers.up(0, UiWorld::screen(Vec2(200, 100)));
+    w.frame();
+    EXPECT_EQ(button.clicks, 0);
+    EXPECT_EQ(button.refusals, 1);
+
+    w.tap(Vec2(200, 100));
+    EXPECT_EQ(button.clicks, 1);
+    EXPECT_EQ(probe.last_int, 1);
+
+    // A replayed click refuses the same way.
+    button.interactable = false;
+    w.world.input().pending_clicks().push_back("Locked");
+    w.frame();
+    EXPECT_EQ(button.refusals, 2);
+
+    button.object().set_active(false);
+    w.tap(Vec2(200, 100));
+    EXPECT_EQ(button.refusals, 2);
+}
+
 TEST(UiButton, TopmostWidgetTakesThePressAndChildGraphicsPassItUp) {
     UiWorld w;
     Object& under = w.widget("Under", Vec2(300, 300), Vec2(200, 200));

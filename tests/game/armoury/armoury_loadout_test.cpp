@@ -161,10 +161,13 @@ TEST(ArmouryLoadout, StoredIndicesOutsideTheListsFallBackToTheFirstAndLog) {
         int index;
         int luk;
         const char* line;
+        nt::LogLevel level = nt::LogLevel::Warning;
     };
+    // No family stored at all is what an empty store says: not a warning.
     for (const Case& k : {Case{"mec", 52, 0, "\"indexZbrane\" 52"}, Case{"sekera", -1, 0, "\"indexZbrane\" -1"},
                           Case{"mec", 0, 17, "\"luk\" 17"}, Case{"mec", 0, -4, "\"luk\" -4"},
-                          Case{"luk", 0, 0, "is no melee family"}, Case{"", 7, 0, "is no melee family"}}) {
+                          Case{"luk", 0, 0, "is no melee family"},
+                          Case{"", 7, 0, "no melee family stored", nt::LogLevel::Info}}) {
         GameWorld g;
         seed_first_run_values(g.world());
         g.store().set_text(keys::zbran, k.zbran);
@@ -173,6 +176,8 @@ TEST(ArmouryLoadout, StoredIndicesOutsideTheListsFallBackToTheFirstAndLog) {
         Hero h(g);
         g.step();
         EXPECT_TRUE(logged(g, k.line)) << k.line;
+        nt::LogLevel level{};
+        EXPECT_TRUE(g.log().level_of(k.line, level) && level == k.level) << k.line;
         ASSERT_TRUE(h.builder->prefabWeapon && h.builder->prefabBow) << k.line;
         const ArmouryCatalogue& cat = ArmouryCatalogue::of(g.world());
         if (std::string(k.line).find("luk") != std::string::npos) EXPECT_EQ(h.builder->prefabBow->name(), cat.at("bows", 0)->name);

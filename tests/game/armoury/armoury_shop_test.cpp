@@ -444,6 +444,39 @@ TEST(ArmouryShop, CardsMarkOwnedEquippedAndLevelLockedItems) {
     EXPECT_EQ(text(g, "Status"), "FOR SALE");
 }
 
+// The buttons beside the selection: grey while they cannot act, "LOCKED" only for a level lock.
+TEST(ArmouryShop, ButtonsSayLockedOnlyForALevelLock) {
+    GameWorld g;
+    open_shop(g, kSwords, 20, 1000);
+    auto* cards = g.world().find_component<ItemCards>();
+    ASSERT_NE(cards, nullptr);
+    SelectorManager* c = carousel(g, kSwords);
+    const int dear = 2, cheap_enough = 1, high = 51;
+    ASSERT_GT(item(g, kSwords, dear).value, 20);
+    ASSERT_EQ(ItemCards::mark_of(*c, high), ItemCards::Mark::LowLevel);
+    struct Case {
+        int index, gold;
+        std::string equip;
+        bool buy_grey;
+        std::string note_start;
+    };
+    const Case cases[] = {
+        {dear, 20, "EQUIP", true, "You need " + std::to_string(item(g, kSwords, dear).value - 20) + " more gold"},
+        {cheap_enough, 500, "EQUIP", false, "Buy it"},
+        {high, 500, "LOCKED", true, "Gain experience"},
+        {46, 20, "EQUIP", true, "Yours"},
+    };
+    for (const Case& k : cases) {
+        g.store().set_int(keys::gold, k.gold);
+        c->SelectIndex(k.index);
+        g.step();
+        EXPECT_EQ(cards->equipLabel->text, k.equip) << k.index;
+        EXPECT_EQ(cards->note->text.rfind(k.note_start, 0), 0u) << k.index << ": " << cards->note->text;
+        const nt::Color buy = cards->buyFace->color;
+        EXPECT_EQ(buy.r < 0.5f, k.buy_grey) << k.index; // the buy face is red only while it can buy
+    }
+}
+
 // Moves the mouse (pointer 0) frame by frame, as the device layer does.
 class PointerScript : public nt::Subsystem {
 public:

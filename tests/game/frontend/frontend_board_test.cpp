@@ -4,6 +4,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/widget_effect.h"
+#include "engine/ui/widget_shake.h"
+#include "engine/audio/audio_source.h"
 #include "game/frontend/set_stars.h"
 #include "tests/game/game_world.h"
 
@@ -117,11 +119,23 @@ TEST(FrontendBoard, LockFollowsThePreviousBestTimeNotTheNextMission) {
     EXPECT_FALSE(read_entry(g, 1).highlighted);
 }
 
-TEST(FrontendBoard, LockedEntryIgnoresTapsAndOpenOneChoosesItsMission) {
+TEST(FrontendBoard, LockedEntryShakesAndKnocksButChoosesNothing) {
     GameWorld g;
     open_board(g, {{"cas1", 40}});
+    nt::Object* locked = entry_object(g, 3);
+    auto* sound = g.component<nt::AudioSource>("RefusedSound");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->is_playing());
     g.click("3");
     EXPECT_EQ(g.store().get_int("level"), 1);
+    EXPECT_TRUE(locked->get<nt::WidgetShake>()->playing);
+    EXPECT_TRUE(sound->is_playing());
+    EXPECT_EQ(sound->clip, "ui_denied");
+    g.wait(0.5f);
+    EXPECT_FALSE(locked->get<nt::WidgetShake>()->playing);
+    // An open entry neither shakes nor knocks.
+    g.click("2");
+    EXPECT_FALSE(entry_object(g, 2)->get<nt::WidgetShake>()->playing);
     g.click("2");
     EXPECT_EQ(g.store().get_int("level"), 2);
 }

@@ -169,6 +169,34 @@ TEST(FrontendMenu, HeroChoiceStoresTheSwappedIndex) {
     }
 }
 
+
+// The chooser marks the hero in force and the main panel stands him, through every change.
+TEST(FrontendMenu, HeroChoiceMarksAndShowsTheChosenHero) {
+    GameWorld g;
+    g.open("mainMenu");
+    EXPECT_TRUE(g.active("MenuNinja"));
+    EXPECT_FALSE(g.active("MenuElder"));
+    g.click("vyberPostavu");
+    EXPECT_TRUE(g.active("NinjaChosen"));
+    EXPECT_FALSE(g.active("ElderChosen"));
+
+    g.click("postava0"); // the elder
+    EXPECT_TRUE(g.active("MenuElder"));
+    EXPECT_FALSE(g.active("MenuNinja"));
+    g.click("vyberPostavu");
+    EXPECT_TRUE(g.active("ElderChosen"));
+    EXPECT_FALSE(g.active("NinjaChosen"));
+
+    g.click("postava1"); // the ninja again
+    EXPECT_TRUE(g.active("MenuNinja"));
+    EXPECT_FALSE(g.active("MenuElder"));
+
+    // A stored index that names no hero shows the first, as the mission scenes place him.
+    g.store().set_int("postava", 5);
+    g.step();
+    EXPECT_TRUE(g.active("MenuNinja"));
+    EXPECT_FALSE(g.active("MenuElder"));
+}
 // Escape ends the application only from the bare main panel.
 TEST(FrontendMenu, EscapeQuitsOnlyFromTheMainPanel) {
     const struct { const char* open; bool quits; } cases[] = {

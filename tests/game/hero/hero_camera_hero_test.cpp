@@ -78,6 +78,38 @@ TEST(HeroCameraOnTheHero, WalkingAfterAnOrbitGoesTheCamerasWay) {
     EXPECT_NEAR(glm::degrees(std::atan2(back.x, back.z)), camera_heading, 5);
 }
 
+// Steering by the camera: with the stick held forward, a full look input for a second turns
+// him by well over a quarter circle (0.7 x sensitivity 1 x 200 degrees a second), the camera
+// trailing behind; standing, the same input orbits the camera at its own 200 x 0.02 a frame.
+TEST(HeroCameraOnTheHero, AFullLookInputSteersHimWhileHeRuns) {
+    CameraHero h;
+    h.w.script = [](nt::InputState& in, long long frame) {
+        in.set_axis("Vertical", 1);
+        in.set_axis("HorizontalFreeLook", frame >= 40 && frame < 100 ? 1.0f : 0.0f);
+    };
+    h.w.run(40);
+    ASSERT_EQ(h.camera->camState, State::ThirdPerson);
+    const float start = h.w.yaw();
+    float turned = 0, last = start;
+    for (int i = 0; i < 60; ++i) {
+        h.w.run(1);
+        turned += nt::delta_angle(last, h.w.yaw());
+        last = h.w.yaw();
+    }
+    EXPECT_NEAR(turned, 0.7f * 200, 12) << "one second of full look input";
+    h.w.run(90); // the camera catches up behind him
+    EXPECT_NEAR(nt::delta_angle(heading(h.rig->transform()), h.w.yaw()), 0, 10);
+
+    CameraHero still;
+    still.w.script = [](nt::InputState& in, long long frame) {
+        in.set_axis("HorizontalFreeLook", frame >= 10 && frame < 20 ? 1.0f : 0.0f);
+    };
+    still.w.run(30);
+    EXPECT_EQ(still.camera->camState, State::Orbit);
+    EXPECT_NEAR(heading(still.rig->transform()), 10 * 200 * 0.02f, 3) << "ten frames of orbit at 4 degrees";
+    EXPECT_NEAR(still.w.yaw(), 0, 1);
+}
+
 TEST(HeroCameraOnTheHero, AWallBehindPullsTheCameraInUntilHeWalksAway) {
     CameraHero h(nlohmann::json::array({testing::ground_box("Wall", {0, 2, -2.5f}, {8, 4, 0.2f})}));
     h.w.run(2);

@@ -17,6 +17,8 @@
 namespace game {
 namespace camera_testing {
 float& add_camera_lens(nt::Object& object); // hero_camera_lens.cpp
+float near_clip(nt::Object& object);
+const bool& add_model(nt::Object& object);
 }
 namespace {
 
@@ -335,7 +337,12 @@ TEST_F(HeroCameraWorld, WallBetweenHeroAndCameraPullsItInAtOnceAndItEasesBackOut
     EXPECT_NEAR(camera->allowed_distance(), hit - 0.1f, 1e-3f);
     EXPECT_NEAR(camera->current_distance(), hit - 0.1f, 1e-3f); // no easing on the way in
     EXPECT_GT(rig->transform().position().z, -2.4f);           // on the hero's side of the wall
-    expect_near(rig->transform().position(), behind(22, 0, hit - 0.1f), 1e-3f, "pulled in");
+    // The rig itself keeps a sphere of 0.3 clear of the wall (its near plane never pokes
+    // through): on the same view line, 0.3 in front of the face rather than 0.1.
+    const nt::Vec3 pivot(0, 2 / 1.2f, 0);
+    const nt::Vec3 line = glm::normalize(behind(22, 0, hit - 0.1f) - pivot);
+    expect_near(rig->transform().position(), pivot + line * ((-2.1f - pivot.z) / line.z), 1e-3f, "pulled in");
+    EXPECT_FLOAT_EQ(camera->lift(), 0.0f); // 2.2 of room: no need to rise
 
     world.destroy(w);
     frames(1); // the wall goes at the end of this frame
@@ -348,6 +355,52 @@ TEST_F(HeroCameraWorld, WallBetweenHeroAndCameraPullsItInAtOnceAndItEasesBackOut
         last = camera->current_distance();
     }
     EXPECT_NEAR(camera->current_distance(), 5, 0.01f);
+}
+
+// His back to a wall: no room behind, so the camera rises over him, stays a clear 0.3 off the
+// wall and looks down past him at the ground ahead; with the wall gone it settles back behind.
+TEST_F(HeroCameraWorld, WithHisBackToAWallTheCameraRisesOverHimAndLooksAhead) {
+    const bool& shown = camera_testing::add_model(world.create_object("Body", &hero->transform()));
+    camera->camInput.do3rdP = true;
+    nt::Object& w = wall(nt::Vec3(0, 3, -0.5f), nt::Vec3(6, 6, 0.2f)); // near face z = -0.4
+    frames(30);
+    EXPECT_FLOAT_EQ(camera->lift(), 1.0f);
+    const nt::Vec3 at = rig->transform().position();
+    EXPECT_GT(at.y, 2 / 1.2f + 1.2f) << "above him";
+    EXPECT_GE(at.z, -0.4f + 0.3f - 1e-3f) << "clear of the wall";
+    EXPECT_GT(rig_pitch(), 30) << "looking down";
+    EXPECT_GT(rig->transform().forward().z, 0.3f) << "at the ground ahead";
+    EXPECT_TRUE(shown);
+    // Its near plane fits inside the clearance.
+    const float t = std::tan(glm::radians(*fov) * 0.5f);
+    EXPECT_LE(camera_testing::near_clip(*camObj) * std::sqrt(1 + t * t * 5), 0.3f);
+
+    world.destroy(w);
+    frames(60);
+    EXPECT_FLOAT_EQ(camera->lift(), 0.0f);
+    expect_near(rig->transform().position(), behind(22, 0, camera->current_distance()), 1e-3f, "behind again");
+}
+
+// Nowhere to go, a wall behind and a low roof above: the camera comes in close, still clear of
+// both, and hides the hero it is inside; it shows him again once he has room.
+TEST_F(HeroCameraWorld, WithNoRoomAboveOrBehindItComesInCloseAndHidesHim) {
+    const bool& shown = camera_testing::add_model(world.create_object("Body", &hero->transform()));
+    camera->camInput.do3rdP = true;
+    nt::Object& back = wall(nt::Vec3(0, 3, -0.5f), nt::Vec3(6, 6, 0.2f));  // face z = -0.4
+    nt::Object& roof = wall(nt::Vec3(0, 2.5f, 0), nt::Vec3(6, 0.4f, 6));   // underside y = 2.3
+    frames(30);
+    const nt::Vec3 at = rig->transform().position();
+    EXPECT_GE(at.z, -0.4f + 0.3f - 1e-3f);
+    EXPECT_LE(at.y, 2.3f - 0.3f + 1e-3f);
+    EXPECT_LT(glm::length(at - nt::Vec3(0, 2 / 1.2f, 0)), 0.9f);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(camera->hero_hidden());
+
+    world.destroy(back);
+    world.destroy(roof);
+    frames(60);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(camera->hero_hidden());
 }
 
 TEST_F(HeroCameraWorld, OnlyCollisionLayersBlockTheView) {

@@ -121,10 +121,12 @@ TEST(HeroGrounding, StandsOnTheGroundAndFallsOffAnEdge) {
     EXPECT_LT(frames, 60) << "the hero falls";
 }
 
+// A full look input (axis 1) turns him at mouseRotSpeed times the camera's orbit speed of 200
+// degrees a second, times the sensitivity.
 TEST(HeroMotion, FreeLookTurnsTheHeroEachPhysicsStep) {
     const struct { bool pushing; bool rotate; float expect; } cases[] = {
-        {false, true, 0.7f * 1.3f * 50}, // axis 50 for one second, sensitivity 1.3
-        {true, true, 0.7f * 1.3f * 50 / 3},
+        {false, true, 0.7f * 1.3f * 200 / 2}, // full input for half a second, sensitivity 1.3
+        {true, true, 0.7f * 1.3f * 200 / 2 / 3},
         {false, false, 0},
     };
     for (const auto& c : cases) {
@@ -135,9 +137,9 @@ TEST(HeroMotion, FreeLookTurnsTheHeroEachPhysicsStep) {
         w.hero->PushObjectBool = c.pushing;
         w.hero->canRotate = c.rotate;
         const float before = w.yaw();
-        w.script = [](nt::InputState& in, long long) { in.set_axis("HorizontalFreeLook", 50); };
-        w.run(60);
-        EXPECT_NEAR(w.yaw() - before, c.expect, 1.0f) << c.pushing << c.rotate;
+        w.script = [](nt::InputState& in, long long) { in.set_axis("HorizontalFreeLook", 1); };
+        w.run(30);
+        EXPECT_NEAR(nt::delta_angle(before, w.yaw()), c.expect, 4.0f) << c.pushing << c.rotate;
     }
 }
 

@@ -400,13 +400,13 @@ TEST(ProgressMissionExperience, CrossingALevelPlaysTheEffectOnceAndRemembersIt) 
     g.store().set_int("levelUP", 0);
     g.open("1_les");
     guiskript& c = g.gui();
-    EXPECT_EQ(c.xpLevel->text, "1 LVL");
+    EXPECT_EQ(c.xpLevel->text, "LVL 1");
     EXPECT_FLOAT_EQ(c.xpBar->value, 0.95f);
     EXPECT_FALSE(g.shown("gui/Hud/LevelUpText"));
 
     g.store().set_float("xp", 2050); // an enemy died
     c.XPBarCheck();
-    EXPECT_EQ(c.xpLevel->text, "2 LVL");
+    EXPECT_EQ(c.xpLevel->text, "LVL 2");
     EXPECT_FLOAT_EQ(c.xpBar->value, 0.05f);
     EXPECT_EQ(g.store().get_int("levelUP"), 1);
     g.step();

@@ -24,7 +24,7 @@ const ClipBank& bank() {
 
 // The names sounds.h promises to scenes.
 const std::vector<std::string> kPromised = {
-    "ui_click", "ui_confirm", "type_click", "level_up", "reward",
+    "ui_click", "ui_confirm", "ui_denied", "type_click", "level_up", "reward",
     "weapon_draw", "swing", "swing_heavy", "swing_punch", "swing_kick_1", "swing_kick_2",
     "hit_blade", "hit_punch_1", "hit_punch_2", "hit_kick_1", "hit_kick_2", "hit_kick_3", "hit_kick_4",
     "bow_draw", "bow_shot", "arrow_hit_wood", "arrow_hit_stone", "shuriken_throw",
