@@ -37,22 +37,6 @@ std::string parent_of(const std::string& path) {
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
-// Length of a well-formed UTF-8 sequence at the start of `s`, or 0.
-std::size_t utf8_length(std::string_view s) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    const std::size_t len = b0 < 0x80 ? 1 : b0 >= 0xf0 ? 4 : b0 >= 0xe0 ? 3 : b0 >= 0xc2 ? 2 : 0;
-    if (len <= 1 || b0 > 0xf4 || s.size() < len) return len == 1 ? 1 : 0;
-    std::uint32_t cp = b0 & (0x7f >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[k]);
-        if ((b & 0xc0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3f);
-    }
-    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
-    return len;
-}
-
 // A JSON string; bytes that are no UTF-8 become U+FFFD, as the reader would refuse them.
 void append_string(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -79,7 +63,7 @@ void append_string(std::string& out, std::string_view s) {
             out += kHex[c >> 4];
             out += kHex[c & 15];
             ++i;
-        } else if (const std::size_t n = utf8_length(s.substr(i))) {
+        } else if (const std::size_t n = utf8_sequence(s.substr(i))) {
             out.append(s.substr(i, n));
             i += n;
         } else {
