@@ -1,4 +1,5 @@
 // ninja-trail: the game, windowed or headless.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,8 @@
 #include "engine/data/scenes.h"
 #include "engine/data/session.h"
 #include "engine/data/state_dump.h"
+#include "engine/files/files.h"
+#include "game/register_game.h"
 
 namespace fs = std::filesystem;
 using namespace nt;
@@ -34,7 +37,15 @@ static void catch_stop_signals() {
 }
 
 static int fail(const std::string& message) {
-    std::fprintf(stderr, "ninja-trail: %s\n", message.c_str());
+    // Names from the command line and from files may hold any bytes; the terminal gets none raw.
+    std::string shown;
+    for (std::size_t at = 0; at <= message.size();) {
+        const std::size_t nl = std::min(message.find('\n', at), message.size());
+        if (at) shown += '\n';
+        shown += printable(std::string_view(message).substr(at, nl - at), nl - at, false);
+        at = nl + 1;
+    }
+    std::fprintf(stderr, "ninja-trail: %s\n", shown.c_str());
     return 2;
 }
 
@@ -71,7 +82,8 @@ int main(int argc, char** argv) {
     if (ec) return fail("cannot create the preferences folder " + prefs + ": " + ec.message());
 
     ReplayScript script;
-    if (!options.replay.empty() && !load_replay(options.replay, script, error)) return fail(error);
+    if (!options.replay.empty() && !load_replay(options.replay, script, error, game_control_names()))
+        return fail(error);
 
     WorldConfig config;
     config.headless = options.headless;
@@ -83,13 +95,20 @@ int main(int argc, char** argv) {
     Session session(config, app::register_all_components);
     World& world = session.world();
     if (!session.content().scene_exists(options.scene)) return fail("unknown scene '" + options.scene + "'");
+    {
+        Log check; // says why in the one line below, not in a line of its own
+        check.set_echo_to_stderr(false);
+        if (!session.content().is_scene_file(options.scene, check))
+            return fail(check.recent().empty() ? "scene '" + options.scene + "' cannot be read" : check.recent().back());
+    }
 
     if (!options.replay.empty()) world.add_subsystem<ReplayPlayer>(std::move(script));
     if (!app::add_subsystems(world, options, session.registry(), error)) return fail(error);
     auto& scenes = world.add_subsystem<SceneManager>(world, session.content());
+    ReplayRecorder* recorder = nullptr;
     if (!options.record.empty()) {
-        auto& recorder = world.add_subsystem<ReplayRecorder>(options.record);
-        if (!recorder.ok()) return fail("cannot write the recording " + options.record);
+        recorder = &world.add_subsystem<ReplayRecorder>(options.record);
+        if (!recorder->ok()) return fail("cannot write the recording " + recorder->error());
     }
 
     std::string note;
@@ -122,9 +141,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!options.screenshot.empty()) app::save_screenshot(world, prefs + "/screenshots", options.screenshot);
-    if (!options.dump_state.empty() && !write_state_dump(world, options.dump_state, app::dump_sections()))
-        return 1;
-    world.store().flush(true);
-    return 0;
+    // Every output is tried; each failure was said once in the log, and the status tells it.
+    bool ok = true;
+    if (!options.screenshot.empty()) ok &= app::save_screenshot(world, prefs + "/screenshots", options.screenshot);
+    if (!options.dump_state.empty()) ok &= write_state_dump(world, options.dump_state, app::dump_sections());
+    if (recorder) {
+        const bool failed_before = !recorder->ok();
+        if (!recorder->finish()) {
+            if (!failed_before) world.log().write("Cannot write the recording ", recorder->error());
+            ok = false;
+        }
+    }
+    ok &= world.store().flush(true); // reported by the store itself
+    return ok ? 0 : 1;
 }

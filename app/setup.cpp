@@ -86,8 +86,8 @@ bool save_screenshot(World& world, const std::string& screenshots_dir, const std
     std::error_code ec;
     std::filesystem::create_directories(screenshots_dir, ec);
     const std::string path = screenshots_dir + "/" + file;
-    if (!render->save_screenshot(path)) {
-        world.log().error("Could not write the screenshot ", path);
+    if (std::string error; !render->save_screenshot(path, &error)) {
+        world.log().error("Could not write the screenshot ", path, ": ", error);
         return false;
     }
     world.log().info("Screenshot saved to ", path);

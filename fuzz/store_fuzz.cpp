@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string loaded = first.to_json_text();
     first.set_int("fuzz.written", 1); // a change, so the file is written
     first.erase("fuzz.written");
-    NT_FUZZ_CHECK(first.flush(), "flush failed");
+    NT_FUZZ_CHECK(first.flush(true), "flush failed");
 
     nt::PreferenceStore second(path);
     std::vector<std::string> again;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +10,8 @@
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/json_reader.h"
+#include "engine/files/files.h"
 
 namespace nt {
 
@@ -47,12 +47,14 @@ void AnimSystem::remove(ClipPlayer* p) {
 
 namespace {
 
-std::string read_text(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream ss;
-    if (ok) ss << in.rdbuf();
-    return ss.str();
+// A controller file: ok is false when it is absent, or (with a log line) when it is no
+// regular file, larger than any controller or cannot be read.
+std::string read_text(World& world, const std::string& path, bool& ok) {
+    std::string text, error;
+    const ReadStatus status = read_file(path, text, error, {kMaxJsonFileBytes, false});
+    ok = status == ReadStatus::Ok;
+    if (!ok && status != ReadStatus::Missing) world.log().write(error);
+    return text;
 }
 
 } // namespace
@@ -68,7 +70,7 @@ const ControllerAsset* AnimSystem::controller(World& world, std::string_view nam
     }
     std::string path = world.config().content_dir + "/controllers/" + key + ".json";
     bool ok = false;
-    std::string text = read_text(path, ok);
+    std::string text = read_text(world, path, ok);
     if (!ok) {
         missing_[key] = true; // absent controllers are a normal answer ("only if the asset exists")
         return nullptr;
@@ -114,7 +116,7 @@ const std::vector<ClipDef>* AnimSystem::clip_library(World& world, std::string_v
         world.log().write("clip library name refused: \"", key, "\"");
     } else {
         bool ok = false;
-        std::string text = read_text(world.config().content_dir + "/controllers/" + key + ".json", ok);
+        std::string text = read_text(world, world.config().content_dir + "/controllers/" + key + ".json", ok);
         nlohmann::json j = ok ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
         std::string error;
         if (!ok) world.log().write("clip library ", key, " not found");

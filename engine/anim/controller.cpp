@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/pose_library.h"
+#include "engine/data/json_reader.h"
+#include "engine/files/files.h"
 
 namespace nt {
 
@@ -491,14 +491,12 @@ bool parse_controller_text(const std::string& text, const PoseLibrary& poses, Co
 
 bool load_controller_file(const std::string& path, const PoseLibrary& poses, ControllerAsset& out,
                           std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::string text;
+    if (read_file(path, text, error, {kMaxJsonFileBytes, false}) != ReadStatus::Ok) {
+        error = "cannot read " + error;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse_controller_text(ss.str(), poses, out, error);
+    return parse_controller_text(text, poses, out, error);
 }
 
 } // namespace nt

@@ -499,7 +499,7 @@ void World::end_of_frame() {
         for (Object* o : dead) recycle(*o);
         lists_dirty_ = false;
     }
-    if (store_->dirty()) store_->flush(false);
+    store_->flush(false); // hands a changed store to its writer; reports a write that failed
 }
 
 void World::step(float real_delta) {

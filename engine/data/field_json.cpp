@@ -1,6 +1,5 @@
 #include "engine/data/field_json.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -30,7 +29,8 @@ bool json_int(const json& j, int& out) {
 bool json_float(const json& j, float& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+    // Below the largest float plus half its step a double rounds to a finite float.
+    if (!(std::fabs(d) < 0x1.ffffffp127)) return false;
     out = static_cast<float>(d);
     return true;
 }

@@ -1,10 +1,11 @@
 #include "engine/data/json_reader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/data/field_json.h"
+#include "engine/files/files.h"
 
 namespace nt {
 
@@ -20,8 +21,7 @@ bool JsonReader::fail(const std::string& why) {
 bool JsonReader::number(const nlohmann::json& j, const char* name, float& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;
-    if (!it->is_number()) return fail(quoted(name) + " must be a number");
-    out = it->get<float>();
+    if (!json_float(*it, out)) return fail(quoted(name) + " must be a number");
     return true;
 }
 
@@ -44,22 +44,25 @@ bool JsonReader::text(const nlohmann::json& j, const char* name, std::string& ou
 bool JsonReader::vec2(const nlohmann::json& j, const char* name, Vec2& out, bool number_too) {
     auto it = j.find(name);
     if (it == j.end()) return true;
-    if (number_too && it->is_number()) {
-        out = Vec2(it->get<float>());
+    float x = 0, y = 0;
+    if (number_too && json_float(*it, x)) {
+        out = Vec2(x);
         return true;
     }
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+    if (!it->is_array() || it->size() != 2 || !json_float((*it)[0], x) || !json_float((*it)[1], y))
         return fail(quoted(name) + " must be [x, y]" + (number_too ? " or a number" : ""));
-    out = Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    out = Vec2(x, y);
     return true;
 }
 
 bool JsonReader::vec3(const nlohmann::json& j, const char* name, Vec3& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+    Vec3 v;
+    if (!it->is_array() || it->size() != 3 || !json_float((*it)[0], v.x) || !json_float((*it)[1], v.y) ||
+        !json_float((*it)[2], v.z))
         return fail(quoted(name) + " must be [x, y, z]");
-    out = Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    out = v;
     return true;
 }
 
@@ -70,8 +73,7 @@ bool JsonReader::color(const nlohmann::json& j, const char* name, Color& out) {
         return fail(quoted(name) + " must be [r, g, b] or [r, g, b, a]");
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < it->size(); ++i) {
-        if (!(*it)[i].is_number()) return fail(quoted(name) + " must hold numbers");
-        c[i] = (*it)[i].get<float>();
+        if (!json_float((*it)[i], c[i])) return fail(quoted(name) + " must hold numbers");
     }
     out = Color{c[0], c[1], c[2], c[3]};
     return true;
@@ -85,14 +87,18 @@ bool JsonReader::only(const nlohmann::json& j, std::initializer_list<std::string
 }
 
 bool read_json_file(const std::string& path, nlohmann::json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text;
+    ReadOptions options;
+    options.max_bytes = kMaxJsonFileBytes;
+    if (read_file(path, text, error, options) != ReadStatus::Ok) {
+        error = path + ": cannot be read (" + error.substr(std::min(error.size(), path.size() + 2)) + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (json_nesting_depth(text, kMaxJsonFileNesting + 1) > kMaxJsonFileNesting) {
+        error = path + ": nested deeper than " + std::to_string(kMaxJsonFileNesting) + " levels";
+        return false;
+    }
+    out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded()) {
         error = path + ": not valid JSON";
         return false;

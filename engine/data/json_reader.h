@@ -36,7 +36,10 @@ public:
     bool only(const nlohmann::json& j, std::initializer_list<std::string_view> fields);
 };
 
-// Reads and parses a JSON file; false with "<path>: cannot be read" or "<path>: not valid JSON".
+// Reads and parses a JSON file of at most kMaxJsonFileBytes, a regular file; false with
+// "<path>: cannot be read (<why>)", "<path>: nested deeper than ..." or "<path>: not valid JSON".
+inline constexpr std::size_t kMaxJsonFileBytes = std::size_t{16} << 20;
+inline constexpr int kMaxJsonFileNesting = 512;
 bool read_json_file(const std::string& path, nlohmann::json& out, std::string& error);
 
 } // namespace nt

@@ -1,10 +1,9 @@
 #include "engine/data/state_dump.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/data/field_json.h"
+#include "engine/files/files.h"
 
 namespace nt {
 
@@ -52,21 +51,12 @@ json make_state_dump(World& world, const std::vector<DumpSection>& sections) {
 
 bool write_state_dump(World& world, const std::string& path, const std::vector<DumpSection>& sections) {
     const json dump = make_state_dump(world, sections);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            world.log().error("Cannot write the state dump to ", path);
-            return false;
-        }
-        out << dump.dump(1) << "\n";
-        if (!out.good()) {
-            world.log().error("Cannot write the state dump to ", path);
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        world.log().error("Cannot write the state dump to ", path);
+    // Text that is no UTF-8 (a name made in code) is written replaced, never thrown at.
+    const std::string text = dump.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+    std::string error;
+    // A regular file is replaced whole; a link, pipe or device is written through.
+    if (!write_file(path, text, error)) {
+        world.log().error("Cannot write the state dump: ", error);
         return false;
     }
     return true;

@@ -14,7 +14,9 @@ namespace nt {
 using DumpSection = std::function<void(World&, nlohmann::json&)>;
 
 nlohmann::json make_state_dump(World& world, const std::vector<DumpSection>& sections = {});
-// Writes the dump; false (and a log line) when the file cannot be written.
+// Writes the dump; false (and a log line) when the file cannot be written. A regular file is
+// replaced in one step; a link is followed, a pipe or device written through (a pipe without
+// a reader is refused), a folder refused.
 bool write_state_dump(World& world, const std::string& path, const std::vector<DumpSection>& sections = {});
 
 } // namespace nt

@@ -305,10 +305,14 @@ int json_nesting_depth(std::string_view text, int stop_at) {
     return deepest;
 }
 
-// Length of a well-formed UTF-8 sequence at `s` that is fine to show, or 0.
-static std::size_t showable_utf8(std::string_view s) {
+std::size_t utf8_sequence(std::string_view s, std::uint32_t* code_point) {
+    if (s.empty()) return 0;
     const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t len = b0 >= 0xf0 ? 4 : b0 >= 0xe0 ? 3 : b0 >= 0xc2 ? 2 : 0;
+    if (b0 < 0x80) {
+        if (code_point) *code_point = b0;
+        return 1;
+    }
+    const std::size_t len = b0 >= 0xf0 ? 4 : b0 >= 0xe0 ? 3 : b0 >= 0xc2 ? 2 : 0;
     if (len == 0 || b0 > 0xf4 || s.size() < len) return 0;
     std::uint32_t cp = b0 & (0x7f >> len);
     for (std::size_t k = 1; k < len; ++k) {
@@ -318,6 +322,14 @@ static std::size_t showable_utf8(std::string_view s) {
     }
     static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < kLeast[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+    if (code_point) *code_point = cp;
+    return len;
+}
+
+// Length of a well-formed UTF-8 sequence at `s` that is fine to show, or 0.
+static std::size_t showable_utf8(std::string_view s) {
+    std::uint32_t cp = 0;
+    const std::size_t len = utf8_sequence(s, &cp);
     // C1 controls, line separators and direction overrides can upset a terminal.
     if (cp < 0xa0 || (cp >= 0x2028 && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069)) return 0;
     return len;

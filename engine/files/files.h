@@ -3,6 +3,7 @@
 // unless asked to read one; writes replace only regular files atomically, write through to
 // pipes and devices, and refuse folders.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ std::string copy_to_unique(const std::string& from, const std::string& to_base);
 // Deepest nesting of JSON arrays and objects in the text, not counting brackets inside
 // strings. Stops counting once `stop_at` is reached.
 int json_nesting_depth(std::string_view text, int stop_at);
+
+// Length of the well-formed UTF-8 sequence that starts `s` (1 for ASCII), or 0 when it is
+// none; its code point goes to `code_point`.
+std::size_t utf8_sequence(std::string_view s, std::uint32_t* code_point = nullptr);
 
 // Bytes of text as they may be shown on a terminal: printable ASCII and well-formed UTF-8
 // as they are, anything else as \xNN (the backslash too, unless told otherwise, so that the

@@ -9,6 +9,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/files/files.h"
 #include "engine/render/bloom_effect.h"
 #include "engine/render/camera.h"
 #include "engine/render/desaturation_effect.h"
@@ -177,11 +178,22 @@ bool RenderSystem::read_last_frame(std::vector<std::uint8_t>& rgba, int& width, 
     return backend_ && backend_->read_frame(rgba, width, height);
 }
 
-bool RenderSystem::save_screenshot(const std::string& path) const {
+bool RenderSystem::save_screenshot(const std::string& path, std::string* error) const {
+    std::string why;
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
-    if (!read_last_frame(rgba, w, h)) return false;
-    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+    std::string png;
+    if (!read_last_frame(rgba, w, h)) {
+        why = "no frame has been drawn";
+    } else {
+        auto append = [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        };
+        if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4)) why = "the image could not be encoded";
+        else write_file(path, png, why);
+    }
+    if (error) *error = why;
+    return why.empty();
 }
 
 void RenderSystem::request_screenshot(std::string path) { pending_screenshot_ = std::move(path); }
@@ -772,7 +784,8 @@ void RenderSystem::present(World& world) {
     backend_->end_widgets();
 
     if (!pending_screenshot_.empty()) {
-        if (!save_screenshot(pending_screenshot_)) world.log().error("Cannot write screenshot ", pending_screenshot_);
+        std::string error;
+        if (!save_screenshot(pending_screenshot_, &error)) world.log().error("Cannot write the screenshot: ", error);
         pending_screenshot_.clear();
     }
     backend_->present();

@@ -85,9 +85,10 @@ public:
     int add_overlay(OverlayDrawer drawer, int order = 0);
     void remove_overlay(int id);
 
-    // Writes the last presented frame (with its overlays) as a PNG. False when nothing was
-    // drawn yet or the file cannot be written.
-    bool save_screenshot(const std::string& path) const;
+    // Writes the last presented frame (with its overlays) as a PNG. False, with `error` saying
+    // why, when nothing was drawn yet or the file cannot be written (a regular file is
+    // replaced whole, a link followed, a pipe or device written through, a folder refused).
+    bool save_screenshot(const std::string& path, std::string* error = nullptr) const;
     // Copies the last presented frame, RGBA rows from the top.
     bool read_last_frame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // Saves a screenshot right after the next presented frame.

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/data/field_json.h"
+#include "engine/data/json_reader.h"
+#include "engine/files/files.h"
 #include "game/shared/pref_keys.h"
 
 namespace game {
@@ -83,14 +84,14 @@ std::string_view ammunition_key(std::string_view item_name) {
 // ---------------------------------------------------------------- catalogue
 
 ArmouryCatalogue::ArmouryCatalogue(nt::World& world, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        world.log().write(path, ": the weapon catalogue cannot be read; the armoury has no weapon looks");
+    std::string text, error;
+    nt::ReadOptions options; // a few tens of kilobytes; far more is no catalogue
+    options.max_bytes = nt::kMaxJsonFileBytes;
+    if (nt::read_file(path, text, error, options) != nt::ReadStatus::Ok) {
+        world.log().write(error, "; the weapon catalogue cannot be read and the armoury has no weapon looks");
         return;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    parse(world, buffer.str(), path);
+    parse(world, text, path);
 }
 
 ArmouryCatalogue ArmouryCatalogue::from_text(nt::World& world, std::string_view text) {
@@ -128,13 +129,21 @@ void ArmouryCatalogue::parse(nt::World& world, std::string_view text, const std:
                 w.name = e["name"].get<std::string>();
                 w.family = fam.name;
                 w.index = static_cast<int>(fam.entries.size());
-                w.price = e.value("price", 0);
-                w.level = e.value("level", 1);
-                w.damage = e.value("damage", 0);
+                // A number that does not fit is refused, never wrapped.
+                auto whole = [&](const char* key, int& out) {
+                    const int fallback = out;
+                    if (auto n = e.find(key); n != e.end() && !nt::json_int(*n, out)) {
+                        out = fallback;
+                        world.log().write(source, ": ", w.name, ": \"", key, "\" is not a whole number; ", fallback, " used");
+                    }
+                };
+                whole("price", w.price);
+                whole("level", w.level);
+                whole("damage", w.damage);
                 if (auto look = e.find("look"); look != e.end() && look->is_object()) {
                     WeaponShape& s = w.shape;
                     s.kind = look->value("kind", s.kind);
-                    s.style = look->value("style", 0);
+                    if (auto st = look->find("style"); st != look->end() && !nt::json_int(*st, s.style)) s.style = 0;
                     s.length = look->value("length", s.length);
                     s.width = look->value("width", s.width);
                     const std::pair<const char*, nt::Color*> colours[] = {

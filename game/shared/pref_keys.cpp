@@ -138,4 +138,13 @@ void seed_first_run_values(nt::World& world) {
     }
 }
 
+void declare_pref_types(nt::World& world) {
+    using Type = nt::PreferenceStore::Type;
+    std::vector<std::string> report;
+    for (const PrefKey& k : pref_keys())
+        world.store().declare(k.key, k.type == PrefType::Int ? Type::Int : k.type == PrefType::Float ? Type::Float : Type::Text,
+                              &report);
+    for (const std::string& line : report) world.log().line(line);
+}
+
 } // namespace game

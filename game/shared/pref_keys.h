@@ -37,6 +37,10 @@ const PrefKey* find_pref_key(std::string_view key);
 // Writes every seeded key with its first-run value (the arrays in their text encoding).
 void seed_first_run_values(nt::World& world);
 
+// Tells the store the type of every key, so that a value found under another type is kept
+// where it converts exactly and otherwise kept aside with a copy of the file (and logged).
+void declare_pref_types(nt::World& world);
+
 // Key names used from code.
 namespace keys {
 inline constexpr std::string_view ad = "ad";

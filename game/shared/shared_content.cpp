@@ -9,6 +9,7 @@
 #include "engine/services/services.h"
 #include "engine/ui/ui_system.h"
 #include "game/shared/icons.h"
+#include "game/shared/pref_keys.h"
 #include "game/shared/sounds.h"
 
 namespace game {
@@ -28,6 +29,7 @@ void install_bindings(nt::World& world, nt::InputSystem& input) {
 } // namespace
 
 void install_shared_content(nt::World& world) {
+    declare_pref_types(world);
     if (auto* services = world.subsystem<nt::Services>()) services->set_application_id(kApplicationId);
     if (auto* input = world.subsystem<nt::InputSystem>()) install_bindings(world, *input);
     if (auto* ui = world.subsystem<nt::UiSystem>()) add_icons(ui->shapes());
