@@ -70,6 +70,9 @@ public:
     // Ground height under a world point (x, z), clamped to the grid; the object's height
     // when the grid is empty.
     float height_at(float x, float z) const;
+    // What the ground nearest a world point (x, z) is made of, as drawn: the weights of grass,
+    // dirt, rock and snow in x, y, z, w (summing to 1); all grass when the grid is empty.
+    Vec4 surface_at(float x, float z) const;
     // Rebuilds the mesh after the fields changed.
     void rebuild();
 

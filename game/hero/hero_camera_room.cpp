@@ -17,9 +17,9 @@ namespace {
 constexpr float kClearance = 0.3f;   // sphere kept round the camera; below the hero's own radius
 constexpr float kRoomy = 2.2f;       // room behind him that needs no lift
 constexpr float kCramped = 0.6f;     // room at which the lift is full
-constexpr float kLiftHeight = 1.6f;  // how far above the pivot the camera rises at full lift
+constexpr float kLiftHeight = 2.4f;  // how far above the pivot the camera rises at full lift
 constexpr float kLiftBack = 1.2f;    // how far behind that it may stay
-constexpr float kLookAhead = 2.0f;   // at full lift it looks at the ground this far ahead of him
+constexpr float kLookAhead = 2.5f;   // at full lift it looks at the ground this far ahead of him
 constexpr float kLiftRise = 5;       // lift per second going up ...
 constexpr float kLiftFall = 1.5f;    // ... and settling back
 constexpr float kHideWithin = 0.9f;  // hero hidden while the camera is this near the pivot ...

@@ -7,6 +7,7 @@
 #include "game/hero/hero_camera.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/hero/hero_poses.h"
+#include "game/hero/hero_sounds.h"
 #include "game/hero/under_water_fx.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void register_hero_components(nt::ComponentRegistry& registry) {
     registry.add<HeroCtrl>();
     registry.add<HeroCamera>();
     registry.add<UnderWaterFX>();
+    registry.add<HeroSounds>();
 }
 
 void install_hero_content(nt::World& world) {

@@ -52,6 +52,110 @@ Samples reward(int rate) {
     return s;
 }
 
+// ---------------------------------------------------------------- the hero's body
+
+// Noise through a band filter whose centre falls from hz_start to hz_end, shaped by a fast
+// attack and an exponential decay: the rustle, crunch or scuff of a foot.
+Samples brush(int rate, float seconds, float hz_start, float hz_end, float q, float decay, std::uint32_t seed) {
+    Rng rng(seed);
+    Samples s(frames_for(rate, seconds));
+    Svf f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_at(i, rate);
+        const float hz = hz_start + (hz_end - hz_start) * std::min(1.0f, t / seconds);
+        f.process(rng.signed_unit(), hz, q, rate);
+        s[i] = f.bp * env_exp(t, 0.004f, decay);
+    }
+    return s;
+}
+
+// Footsteps, one per surface: the heel's knock and what the ground says about it.
+Samples step_grass(int rate) {
+    Samples s = brush(rate, 0.16f, 2600.0f, 900.0f, 0.9f, 0.05f, 40);
+    Samples heel = thump(rate, 120.0f, 80.0f, 0.08f, 0.2f, 41);
+    mix_into(s, heel, 0, 0.35f, false);
+    return s;
+}
+
+Samples step_dirt(int rate) {
+    Samples s = thump(rate, 130.0f, 75.0f, 0.1f, 0.5f, 42);
+    Samples grit = brush(rate, 0.12f, 1800.0f, 1200.0f, 1.6f, 0.03f, 43);
+    mix_into(s, grit, frames_for(rate, 0.005f), 0.6f, false);
+    return s;
+}
+
+Samples step_stone(int rate) {
+    Samples s = tick(rate, 2100.0f, 0.05f, 44);
+    Samples heel = thump(rate, 190.0f, 120.0f, 0.07f, 0.9f, 45);
+    mix_into(s, heel, 0, 0.8f, false);
+    Samples scuff = brush(rate, 0.08f, 4200.0f, 3000.0f, 2.5f, 0.02f, 46);
+    mix_into(s, scuff, frames_for(rate, 0.02f), 0.3f, false);
+    return s;
+}
+
+// Hollow boards: a low knock that rings a little.
+Samples step_wood(int rate) {
+    Rng rng(47);
+    Samples s = drum(rate, 210.0f, 170.0f, 0.16f, 0.25f, rng);
+    Samples knock = tick(rate, 900.0f, 0.04f, 48);
+    mix_into(s, knock, 0, 0.5f, false);
+    return s;
+}
+
+// Snow packs under the sole: a grainy crunch.
+Samples step_snow(int rate) {
+    Samples s = scrape(rate, 0.2f, 2400.0f, 70.0f, 49);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] *= env_note(time_at(i, rate), 0.2f, 0.02f, 0.12f);
+    Samples heel = thump(rate, 100.0f, 70.0f, 0.09f, 0.1f, 50);
+    mix_into(s, heel, 0, 0.4f, false);
+    return s;
+}
+
+Samples step_water(int rate) {
+    Samples s = brush(rate, 0.25f, 1400.0f, 500.0f, 0.7f, 0.08f, 51);
+    for (int k = 0; k < 4; ++k) {
+        Samples drop = chirp(rate, 700.0f + 260.0f * static_cast<float>(k), 0.04f, 2.5f);
+        mix_into(s, drop, frames_for(rate, 0.03f + 0.035f * static_cast<float>(k)), 0.3f, false);
+    }
+    return s;
+}
+
+// A light scuff of the sole against a wall while running along it.
+Samples wall_step(int rate) {
+    Samples s = brush(rate, 0.1f, 3200.0f, 1500.0f, 1.8f, 0.025f, 52);
+    Samples tap = thump(rate, 240.0f, 160.0f, 0.05f, 0.7f, 53);
+    mix_into(s, tap, 0, 0.7f, false);
+    return s;
+}
+
+// Push-off: cloth and air rushing past.
+Samples jump(int rate) {
+    Samples s = whoosh_from(rate, 0.26f, 350.0f, 1600.0f, 1.1f, 54);
+    Samples push = thump(rate, 110.0f, 70.0f, 0.08f, 0.4f, 55);
+    mix_into(s, push, 0, 0.7f, false);
+    return s;
+}
+
+// Both feet come down: a heavy thud and the knees giving.
+Samples land(int rate) {
+    Samples s = thump(rate, 95.0f, 42.0f, 0.28f, 0.65f, 56);
+    Samples scuff = brush(rate, 0.16f, 1600.0f, 700.0f, 1.0f, 0.05f, 57);
+    mix_into(s, scuff, frames_for(rate, 0.01f), 0.45f, false);
+    return s;
+}
+
+// Hands slap the top of a wall, then the body sweeps over it.
+Samples vault(int rate) {
+    Samples s(frames_for(rate, 0.45f));
+    Samples slap = brush(rate, 0.06f, 2500.0f, 1800.0f, 1.2f, 0.012f, 58);
+    Samples slap2 = brush(rate, 0.06f, 2200.0f, 1600.0f, 1.2f, 0.012f, 59);
+    mix_into(s, slap, 0, 1.0f, false);
+    mix_into(s, slap2, frames_for(rate, 0.04f), 0.9f, false);
+    Samples over = whoosh_from(rate, 0.3f, 500.0f, 1400.0f, 1.3f, 60);
+    mix_into(s, over, frames_for(rate, 0.12f), 0.7f, false);
+    return s;
+}
+
 // ---------------------------------------------------------------- fighting
 
 Samples weapon_draw(int rate) {
@@ -305,6 +409,16 @@ constexpr nt::SoundRecipe kEffects[] = {
     {"stone_gate", stone_gate, 0.85f},
     {"trap_release", trap_release, 0.8f},
     {"push_loop", push_loop, 0.55f},
+    {"step_grass", step_grass, 0.4f},
+    {"step_dirt", step_dirt, 0.45f},
+    {"step_stone", step_stone, 0.45f},
+    {"step_wood", step_wood, 0.5f},
+    {"step_snow", step_snow, 0.4f},
+    {"step_water", step_water, 0.45f},
+    {"wall_step", wall_step, 0.4f},
+    {"jump", jump, 0.5f},
+    {"land", land, 0.65f},
+    {"vault", vault, 0.55f},
 };
 
 } // namespace

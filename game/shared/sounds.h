@@ -10,6 +10,8 @@
 //              scream_1 scream_2 scream_3 explosion_1 explosion_2 explosion_3
 //   world      splash pickup_star pickup_gold pickup_food pickup_arrows cliff_jump
 //              switch_click lever door_open stone_gate trap_release push_loop
+//   the hero   step_grass step_dirt step_stone step_wood step_snow step_water wall_step
+//              jump land vault
 //   ambience   ambient_forest ambient_wind ambient_water             (seamless loops)
 //   music      music_menu music_level_1 music_level_2                (seamless loops)
 //   worlds     music_forest music_stronghold music_farm music_rocks music_winter

@@ -111,6 +111,14 @@ TEST(RenderTerrain, ComponentDrawsItsGridOnTheModelAndReportsHeights) {
     EXPECT_NEAR(t.height_at(0, 0), 2 + 5.0f, 1e-4f);
     EXPECT_NEAR(t.height_at(5, 0), 2 + 7.5f, 1e-4f);
     EXPECT_NEAR(t.height_at(-100, -100), 2.0f, 1e-4f); // clamped to the grid
+    // What the ground is made of at a point: the drawn weights of the nearest sample.
+    for (int z = 0; z < 3; ++z)
+        for (int x = 0; x < 3; ++x) {
+            const Vec4 want = m->own_mesh().vertices[static_cast<std::size_t>(z * 3 + x)].surface;
+            const Vec4 got = t.surface_at(-10 + 10.0f * x + 2.0f, -10 + 10.0f * z - 2.0f);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << x << "," << z;
+        }
+    EXPECT_GT(t.surface_at(-10, -10).x, 0.5f); // the flat corner is grass
     // Terrain is one mesh of its own: never merged into a batch.
     o.add<StaticBatchRoot>();
     world.step(1.0f / 60.0f);
@@ -122,6 +130,7 @@ TEST(RenderTerrain, ComponentDrawsItsGridOnTheModelAndReportsHeights) {
     EXPECT_TRUE(world.log().contains("2 heights for a 3 x 3 grid"));
     EXPECT_TRUE(m->own_mesh().vertices.empty());
     EXPECT_NEAR(t.height_at(0, 0), 2.0f, 1e-4f);
+    EXPECT_EQ(t.surface_at(0, 0), Vec4(1, 0, 0, 0));
 }
 
 // --- compound models ---
