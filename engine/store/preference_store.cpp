@@ -223,7 +223,10 @@ void PreferenceStore::load(std::vector<std::string>* report) {
 
     // Values that do not fit their section are dropped, each named once.
     std::vector<std::string> dropped;
-    auto drop = [&](const std::string& key, const char* why) { dropped.push_back("'" + key + "' (" + why + ")"); };
+    // Keys may hold any character; the report shows them printable.
+    auto drop = [&](const std::string& key, const char* why) {
+        dropped.push_back("'" + printable(key) + "' (" + why + ")");
+    };
     auto fresh = [&](const std::string& key) {
         if (values_.find(key) == values_.end()) return true;
         drop(key, "under two types");
@@ -303,7 +306,7 @@ void PreferenceStore::declare(std::string_view key, Type type, std::vector<std::
     const std::string copy = path_.empty() ? std::string() : keep_copy();
     if (!path_.empty() && copy.empty()) keep_file_ = true;
     if (report)
-        report->push_back("Preference '" + std::string(key) + "' holds " + held + " where " +
+        report->push_back("Preference '" + printable(key) + "' holds " + held + " where " +
                           kNames[static_cast<int>(type)] + " belongs; dropped" +
                           (path_.empty() ? std::string()
                            : copy.empty() ? "; no copy could be kept, so " + path_ + " is not written over"

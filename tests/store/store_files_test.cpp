@@ -212,6 +212,17 @@ TEST(StoreNumbers, AFormatOfAnyOtherNumberIsNoStore) {
     EXPECT_EQ(s.get_int("gold"), 500);
 }
 
+// Found by the store fuzz target: a key with a control character reached the report raw.
+TEST(StoreNumbers, DroppedKeysAreNamedPrintable) {
+    TempDir dir("store-key-bytes");
+    testkit::write_file(dir.file("prefs.json"), R"({"format": 1, "float": {"a\u001b[2Jb": 1e39}})");
+    PreferenceStore s(dir.file("prefs.json"));
+    std::vector<std::string> report;
+    s.load(&report);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_NE(report[0].find("'a\\x1b[2Jb' (beyond the float range)"), std::string::npos) << report[0];
+}
+
 TEST(StoreNumbers, DeclaredTypesConvertWhereExactAndKeepACopyOtherwise) {
     TempDir dir("store-declared");
     const std::string path = dir.file("prefs.json");
