@@ -287,10 +287,12 @@ struct RenderSystem::Backend::Gl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void create_textures(float anisotropy) {
+    // The surface patterns at `size` pixels (a lower texture limit gives smaller ones).
+    void create_surfaces(int size, float anisotropy) {
+        if (surfaces) glDeleteTextures(1, &surfaces);
+        surfaces = 0;
         glGenTextures(1, &surfaces);
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
-        constexpr int size = 256;
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_SRGB8_ALPHA8, size, size, kSurfaceLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         for (int layer = 0; layer < kSurfaceLayers; ++layer) {
             const TextureImage img = make_surface_texture(static_cast<TextureKind>(layer + 1), size, 7 + layer * 13);
@@ -304,6 +306,10 @@ struct RenderSystem::Backend::Gl {
         if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                                epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
             glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    }
+
+    void create_textures(float anisotropy) {
+        create_surfaces(256, anisotropy);
 
         // Water reads the ripples trilinearly on every renderer: on the thin far triangles of
         // a wide water plane seen from near its surface the derivatives are wild (infinite
@@ -881,6 +887,11 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
     if (f.cameras.empty()) passes.empty_picture();
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::Backend::set_texture_size(int size) {
+    SDL_GL_MakeCurrent(window, gl_context);
+    gl->create_surfaces(std::max(size, 8), config_.anisotropy);
 }
 
 void RenderSystem::Backend::begin_widgets() {
