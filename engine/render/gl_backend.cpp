@@ -89,11 +89,12 @@ GLuint make_texture_2d(int w, int h, GLenum internal, GLenum format, GLenum type
 // Locations of the uniforms shared by the scene shaders.
 struct SceneUniforms {
     GLint camera_position, sun_direction, sun_color, ambient_sky, ambient_ground, fog_mode, fog_color, fog_params,
-        sky_top, sky_horizon, sky_ground, cloud_cover, time, view_projection;
+        sky_top, sky_horizon, sky_ground, cloud_cover, time, view_projection, base_map_distance;
     GLint shadow_map, shadow_matrix, shadow_on, shadow_params;
     GLint point_count, point_position, point_color, surfaces, variation;
     void find(const Program& p) {
         camera_position = p.loc("u_camera_position");
+        base_map_distance = p.loc("u_base_map_distance");
         sun_direction = p.loc("u_sun_direction");
         sun_color = p.loc("u_sun_color");
         ambient_sky = p.loc("u_ambient_sky");
@@ -382,6 +383,7 @@ struct RenderSystem::Backend::Gl {
         set_vec3(u.sky_ground, L.sky_ground);
         glUniform1f(u.cloud_cover, L.cloud_cover);
         glUniform1f(u.time, L.time);
+        if (u.base_map_distance >= 0) glUniform1f(u.base_map_distance, L.base_map_distance);
         set_mat4(u.view_projection, c.projection * c.view);
         glUniform1i(u.shadow_map, 1);
         glUniform1i(u.surfaces, 0);

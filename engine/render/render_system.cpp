@@ -948,6 +948,8 @@ void RenderSystem::build_frame(World& world) {
     stats_.trees = stats_.billboards = stats_.foliage_batches = 0;
     stats_.terrain_triangles = 0;
     build.environment(static_cast<float>(world.clock().unscaled_time));
+    const Terrain* active = active_terrain();
+    f.light.base_map_distance = active ? std::max(active->base_map_distance, 0.0f) : 1e9f;
     const Light* sun = build.sun();
     const Camera* last = cameras_sorted_.empty() ? nullptr : cameras_sorted_.back();
     build.point_lights(last ? last->transform().position() : Vec3(0.0f));

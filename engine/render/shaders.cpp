@@ -115,6 +115,7 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(
+uniform float u_base_map_distance;
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_tex_pos;
@@ -175,8 +176,11 @@ void main() {
     w /= (w.x + w.y + w.z);
     vec3 tp = v_tex_pos * scale;
     bool terrain = source > 1.5 && source < 2.5;
+    // Ground beyond the base-map distance is drawn from the base map, pixel by pixel.
+    bool base_map = source > 2.5 || (terrain && length(u_camera_position - v_world) > u_base_map_distance);
+    if (base_map) terrain = false;
     bool textured = layer >= 0.0 || terrain;
-    if (source > 2.5) {
+    if (base_map) {
         // Far terrain from the base map: the layers' mean colours (their smallest mipmaps).
         vec4 wt = max(v_surface, vec4(0.0));
         tex = (textureLod(u_surfaces, vec3(0.5, 0.5, kGrassLayer), 12.0) * wt.x +

@@ -333,7 +333,7 @@ std::vector<DetailObject> scatter_details(const TerrainGrid& grid, const MeshDat
     if (!(density > 0) || !grid_ok(grid) ||
         full.vertices.size() < static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows))
         return out;
-    constexpr float kSpacing = 0.5f; // four candidates per square unit
+    constexpr float kSpacing = 0.25f; // sixteen candidates per square unit
     const float dx = grid.size.x / static_cast<float>(grid.columns - 1);
     const float dz = grid.size.z / static_cast<float>(grid.rows - 1);
     const float x_from = static_cast<float>(chunk.x0) * dx, x_to = static_cast<float>(chunk.x1) * dx;
@@ -354,7 +354,7 @@ std::vector<DetailObject> scatter_details(const TerrainGrid& grid, const MeshDat
             const int sx = static_cast<int>(std::lround(fx)), sz = static_cast<int>(std::lround(fz));
             const Vec4 w = full.vertices[static_cast<std::size_t>(sz) * grid.columns + sx].surface;
             if (w.w > 0.3f) continue; // snow
-            const bool stone = hash01(ux, uz, 4) < 0.08f + 0.6f * (w.y * 0.5f + w.z);
+            const bool stone = hash01(ux, uz, 4) < 0.02f + 0.25f * (w.y * 0.5f + w.z);
             if (!stone && hash01(ux, uz, 5) >= w.x) continue;
             const int cx = std::min(static_cast<int>(fx), grid.columns - 2), cz = std::min(static_cast<int>(fz), grid.rows - 2);
             const float tx = fx - static_cast<float>(cx), tz = fz - static_cast<float>(cz);
@@ -364,7 +364,7 @@ std::vector<DetailObject> scatter_details(const TerrainGrid& grid, const MeshDat
             d.position = Vec3(x, h, z);
             d.yaw = hash01(ux, uz, 6) * 6.2831853f;
             d.stone = stone;
-            d.scale = stone ? 0.25f + 0.35f * hash01(ux, uz, 7) : 0.7f + 0.6f * hash01(ux, uz, 7);
+            d.scale = stone ? 0.2f + 0.3f * hash01(ux, uz, 7) : 0.45f + 0.45f * hash01(ux, uz, 7);
             d.shade = 0.8f + 0.4f * hash01(ux, uz, 8);
             out.push_back(d);
         }

@@ -81,7 +81,7 @@ struct DetailObject {
     float shade = 1;        // colour variation
 };
 
-// The detail objects of one chunk at `density` (0..1 of the most the ground carries: four
+// The detail objects of one chunk at `density` (0..1 of the most the ground carries: sixteen
 // candidates per square unit, kept by density and by what the ground is made of: grass on
 // grass, stones mostly on dirt and rock, nothing on snow). The same chunk and density always
 // give the same objects, and a higher density keeps every object of a lower one.

@@ -43,6 +43,7 @@ const QualityScript::Profile* QualityScript::profile_for(int level) const {
 void QualityScript::on_create() {
     auto* render = world().subsystem<nt::RenderSystem>();
     teren = render ? render->active_terrain() : world().find_component<nt::Terrain>();
+    if (!teren) world().log().info("QualityScript on ", object().path(), ": no active terrain, nothing applied");
     Quality();
 }
 
@@ -51,7 +52,9 @@ void QualityScript::Quality() {
     const int level = services ? services->quality().current() : -1;
     const Profile* p = profile_for(level);
     if (!p) return;
-    if (nt::Terrain* t = teren) {
+    nt::Terrain* t = teren;
+    if (!t || !t->active_and_enabled()) return; // a level without an active terrain: nothing applies
+    {
         t->base_map_distance = static_cast<float>(p->BaseMapDist);
         t->pixel_error = static_cast<float>(p->PixelErrorResolution);
         t->detail_distance = static_cast<float>(p->DetailDistanceGrassStones);
