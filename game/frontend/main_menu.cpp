@@ -9,6 +9,7 @@
 #include "engine/data/scenes.h"
 #include "engine/render/bloom_effect.h"
 #include "engine/services/services.h"
+#include "engine/ui/widget_rect.h"
 #include "game/progress/loading.h"
 #include "game/progress/mission_actions.h"
 #include "game/shared/mission_catalogue.h"
@@ -311,9 +312,23 @@ nt::Routine mainMenu::oknoRateWait() {
     co_await nt::wait_seconds(2);
     nt::Object* reward = entry(obj, 5, "obj");
     nt::Object* marker = entry(obj, 6, "obj");
-    if (auto* services = world().subsystem<nt::Services>(); services && reward && marker)
-        services->tweens().move_to(*reward, marker->transform().position(), 1.0f, nt::Ease::ExponentialInOut);
-    co_await nt::wait_seconds(1);
+    nt::WidgetRect* from = reward ? reward->get<nt::WidgetRect>() : nullptr;
+    nt::WidgetRect* to = marker ? marker->get<nt::WidgetRect>() : nullptr;
+    if (from && to) {
+        // Widgets: the reward's rectangle flies over the canvas to the marker's.
+        const nt::Vec2 start = from->position;
+        const nt::Vec2 shift = to->rect().center() - from->rect().center();
+        for (float t = 0; t < 1.0f;) {
+            co_await nt::next_frame();
+            if (!reward->alive()) co_return;
+            t = std::min(t + world().clock().delta, 1.0f);
+            from->position = start + shift * nt::ease(nt::Ease::ExponentialInOut, t);
+        }
+    } else {
+        if (auto* services = world().subsystem<nt::Services>(); services && reward && marker)
+            services->tweens().move_to(*reward, marker->transform().position(), 1.0f, nt::Ease::ExponentialInOut);
+        co_await nt::wait_seconds(1);
+    }
     auto& store = world().store();
     store.set_int(keys::gold, store.get_int(keys::gold) + 500);
     if (nt::Label* label = goldLabel.get()) label->set_text("Gold: " + std::to_string(store.get_int(keys::gold)));
