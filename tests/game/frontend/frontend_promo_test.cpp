@@ -1,13 +1,20 @@
 // The cross-promotion panel and the rating prompt on the real main menu.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include <sys/stat.h>
+
 #include "engine/services/services.h"
 #include "engine/ui/label.h"
 #include "engine/ui/widget_rect.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/poutac.h"
+#include "game/frontend/store_link_notice.h"
 #include "game/shared/pref_keys.h"
 #include "tests/game/game_world.h"
+#include "tests/testkit/testkit.h"
 
 namespace game {
 namespace {
@@ -131,6 +138,41 @@ TEST(FrontendPromo, StoreAndSocialButtonsOpenTheirAddresses) {
     EXPECT_EQ(a[a.size() - 3].rfind("market://search?q=", 0), 0u);
     EXPECT_EQ(a[a.size() - 2].rfind("https://", 0), 0u);
     EXPECT_EQ(a[a.size() - 1].rfind("https://", 0), 0u);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// On a desktop without a store app the menu says so instead of failing silently.
+TEST(FrontendPromo, AStorePageNothingOpensIsToldInALabel) {
+    nt::testkit::TempDir dir("frontend-no-store");
+    const std::string opener = dir.file("opener.sh");
+    nt::testkit::write_file(opener, "#!/bin/sh\nexit 4\n");
+    ::chmod(opener.c_str(), 0755);
+    nt::WorldConfig config = nt::testkit::quiet_config();
+    config.headless = false;
+    nt::World world(config);
+    nt::ServicesConfig sc;
+    sc.opener = opener;
+    auto& services = world.add_subsystem<nt::Services>(world, sc);
+    nt::Object& text = world.create_object("notice");
+    auto& label = text.add<nt::Label>();
+    text.set_active(false);
+    auto& notice = world.create_object("links").add<StoreLinkNotice>();
+    notice.label = &label;
+    world.step(1.0f / 60.0f);
+    ASSERT_TRUE(services.open_address("market://details?id=com.ninjatrail.game"));
+    for (int i = 0; i < 200 && !text.active_self(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        world.step(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(text.active_self());
+    EXPECT_EQ(label.text, "No app store on this computer opens market://details?id=com.ninjatrail.game");
+    nt::testkit::run_frames(world, 6 * 60 + 5);
+    EXPECT_FALSE(text.active_self()) << "gone after a few seconds";
 }
 
 } // namespace
