@@ -178,6 +178,9 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     b.method("nejsouSipy", &HeroCtrl::nejsouSipy);
     b.method("EndRagdoll2", &HeroCtrl::EndRagdoll2);
     b.method("BloodOff", &HeroCtrl::BloodOff);
+    b.method("TakeTextOff", &HeroCtrl::TakeTextOff);
+    b.method("zapniMapu", &HeroCtrl::zapniMapu);
+    b.method("JumpDownHintOff", &HeroCtrl::JumpDownHintOff);
     b.method("ProtiSkluz", &HeroCtrl::ProtiSkluz);
     b.method("WallGround", &HeroCtrl::WallGround);
     b.method("WallRun", &HeroCtrl::WallRun);

@@ -13,7 +13,7 @@
 // and holster), hero_ctrl_combat.cpp (the combat handler and the combo endings),
 // hero_ctrl_climb.cpp (holds, hanging, corners, walls, pull-up), hero_ctrl_melee.cpp (blows, hit rays, swing and hit sounds), hero_ctrl_bow.cpp (bow cycle,
 // arrows, aim look), hero_ctrl_throw.cpp (shurikens), hero_ctrl_hud.cpp (labels, panels,
-// damage taken).
+// damage taken), hero_ctrl_triggers.cpp (pickups and the level's volumes).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -194,6 +194,9 @@ public:
     void nejsouSipy();
     void EndRagdoll2();
     void BloodOff();
+    void TakeTextOff();
+    void zapniMapu();
+    void JumpDownHintOff();
 
     // Ragdoll (knock-down on hard landings and heavy hits, and getting up).
     void StartRagdoll();
@@ -260,6 +263,8 @@ public:
     // Access for tests and tools.
     const nt::AnimStateInfo& state_info() const { return st; }
     int stars_collected() const { return counter; }
+    int gold_collected() const { return Gold; }
+    nt::Component* last_pickup() const { return Take.get(); }
     float melee_damage() const { return ShortDamage; }
     int arrows_total() const { return celkemSipy; }
     int arrows() const { return pocetSipu; }
@@ -322,6 +327,11 @@ private:
     void push_sound(bool moving);
     void stop_push_sound();
     void show_switch_button(bool on);
+    void level_trigger_enter(nt::Collider& other);
+    void level_trigger_exit(nt::Collider& other);
+    void take_pickup(nt::Object& o);
+    void picked_up(nt::Object& o);
+    void show_star_count();
     void torso_layer_blend();
     void jump_on_ground(bool ledge_rule);
     void stop_sliding();
@@ -375,6 +385,8 @@ private:
     nt::CompRef<nt::Component> createWeapon; // the loadout builder (a WeaponLoadout), when the hero has one
     nt::CompRef<nt::AudioSource> audio;
     nt::ObjRef nejsouSipyTEXT;
+    nt::CompRef<nt::Label> starText; // stars of this mission on the HUD
+    nt::CompRef<nt::Component> Take; // the last pickup record touched
     float halfSec = 0;
     float groundTime = 0;
     float nTime = 0, nTime2 = 0, LastVelocity = 0;
