@@ -335,7 +335,7 @@ def corner():
         at("RedQuiver", [0, 0.9, lane]),
         at("ShurikenPack", [-4, 0.9, lane]),
         at("EndGame", [-9, 0, lane], rotation=[0, 90, 0]),
-        at("DeadlyVolume", [13, 0, -27]),
+        at("DeadlyVolume", [10, 0, -26.5]),
         at("StarTarget", [4, 0, -24]),
     ]
     for i, (template, ending, _) in enumerate(SHOPS):
