@@ -155,7 +155,7 @@ void HeroCtrl::level_trigger_enter(nt::Collider& other) {
             root_of(o).transform().set_parent(&holder->transform(), true);
         utok(dmg);
     }
-    if (starts_with(name, "DEAD TRIGGER")) utok(kCertainDeath);
+    if (starts_with(name, "DEAD TRIGGER") && !dead) utok(kCertainDeath);
     if (name == "JUMP DOWN TRIGGER") {
         if (nt::Object* hint = objekty2.size() > 9 ? objekty2[9].get() : nullptr) {
             hint->set_active(true);

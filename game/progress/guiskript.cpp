@@ -374,6 +374,8 @@ void guiskript::TahnoutPakou() {
         if (nt::AudioSource* sound = target->get<nt::AudioSource>()) sound->play();
         if (!clips->play() && clips->clip_count() > 0) clips->play(clips->first_clip_name());
         target->set_name("SwitchDone");
+        // Used up: the operate key must not work it a second time.
+        ObjPaky = nt::ObjRef();
         return;
     }
     nt::Object* panel = textVgui.get();
