@@ -342,7 +342,7 @@ def corner():
         objects.append(at(template, [14 - i * 4.5, 0, -7]))
     objects += [
         at("MapPoint", [-10, 0, -7]),
-        {"template": "Sign", "position": [14, 0, 4], "components": [
+        {"template": "Sign", "position": [14, 0, 4], "rotation": [0, 180, 0], "components": [
             {"type": "SkriptNaText", "texxt": "Mission trail: take what lies on the path, shoot the star off its pole, "
                                               "and walk through the red gate to finish."}]},
         at("Switch", [8, 0, 4]),
