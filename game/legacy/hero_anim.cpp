@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/clip_player.h"
+#include "engine/anim/humanoid_rig.h"
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/input/virtual_controls.h"
@@ -359,6 +360,15 @@ void HeroAnim::load_weapons() {
             *ref = nt::ObjRef(&empty);
         }
         (*ref)->set_active(false);
+    }
+    // Weapons made as the hero's children go to the rig's anchors: blades in the right hand
+    // and across the back, the bow in the left hand and at the hip.
+    if (nt::HumanoidRig* rig = object().get<nt::HumanoidRig>(); rig && (rig->bound() || rig->bind())) {
+        const std::pair<nt::ObjRef*, const char*> anchors[] = {{&sword_Hand, "weapon_R"}, {&sword_Holster, "holster_back"},
+                                                               {&bow_Hand, "weapon_L"}, {&bow_Holster, "holster_hip"}};
+        for (const auto& [ref, anchor] : anchors)
+            if (nt::Object* o = ref->get(); o && o->name() != "emptyObj" && o->transform().parent() == &transform())
+                if (nt::Transform* at = rig->anchor(anchor)) o->transform().set_parent(at, false);
     }
     sword_Holster->set_active(true);
     if (hadBow) bow_Holster->set_active(true);

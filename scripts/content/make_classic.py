@@ -98,7 +98,7 @@ def hit_volume(mk, name, pos, size, damage):
 
 def weapon(mk, name, blade):
     parts = [model("Box", look(None, "#c8ccd4"), size=(0.03, 0.05, 0.8) if blade else (0.05, 0.9, 0.05))]
-    return mk.obj(name, (0, 0, 0.4) if blade else (0, 0, 0), comps=parts, ident=True)
+    return mk.obj(name, (0, 0, 0.4) if blade else (0, 0, 0), rot=None if blade else [90, 0, 0], comps=parts, ident=True)
 
 
 def hero_object(mk, hud):
