@@ -71,10 +71,12 @@ T* first_of(nt::Object& o) {
     return nullptr;
 }
 
-// The projectile component of an arrow ("move") and the damage it carries.
+// The projectile component of an arrow ("move", on it or below it) and the damage it carries.
 nt::Component* projectile_of(nt::Object& o) {
     for (const auto& c : o.components())
         if (!c->destroyed() && c->class_info().name == "move") return c.get();
+    for (nt::Object* child : o.transform().children())
+        if (nt::Component* p = projectile_of(*child)) return p;
     return nullptr;
 }
 
@@ -149,7 +151,7 @@ void HeroCtrl::level_trigger_enter(nt::Collider& other) {
         float dmg = 0;
         if (nt::Component* p = projectile_of(o)) {
             dmg = carried_damage(*p);
-            o.send_message("stopInvoke");
+            p->object().send_message("stopInvoke");
         }
         if (nt::Object* holder = objekty2.size() > 5 ? objekty2[5].get() : nullptr)
             root_of(o).transform().set_parent(&holder->transform(), true);

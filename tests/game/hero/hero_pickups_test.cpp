@@ -130,6 +130,67 @@ TEST(HeroPickups, ADeadlyVolumeKills) {
     EXPECT_EQ(w.hero->zivoty, 0);
 }
 
+TEST(HeroPickups, AnEnemyArrowStopsInTheHeroAndHurtsByItsDamage) {
+    json arrow = placed("ArrowEnemy", {0, 1.2f, 0.2f});
+    arrow["components"] = json::array({{{"type", "CollisionSphere"}, {"trigger", true}, {"radius", 0.1}}});
+    HeroWorld w(with({arrow}));
+    w.run(2);
+    EXPECT_EQ(w.hero->zivoty, 90) << "the template's damage, once";
+    nt::Object* a = any(w, "ArrowEnemy");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tag(), "Untagged");
+    EXPECT_EQ(a->layer(), 8);
+}
+
+TEST(HeroPickups, CliffJumpSoftLandingAndTheJumpDownHint) {
+    HeroWorld w(with({placed("SoftLanding", {0, 0, 0})}));
+    w.run(2);
+    EXPECT_TRUE(w.hero->dontDie);
+    w.hero->transform().set_position({0, 0, 10});
+    w.run(2);
+    nt::Object* cliff = nullptr;
+    {
+        json objects = json::array({placed("CliffJump", {0, 0, 20}), placed("JumpDownHint", {0, 0, 30})});
+        w.session.content().instantiate(w.world, objects, "test");
+        cliff = any(w, "CliffJump");
+    }
+    ASSERT_NE(cliff, nullptr);
+    w.hero->transform().set_position({0, 0, 20});
+    w.run(2);
+    EXPECT_FALSE(w.hero->dontDie) << "a cliff jump clears it";
+    w.hero->transform().set_position({0, 0, 30});
+    w.run(2);
+    EXPECT_TRUE(any(w, "Panel3")->active_self()) << "the jump-down hint";
+    EXPECT_EQ(any(w, "JUMP DOWN TRIGGER"), nullptr) << "shown once";
+    w.run(185);
+    EXPECT_FALSE(any(w, "Panel3")->active_self());
+}
+
+TEST(HeroPickups, AMapPointOpensTheMapAFifthOfASecondLater) {
+    HeroWorld w(with({placed("MapPoint", {0, 0, 0}), {{"name", "MapPanel"}, {"active", false}}},
+                     [](HeroWorld& hw) { hw.find("gui")->get<guiskript>()->mapaObj = any(hw, "MapPanel"); }));
+    w.run(3);
+    EXPECT_FALSE(any(w, "MapPanel")->active_self());
+    w.run(12);
+    EXPECT_TRUE(any(w, "MapPanel")->active_self());
+    EXPECT_EQ(w.world.store().get_int("update"), 1);
+    EXPECT_FLOAT_EQ(w.world.clock().time_scale, 0.0f);
+}
+
+TEST(HeroPickups, ThePickupNoticeGoesAfterASecondAndAHalf) {
+    HeroWorld w(with({placed("Gold", {0, 0.9f, 0.4f}), {{"id", 900}, {"name", "GoldNotice"}, {"active", false},
+                      {"children", json::array({{{"name", "GoldNoticeText"},
+                                                 {"components", json::array({{{"type", "Label"}}})}}})}}},
+                     [](HeroWorld& hw) { hw.hero->TakeText = {any(hw, "GoldNotice"), nt::ObjRef()}; }));
+    w.run(3);
+    EXPECT_TRUE(any(w, "GoldNotice")->active_self());
+    EXPECT_EQ(label_text(w, "GoldNoticeText"), "15 Gold");
+    w.run(80);
+    EXPECT_TRUE(any(w, "GoldNotice")->active_self());
+    w.run(12);
+    EXPECT_FALSE(any(w, "GoldNotice")->active_self());
+}
+
 TEST(HeroPickups, AUsedSwitchIsNotOfferedAgain) {
     HeroWorld w(with({placed("Switch", {0, 0, 0.6f}), {{"name", "OperateButton"}, {"active", false}}},
                      [](HeroWorld& hw) {
