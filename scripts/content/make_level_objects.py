@@ -189,7 +189,7 @@ def map_point():
         piece("RollR", "Cylinder", [0.47, 1.11, 0], [0.08, 0.64, 0.08], "#d8c48e", rot=[70, 0, 0]),
         glow("#fff0c0", 1.2, 4, (0, 1.6, 0)),
     ]
-    write("MapPoint", {"name": "MAPA", "components": [trigger_box((2.2, 2.4, 2.2), (0, 1.2, 0))], "children": stand})
+    write("MapPoint", {"name": "MAPA", "components": [trigger_box((3.2, 2.4, 3.2), (0, 1.2, 0))], "children": stand})
 
 
 SHOPS = [
@@ -341,7 +341,7 @@ def corner():
     for i, (template, ending, _) in enumerate(SHOPS):
         objects.append(at(template, [14 - i * 4.5, 0, -7]))
     objects += [
-        at("MapPoint", [-10, 0, -7]),
+        at("MapPoint", [0, 0, 4]),
         {"template": "Sign", "position": [14, 0, 4], "rotation": [0, 180, 0], "components": [
             {"type": "SkriptNaText", "texxt": "Mission trail: take what lies on the path, shoot the star off its pole, "
                                               "and walk through the red gate to finish."}]},
