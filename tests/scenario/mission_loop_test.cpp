@@ -84,6 +84,25 @@ TEST(ScenarioMissionLoop, TheLaneToTheGoalStoresStarsTimeAndTheNextMission) {
     EXPECT_FLOAT_EQ(d["time_scale"].get<float>(), 0.001f);
 }
 
+TEST(ScenarioMissionLoop, NextOnTheResultPanelGoesOnToTheNextMission) {
+    LoopRun r("next");
+    const json d = r.run(kOntoTheLane + "560 axis Vertical 0\n" + "700 click NextLevel\n", 900);
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["scene"], "1_les");
+    EXPECT_EQ(stored(d, "level"), 4);
+    EXPECT_EQ(stored(d, "3"), 1) << "the result stays stored";
+}
+
+TEST(ScenarioMissionLoop, AMapPointOpensTheMapWithTheMissionBoard) {
+    LoopRun r("map");
+    // Off the lane to the right before the shuriken pack, north past the hammer stall.
+    const json d = r.run(kOntoTheLane + "462 axis HorizontalFreeLook 1\n502 axis HorizontalFreeLook 0\n", 700);
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_TRUE(visible(d, "gui/Map"));
+    EXPECT_TRUE(visible(d, "gui/Map/Board/3"));
+    EXPECT_FLOAT_EQ(d["time_scale"].get<float>(), 0.0f);
+}
+
 // Off the lane to the left, onto the spikes.
 const std::string kOntoTheSpikes = kOntoTheLane + "372 axis HorizontalFreeLook -1\n412 axis HorizontalFreeLook 0\n";
 
