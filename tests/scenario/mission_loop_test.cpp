@@ -103,6 +103,40 @@ TEST(ScenarioMissionLoop, AMapPointOpensTheMapWithTheMissionBoard) {
     EXPECT_FLOAT_EQ(d["time_scale"].get<float>(), 0.0f);
 }
 
+bool has_component(const json& dump, const std::string& type) {
+    for (const json& o : dump["objects"])
+        for (const json& c : o["components"])
+            if (c["type"] == type) return true;
+    return false;
+}
+
+bool hero_active(const json& dump) {
+    for (const json& o : dump["objects"])
+        if (o["path"] == "_Ninja") return o["active"].get<bool>();
+    return false;
+}
+
+TEST(ScenarioMissionLoop, TheBowStallLaysTheArmouryOverTheMissionAndAChoiceClosesIt) {
+    LoopRun r("shop");
+    // Off the lane to the right at once, north into the bow stall, then its button.
+    const std::string to_the_stall = kOntoTheLane + "345 axis HorizontalFreeLook 1\n385 axis HorizontalFreeLook 0\n"
+                                                    "440 axis Vertical 0\n480 click shopButton\n";
+    const json open = r.run(to_the_stall, 540);
+    ASSERT_FALSE(open.is_discarded());
+    EXPECT_EQ(stored(open, "vyber"), 0);
+    EXPECT_EQ(stored(open, "ingame"), 1);
+    EXPECT_TRUE(has_component(open, "GameManagerSelector")) << "the armoury is laid over the mission";
+    EXPECT_FALSE(hero_active(open));
+    EXPECT_EQ(open["scene"], "gym");
+
+    const json closed = r.run(to_the_stall + "560 click Select\n", 600);
+    ASSERT_FALSE(closed.is_discarded());
+    EXPECT_FALSE(has_component(closed, "GameManagerSelector"));
+    EXPECT_TRUE(hero_active(closed));
+    EXPECT_EQ(stored(closed, "luk"), 0) << "the bow chosen";
+    EXPECT_FLOAT_EQ(closed["time_scale"].get<float>(), 1.0f);
+}
+
 // Off the lane to the left, onto the spikes.
 const std::string kOntoTheSpikes = kOntoTheLane + "372 axis HorizontalFreeLook -1\n412 axis HorizontalFreeLook 0\n";
 
