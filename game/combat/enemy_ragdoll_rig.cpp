@@ -49,7 +49,7 @@ constexpr PartSpec kParts[] = {
 void EnemyRagdollRig::on_create() {
     auto* rig = object().get<nt::HumanoidRig>();
     if (!rig || !(rig->bound() || rig->bind())) {
-        world().log().write("warning: EnemyRagdollRig on ", object().path(), ": no humanoid rig to build on");
+        world().log().warn("EnemyRagdollRig on ", object().path(), ": no humanoid rig to build on");
         return;
     }
     const float s = rig->scale();

@@ -30,7 +30,7 @@ bool ExampleAttackComponent::receive_attack(nt::NameId method, const nt::AttackR
 }
 
 void ExampleAttackComponent::MeleeAttack(const nt::AttackRecord& attackData) {
-    world().log().write("Melee attack");
+    world().log().info("Melee attack");
     if (!attackData.target) return;
     if (auto* hero = attackData.target->get<HeroCtrl>()) {
         ++blows_;
@@ -43,7 +43,7 @@ void ExampleAttackComponent::RangedAttack(const nt::AttackRecord& attackData) {
     if (!attackData.target) {
         const nt::Object* owner = attackData.state ? &attackData.state->object() : &object();
         const nt::Transform* p = owner->transform().parent();
-        w.log().write("warning: attackData.target is null, you may want to have a NoPlayerInSight trigger on the AI '",
+        w.log().warn("attackData.target is null, you may want to have a NoPlayerInSight trigger on the AI '",
                       p ? p->object().name() : owner->name(), "'");
         return;
     }

@@ -264,7 +264,7 @@ void ExampleGotHitComponent::contact(nt::Object& source) {
         if (hit(dmg)) release_children(source);
     }
     if (source.has_tag(tags::shurikenHozenej)) {
-        world().log().write("damageShuriken ", kShurikenDamage);
+        world().log().info("damageShuriken ", kShurikenDamage);
         if (hit(kShurikenDamage) && source.name() == "hvezda") release_children(source);
     }
     if (m && m->health < m->max_health && !prvniRana) {
