@@ -10,6 +10,7 @@ namespace game {
 NT_DESCRIBE(EnemyRagdollRig, nt::Component) {
     NT_FIELD(mass);
     NT_FIELD(limbRadius);
+    NT_FIELD(bonesLayer);
     b.state("parts", &EnemyRagdollRig::parts_);
 }
 
@@ -53,7 +54,11 @@ void EnemyRagdollRig::on_create() {
         return;
     }
     const float s = rig->scale();
-    const int layer = object().layer();
+    // The parts keep out of the enemy's own layer: standing, the hip box would otherwise
+    // report the body's capsule every step.
+    const int layer = bonesLayer;
+    if (auto* phys = world().subsystem<nt::PhysicsSystem>(); phys && object().layer() != bonesLayer)
+        phys->ignore_layer_collision(object().layer(), bonesLayer);
     for (const PartSpec& p : kParts) {
         nt::Transform* t = rig->bone(p.bone);
         if (!t || t->object().get<nt::RigidBody>()) continue;

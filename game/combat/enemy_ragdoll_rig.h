@@ -12,6 +12,7 @@ class EnemyRagdollRig : public nt::Component {
 public:
     float mass = 16;          // the whole body
     float limbRadius = 0.07f; // of the arms; the legs are thicker
+    int bonesLayer = 14;      // the parts' layer; it does not meet the enemy's own
     void on_create() override;
     int parts() const { return parts_; }
 
