@@ -313,22 +313,23 @@ def goal():
 # --- the gym's corner -----------------------------------------------------------------------------
 
 def corner():
-    """One of each level object on a slab west of the gym. The run lane (z = -18 of the gym)
+    """One of each level object on a slab west of the gym (32 wide: two navigation tiles, so
+    the gym's tiles keep their places). The run lane (z = -18 of the gym)
     holds the pickups, a star and the goal; the shops and the map stand north of it, the
     sign, the switch, the cliff and its soft landing farther north, the spikes south."""
     # Names stay the templates' own: the hero knows several of these objects by name.
     at = lambda template, pos, **kw: dict({"template": template, "position": pos}, **kw)
     lane = -18
     objects = [
-        {"name": "CornerGround", "position": [0, -1.5, 0], "scale": [40, 3, 60], "components": [
+        {"name": "CornerGround", "position": [0, -1.5, 0], "scale": [32, 3, 60], "components": [
             {"type": "Model", "shape": "Box", "color": [0.5, 0.56, 0.36, 1], "texture": "Ground", "texture_scale": 0.5},
             {"type": "CollisionBox"}]},
-        {"name": "CornerFence", "position": [-19.6, 0.5, 0], "components": [
+        {"name": "CornerFence", "position": [-15.8, 0.5, 0], "components": [
             {"type": "Model", "shape": "Box", "size": [0.3, 1.0, 60], "color": WOOD, "texture": "Planks"},
             {"type": "CollisionBox", "size": [0.3, 1.0, 60]}]},
-        {"name": "LanePath", "position": [5, 0.01, lane], "components": [
-            {"type": "Model", "shape": "Box", "size": [30, 0.02, 2.4], "color": "#b59a6a", "texture": "Dirt"}]},
-        at("Gold", [16, 0.9, lane]),
+        {"name": "LanePath", "position": [3, 0.01, lane], "components": [
+            {"type": "Model", "shape": "Box", "size": [26, 0.02, 2.4], "color": "#b59a6a", "texture": "Dirt"}]},
+        at("Gold", [15, 0.9, lane]),
         at("Star", [12, 0.9, lane]),
         at("Food", [8, 0.9, lane]),
         at("Quiver", [4, 0.9, lane]),

@@ -63,7 +63,7 @@ int stored(const json& dump, const char* key, int missing = -1) {
 
 TEST(ScenarioMissionLoop, TheLaneToTheGoalStoresStarsTimeAndTheNextMission) {
     LoopRun r("goal");
-    const json d = r.run(kOntoTheLane + "560 axis Vertical 0\n", 720);
+    const json d = r.run(kOntoTheLane + "525 axis Vertical 0\n", 720);
     ASSERT_FALSE(d.is_discarded());
     const json* hero = hero_ctrl(d);
     ASSERT_NE(hero, nullptr);
@@ -86,7 +86,7 @@ TEST(ScenarioMissionLoop, TheLaneToTheGoalStoresStarsTimeAndTheNextMission) {
 
 TEST(ScenarioMissionLoop, NextOnTheResultPanelGoesOnToTheNextMission) {
     LoopRun r("next");
-    const json d = r.run(kOntoTheLane + "560 axis Vertical 0\n" + "700 click NextLevel\n", 900);
+    const json d = r.run(kOntoTheLane + "525 axis Vertical 0\n" + "700 click NextLevel\n", 900);
     ASSERT_FALSE(d.is_discarded());
     EXPECT_EQ(d["scene"], "1_les");
     EXPECT_EQ(stored(d, "level"), 4);
@@ -96,7 +96,7 @@ TEST(ScenarioMissionLoop, NextOnTheResultPanelGoesOnToTheNextMission) {
 TEST(ScenarioMissionLoop, AMapPointOpensTheMapWithTheMissionBoard) {
     LoopRun r("map");
     // Off the lane to the right before the shuriken pack, north past the hammer stall.
-    const json d = r.run(kOntoTheLane + "462 axis HorizontalFreeLook 1\n502 axis HorizontalFreeLook 0\n", 700);
+    const json d = r.run(kOntoTheLane + "429 axis HorizontalFreeLook 1\n469 axis HorizontalFreeLook 0\n", 700);
     ASSERT_FALSE(d.is_discarded());
     EXPECT_TRUE(visible(d, "gui/Map"));
     EXPECT_TRUE(visible(d, "gui/Map/Board/3"));
@@ -119,9 +119,9 @@ bool hero_active(const json& dump) {
 TEST(ScenarioMissionLoop, TheBowStallLaysTheArmouryOverTheMissionAndAChoiceClosesIt) {
     LoopRun r("shop");
     // Off the lane to the right at once, north into the bow stall, then its button.
-    const std::string to_the_stall = kOntoTheLane + "345 axis HorizontalFreeLook 1\n385 axis HorizontalFreeLook 0\n"
-                                                    "440 axis Vertical 0\n480 click shopButton\n";
-    const json open = r.run(to_the_stall, 540);
+    const std::string to_the_stall = kOntoTheLane + "312 axis HorizontalFreeLook 1\n352 axis HorizontalFreeLook 0\n"
+                                                    "407 axis Vertical 0\n447 click shopButton\n";
+    const json open = r.run(to_the_stall, 507);
     ASSERT_FALSE(open.is_discarded());
     EXPECT_EQ(stored(open, "vyber"), 0);
     EXPECT_EQ(stored(open, "ingame"), 1);
@@ -129,7 +129,7 @@ TEST(ScenarioMissionLoop, TheBowStallLaysTheArmouryOverTheMissionAndAChoiceClose
     EXPECT_FALSE(hero_active(open));
     EXPECT_EQ(open["scene"], "gym");
 
-    const json closed = r.run(to_the_stall + "560 click Select\n", 600);
+    const json closed = r.run(to_the_stall + "527 click Select\n", 567);
     ASSERT_FALSE(closed.is_discarded());
     EXPECT_FALSE(has_component(closed, "GameManagerSelector"));
     EXPECT_TRUE(hero_active(closed));
@@ -138,7 +138,7 @@ TEST(ScenarioMissionLoop, TheBowStallLaysTheArmouryOverTheMissionAndAChoiceClose
 }
 
 // Off the lane to the left, onto the spikes.
-const std::string kOntoTheSpikes = kOntoTheLane + "372 axis HorizontalFreeLook -1\n412 axis HorizontalFreeLook 0\n";
+const std::string kOntoTheSpikes = kOntoTheLane + "339 axis HorizontalFreeLook -1\n379 axis HorizontalFreeLook 0\n";
 
 TEST(ScenarioMissionLoop, SpikesKillEscapeWaitsAndTryAgainRestarts) {
     LoopRun r("death");

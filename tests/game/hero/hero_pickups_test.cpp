@@ -131,12 +131,10 @@ TEST(HeroPickups, ADeadlyVolumeKills) {
 }
 
 TEST(HeroPickups, AnEnemyArrowStopsInTheHeroAndHurtsByItsDamage) {
-    json arrow = placed("ArrowEnemy", {0, 1.2f, 0.2f});
-    arrow["components"] = json::array({{{"type", "CollisionSphere"}, {"trigger", true}, {"radius", 0.1}}});
-    HeroWorld w(with({arrow}));
+    HeroWorld w(with({placed("ArrowEnemy", {0, 1.2f, 0.2f})}));
     w.run(2);
     EXPECT_EQ(w.hero->zivoty, 90) << "the template's damage, once";
-    nt::Object* a = any(w, "ArrowEnemy");
+    nt::Object* a = any(w, "ArrowBody");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->tag(), "Untagged");
     EXPECT_EQ(a->layer(), 8);
