@@ -76,10 +76,13 @@ void PhysicsWorld::Impl::readd_body(BodyRec& b) {
     remove_from_world(b);
     const bool no_solid = b.children.empty();
     const btTransform frame = frame_of(b);
+    const btTransform old_offset = b.offset;
     b.direct = b.children.size() == 1;
     b.offset = b.direct ? shape_local(*shapes[b.children[0]]) : btTransform::getIdentity();
     b.offset_identity = b.offset.getOrigin().isZero() && b.offset.getBasis() == btMatrix3x3::getIdentity();
     b.moved = true;
+    // The library's body sits at the offset; the joints on it keep their pivots in the object.
+    if (!b.joints.empty() && !(old_offset == b.offset)) rebase_joints(b, b.offset.inverse() * old_offset);
     update_body_material_flag(b);
     btCollisionShape* shape = &empty_shape;
     if (b.direct) shape = shapes[b.children[0]]->geom.get();

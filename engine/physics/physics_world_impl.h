@@ -405,6 +405,7 @@ struct PhysicsWorld::Impl {
     void apply_damping(BodyRec& b);
     // Re-adds the body so the broadphase sees its new shape or motion; refreshes its triggers.
     void readd_body(BodyRec& b);
+    void rebase_joints(BodyRec& b, const btTransform& change);
     void body_shapes_changed(BodyRec& b);
     void sync_body_triggers(BodyRec& b);
     void add_to_world(BodyRec& b);
