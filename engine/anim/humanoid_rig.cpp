@@ -330,12 +330,12 @@ constexpr RagdollBodySpec kRagdoll[] = {
     {Bone::Head, 0.11f, 0.28f, {0, 0.1f, 0}, 1, 0.08f, false, {0, 1, 0}, 35, 35, 0, 0},
     {Bone::UpperArmL, 0.055f, 0.32f, {0, -0.14f, 0}, 1, 0.035f, false, {0, -1, 0}, 80, 45, 0, 0},
     {Bone::UpperArmR, 0.055f, 0.32f, {0, -0.14f, 0}, 1, 0.035f, false, {0, -1, 0}, 80, 45, 0, 0},
-    {Bone::ForearmL, 0.045f, 0.38f, {0, -0.17f, 0}, 1, 0.025f, true, {1, 0, 0}, 0, 0, -140, 0},
-    {Bone::ForearmR, 0.045f, 0.38f, {0, -0.17f, 0}, 1, 0.025f, true, {1, 0, 0}, 0, 0, -140, 0},
+    {Bone::ForearmL, 0.045f, 0.38f, {0, -0.17f, 0}, 1, 0.025f, true, {1, 0, 0}, 0, 0, -70, 4},
+    {Bone::ForearmR, 0.045f, 0.38f, {0, -0.17f, 0}, 1, 0.025f, true, {1, 0, 0}, 0, 0, -70, 4},
     {Bone::ThighL, 0.075f, 0.48f, {0, -0.21f, 0}, 1, 0.1f, false, {0, -1, 0}, 50, 15, 0, 0},
     {Bone::ThighR, 0.075f, 0.48f, {0, -0.21f, 0}, 1, 0.1f, false, {0, -1, 0}, 50, 15, 0, 0},
-    {Bone::ShinL, 0.06f, 0.5f, {0, -0.22f, 0}, 1, 0.055f, true, {1, 0, 0}, 0, 0, 0, 140},
-    {Bone::ShinR, 0.06f, 0.5f, {0, -0.22f, 0}, 1, 0.055f, true, {1, 0, 0}, 0, 0, 0, 140},
+    {Bone::ShinL, 0.06f, 0.5f, {0, -0.22f, 0}, 1, 0.055f, true, {1, 0, 0}, 0, 0, -4, 60},
+    {Bone::ShinR, 0.06f, 0.5f, {0, -0.22f, 0}, 1, 0.055f, true, {1, 0, 0}, 0, 0, -4, 60},
 };
 
 } // namespace
@@ -363,12 +363,12 @@ bool build_humanoid_ragdoll(Object& root, const ComponentRegistry& registry, flo
         Object& o = *bones[i];
         if (layer >= 0 && layer < 32) o.set_layer(layer);
         attach_by_name(o, registry, "RigidBody",
-                       {{"mass", total * b.mass_share / shares}, {"kinematic_mode", true}, {"angular_drag", 0.6f},
-                        {"drag", 0.05f}});
+                       {{"mass", total * b.mass_share / shares}, {"kinematic_mode", true}, {"angular_drag", 2.0f},
+                        {"drag", 0.05f}, {"continuous", b.radius < 0.1f}, {"sleep_speed", 0.3f}});
         attach_by_name(o, registry, "CollisionCapsule",
                        {{"radius", b.radius * scale}, {"height", b.length * scale}, {"center", vec_json(b.center * scale)},
                         {"direction", b.axis == 0 ? "X" : b.axis == 2 ? "Z" : "Y"}, {"trigger", true},
-                        {"dynamic_friction", 0.8f}, {"static_friction", 0.9f}});
+                        {"dynamic_friction", 0.5f}, {"static_friction", 0.6f}});
         if (i == 0) continue;
         attach_by_name(o, registry, "RagdollJoint",
                        {{"kind", b.hinge ? "Hinge" : "ConeTwist"}, {"axis", vec_json(b.joint_axis)},

@@ -91,7 +91,7 @@ struct BodyRec {
     std::vector<std::uint32_t> shapes;   // every attached shape
     std::vector<std::uint32_t> joints;
     float mass = 1, drag = 0, angular_drag = 0.05f;
-    bool gravity = true, kinematic = false;
+    bool gravity = true, kinematic = false, continuous = false;
     std::uint8_t freeze = 0;
     int layer = 0;
     void* user = nullptr;

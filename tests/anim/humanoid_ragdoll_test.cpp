@@ -102,5 +102,21 @@ TEST_F(AnimHumanoidRagdoll, FallsHoldsTogetherBendsNaturallyAndComesToRest) {
     }
 }
 
+TEST_F(AnimHumanoidRagdoll, KneesBendOnlyBackwardsAndElbowsOnlyForwards) {
+    phys.physics_world().set_gravity({0, 0, 0});
+    set_ragdoll_dynamic(*figure, true);
+    // spun forwards on the left and backwards on the right (about the bones' x axes)
+    for (Bone b : {Bone::ShinL, Bone::ForearmL}) bone(b).get<RigidBody>()->set_angular_velocity({5, 0, 0});
+    for (Bone b : {Bone::ShinR, Bone::ForearmR}) bone(b).get<RigidBody>()->set_angular_velocity({-5, 0, 0});
+    steps(10);
+    auto bend = [&](Bone upper, Bone lower) {
+        return (glm::inverse(bone(upper).transform().rotation()) * -bone(lower).transform().up()).z;
+    };
+    EXPECT_LT(bend(Bone::ThighL, Bone::ShinL), -0.3f);       // the foot swung back
+    EXPECT_GT(bend(Bone::ThighR, Bone::ShinR), -0.12f);      // held straight
+    EXPECT_LT(bend(Bone::UpperArmL, Bone::ForearmL), 0.12f); // held straight
+    EXPECT_GT(bend(Bone::UpperArmR, Bone::ForearmR), 0.3f);  // the hand swung forward
+}
+
 } // namespace
 } // namespace nt
