@@ -165,6 +165,16 @@ bool HeroCtrl::on_fell_out_of_world() {
 // climb), then the ground moves or the air moves, then the parameters of finished states.
 void HeroCtrl::_Base() {
     nt::Animator& an = *animator();
+    // Lying and getting up after a ragdoll: no requests and no moves until he stands.
+    if (standingUp) {
+        st = an.current_state(0);
+        const nt::RigidBody* b = body();
+        const bool rising = st.is_name(state::stand_up_back_static) || st.is_tag(tag::StandUp) || an.in_transition(0) ||
+                            (b && b->kinematic());
+        clear_finished_parameters();
+        if (rising) return;
+        standingUp = false;
+    }
     // 1.
     ProtiSkluz();
     canEvade = false;
@@ -215,8 +225,8 @@ bool HeroCtrl::base_request() {
         if (pocetShurikenu < 1) doThrow = false;
         else an.set_bool(param::Throw, true);
     } else if (doFly) {
-        if (!canFly) return false;
-        // Flying starts with the fly handler; without it the request is ignored.
+        if (!start_fly()) return false;
+        if (baseState == BaseState::Fly) return false;
     } else if (doClimb) {
         if (!canClimb) return false;
         enter_climb();
@@ -381,7 +391,5 @@ void HeroCtrl::clear_finished_parameters() {
     clear_evades_and_wall_runs();
 }
 
-void HeroCtrl::_Swim() { st = animator()->current_state(0); }
-void HeroCtrl::_Fly() { st = animator()->current_state(0); }
 
 } // namespace game
