@@ -149,6 +149,7 @@ bool HeroCtrl::on_fell_out_of_world() {
         w.log().write(object().path(), " fell out of the level");
         dontDie = false;
         utok(static_cast<float>(std::max(zivoty, 1)));
+        startRagdoll = false; // nothing left to fall onto: the body stops where it is
     }
     for (const nt::ObjRef& ref : bones)
         if (nt::Object* o = ref.get())
