@@ -170,7 +170,8 @@ void HeroCtrl::_Base() {
     if (standingUp) {
         st = an.current_state(0);
         const nt::RigidBody* b = body();
-        const bool rising = st.is_name(state::stand_up_back_static) || st.is_tag(tag::StandUp) || an.in_transition(0) ||
+        const bool rising = st.is_name(state::stand_up_back_static) || st.is_name(state::stand_up_front_static) ||
+                            st.is_tag(tag::StandUp) || an.in_transition(0) ||
                             (b && b->kinematic());
         clear_finished_parameters();
         if (rising) return;

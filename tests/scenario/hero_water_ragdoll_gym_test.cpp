@@ -103,13 +103,15 @@ TEST(HeroScenario, OffTheHighDropIntoARagdollThatGetsUpAgain) {
     const WaterGymRun lying("lying", run, 700);
     EXPECT_EQ(lying.hero()["baseState"], "Base");
     EXPECT_EQ(lying.hero()["standingUp"], true);
-    EXPECT_EQ(lying.state(), "stand_up_back_static");
+    // he came down face first: the lying pose turns over with him before he gets up
+    EXPECT_EQ(lying.state(), "stand_up_front_static");
     EXPECT_EQ(lying.component("_Ninja/root", "RigidBody")["kinematic_mode"], true);
 
     const WaterGymRun up("up", run, 880);
     EXPECT_EQ(up.hero()["baseState"], "Base");
     EXPECT_EQ(up.hero()["standingUp"], false);
     EXPECT_EQ(up.state(), "Locomotion");
+    EXPECT_EQ(up.component("_Ninja", "Animator")["enabled"], true);
     EXPECT_NEAR(up.pos("_Ninja", 1), 0.0, 0.05);
     EXPECT_NEAR(up.pos("_Ninja/root", 1), 0.97, 0.1) << "standing";
     EXPECT_EQ(up.component("_Ninja", "RigidBody")["kinematic_mode"], false);
