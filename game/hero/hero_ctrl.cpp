@@ -146,6 +146,12 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     NT_STATE(rootB);
     NT_STATE(groundTime);
     NT_STATE(WallLowSwim);
+    NT_STATE(Swim);
+    NT_STATE(distY);
+    NT_STATE(curAngle);
+    NT_STATE(swimInput);
+    NT_STATE(mX);
+    NT_STATE(standingUp);
     NT_STATE(Push);
     NT_STATE(PushObject);
     NT_STATE(wallHigh);

@@ -9,7 +9,8 @@
 // hero_ctrl_walls.cpp (anti-slide, wall probes and vaults, wall runs, leaving the water),
 // hero_ctrl_evade.cpp (double-tap evasion), hero_ctrl_push.cpp (pushing objects, control
 // visibility, the push volume), hero_ctrl_motion.cpp (yaw and root motion),
-// hero_ctrl_ragdoll.cpp (knock-down and get-up), hero_ctrl_weapons.cpp (weapon buttons, draw
+// hero_ctrl_ragdoll.cpp (knock-down and get-up), hero_ctrl_swim.cpp (water, swimming, body
+// pitch), hero_ctrl_fly.cpp (flying), hero_ctrl_feet.cpp (foot placement), hero_ctrl_weapons.cpp (weapon buttons, draw
 // and holster), hero_ctrl_combat.cpp (the combat handler and the combo endings),
 // hero_ctrl_climb.cpp (holds, hanging, corners, walls, pull-up), hero_ctrl_melee.cpp (blows, hit rays, swing and hit sounds), hero_ctrl_bow.cpp (bow cycle,
 // arrows, aim look), hero_ctrl_throw.cpp (shurikens), hero_ctrl_hud.cpp (labels, panels,
@@ -176,6 +177,7 @@ public:
     void on_trigger_enter(nt::Collider& other) override;
     void on_trigger_exit(nt::Collider& other) override;
     void on_ik(nt::Animator& animator, int layer) override;
+    void on_after_animation() override;
     bool on_fell_out_of_world() override;
 
     // --- operations other components call ---
@@ -201,6 +203,13 @@ public:
     // Ragdoll (knock-down on hard landings and heavy hits, and getting up).
     void StartRagdoll();
     void EndRagdoll(int s);
+    // From the ragdoll's start until the get-up has played out nothing moves the hero.
+    bool knocked_down() const { return baseState == BaseState::PhysX || standingUp; }
+
+    // Water and flying: buoyancy, the body's pitch after the camera, foot placement.
+    void Floating(float distToSurf, nt::Vec3 liftVec);
+    void DiveRotation(float speed);
+    void FeetPlacementIK();
 
     // Ground moves shared by the ground, combat and swim handlers.
     void ProtiSkluz();
@@ -282,6 +291,9 @@ public:
     nt::Object* push_object() const { return PushObject.get(); }
     bool double_tap_watching() const { return isDoubleTap; }
     float landing_timer() const { return groundTime; }
+    float water_height() const { return distY; }
+    float dive_angle() const { return curAngle; }
+    bool swimming_flag() const { return Swim; }
     float balance_grace() const { return time2; }
 
     // Melee damage from the store's difficulty and weapon damage.
@@ -354,6 +366,11 @@ private:
     void enter_climb();
     void _Swim();
     void _Fly();
+    bool start_fly();
+    static bool is_water(const nt::Collider& other);
+    void water_entered(nt::Collider& water);
+    void water_left();
+    void ragdoll_solid(bool on);
     void _Combat();
     void _PhysX();
     void MainRotationRagDoll(float f);
@@ -404,6 +421,10 @@ private:
     bool Swim = false;
     float mX = 0;
     float distY = 0;
+    float curAngle = 0;
+    nt::Vec3 swimInput{0.0f};
+    int waterOverlaps = 0;      // the hero's colliders inside water volumes
+    bool standingUp = false;    // from the ragdoll's end until the get-up has played
     // ground moves
     bool Push = false;          // inside a pushable object's volume
     nt::ObjRef PushObject;      // that object
