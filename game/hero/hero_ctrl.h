@@ -244,6 +244,7 @@ public:
     void PullUp();
     void WallClimb();
     void EdgeClimb();
+    void find_corner(nt::Object& hold, float side);
     void CornerLerp(float speed);
     void MatchP(float dist, float desiredDist, nt::Vec3 positive, nt::Vec3 negative);
     void ExitClimb();

@@ -10,6 +10,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "game/hero/hero_anim_ids.h"
@@ -234,9 +235,12 @@ void HeroCtrl::ClimbTo() {
             an.set_bool(param::ClimbDownShort, true);
         }
         isClimb = false;
+        if (grounded && v < 0) climbState = ClimbState::None;
+        return; // the preparation clip starts with the next animation step
     }
     if (grounded && v < 0) climbState = ClimbState::None;
-    if (st.is_tag(tag::Pre)) return;
+    // the blend into the preparation clip belongs to it
+    if (st.is_tag(tag::Pre) || (an.in_transition(0) && an.next_state(0).is_tag(tag::Pre))) return;
     const nt::Vec3 target = nextPoint - transform().up() * heightOffsetToEdge - transform().forward() * climbOffsetToWall;
     const float f = world().clock().delta * climbSpeed * 11.0f;
     transform().set_position(nt::lerp_clamped(transform().position(), target, f));
@@ -249,6 +253,24 @@ void HeroCtrl::ClimbTo() {
         const HoldKind k = curT ? hold_kind(curT->name()) : HoldKind::None;
         climbState = (k == HoldKind::Area || k == HoldKind::Wall) ? ClimbState::Wall : ClimbState::Edge;
     }
+}
+
+// The sphere cast round the corner on the side `side` (+1 right, -1 left). It starts at the
+// hands, inside the hold being climbed, so that hold's collider is left out of the cast: a hit
+// on it would hide the hold round the corner.
+void HeroCtrl::find_corner(nt::Object& hold, float side) {
+    nt::CastFilter filter(static_cast<nt::LayerMask>(climbLayers));
+    filter.ignore_body = body();
+    filter.ignore_collider = hold.get<nt::Collider>();
+    const nt::Vec3 s = transform().position() + transform().forward() * climbOffsetToWall + transform().up() * heightOffsetToEdge;
+    nt::RaycastHit hit;
+    if (!nt::physics(world()).sphere_cast(s, kCornerRadius, transform().right() * side, kCornerCast, &hit, filter)) return;
+    if (!hit.object || hit.object == &hold) return;
+    nextPoint = hit.point;
+    curT = hit.object;
+    animator()->set_bool(side > 0 ? param::CornerR : param::CornerL, true);
+    cornerReach = kCornerCast * side;
+    climbState = ClimbState::Corner;
 }
 
 void HeroCtrl::EdgeClimb() {
@@ -266,32 +288,13 @@ void HeroCtrl::EdgeClimb() {
     if (isOverhang) an.set_bool(param::Overhang, true);
     const float dt = world().clock().delta;
     if (!st.is_tag(tag::Oh) && !an.in_transition(0)) {
-        nt::PhysicsSystem& phys = nt::physics(world());
-        nt::CastFilter filter(static_cast<nt::LayerMask>(climbLayers));
-        filter.ignore_body = body();
-        const nt::Vec3 s = transform().position() + transform().forward() * climbOffsetToWall + transform().up() * heightOffsetToEdge;
         const float frac = st.normalized_time - std::floor(st.normalized_time);
-        nt::RaycastHit hit;
         if (h > 0) {
-            if (phys.sphere_cast(s, kCornerRadius, transform().right(), kCornerCast, &hit, filter) && hit.object &&
-                hit.object != hold) {
-                nextPoint = hit.point;
-                curT = hit.object;
-                an.set_bool(param::CornerR, true);
-                cornerReach = kCornerCast;
-                climbState = ClimbState::Corner;
-            }
+            find_corner(*hold, 1.0f);
             if (nt::Object* c = curT.get())
                 transform().translate(c->transform().right() * dt * (frac < 0.5f ? kShimmyFast : kShimmySlow), nt::Space::World);
         } else if (h < 0) {
-            if (phys.sphere_cast(s, kCornerRadius, -transform().right(), kCornerCast, &hit, filter) && hit.object &&
-                hit.object != hold) {
-                nextPoint = hit.point;
-                curT = hit.object;
-                an.set_bool(param::CornerL, true);
-                cornerReach = -kCornerCast;
-                climbState = ClimbState::Corner;
-            }
+            find_corner(*hold, -1.0f);
             if (nt::Object* c = curT.get())
                 transform().translate(-c->transform().right() * dt * (frac < 0.5f ? kShimmySlow : kShimmyFast), nt::Space::World);
         }

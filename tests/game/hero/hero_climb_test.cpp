@@ -255,5 +255,59 @@ TEST(HeroClimb, JumpLetsGoAndJumpsOnlyWithTheStick) {
     }
 }
 
+
+// A block 2 wide (x -1..1) with a ledge along its front face (z = 0.5) and, when `corner`, a
+// second ledge round its right end, along the side face at x = 1.
+HeroWorldOptions corner_block(bool corner, float top = 3.2f) {
+    HeroWorldOptions o;
+    o.extra_objects.push_back(testing::ground_box("Block", {0, top / 2, 1.0f}, {2, top, 1}));
+    o.extra_objects.push_back(hold("climbObject", {0, top - kHoldThick / 2, 0.35f}));
+    if (corner) {
+        nlohmann::json side = hold("climbObjectSide", {1.15f, top - kHoldThick / 2, 1.0f}, -90);
+        side["name"] = "climbObject";
+        side["scale"] = {1, 1, 1};
+        o.extra_objects.push_back(side);
+    }
+    return o;
+}
+
+TEST(HeroClimb, ShimmyingRightTurnsRoundTheOutsideCorner) {
+    // The corner cast starts inside the hero's own hold; that hold must not hide the next one.
+    HeroWorld w(corner_block(true));
+    ASSERT_TRUE(hang_on(w));
+    nt::Object* front = w.hero->curT.get();
+    ASSERT_TRUE(front);
+    w.script = [](nt::InputState& in, long long) { in.set_axis("Horizontal", 1); };
+    const int n = w.run_until([&] { return w.hero->climbState == CS::Corner; }, 300);
+    ASSERT_LT(n, 300) << "no corner found; x = " << w.position().x;
+    EXPECT_NE(w.hero->curT.get(), front);
+    EXPECT_LT(w.position().x, 1.0f) << "the corner is taken before the hero runs off the end";
+    w.script = [](nt::InputState& in, long long) { in.set_axis("Horizontal", 0); };
+    ASSERT_LT(w.run_until([&] { return w.hero->climbState == CS::Edge; }, 300), 300);
+    w.run(60);
+    EXPECT_EQ(w.hero->baseState, BS::Climb);
+    EXPECT_NEAR(w.yaw(), -90.0f, 0.5f);
+    const nt::Vec3 p = w.position();
+    // facing the side face, the capsule touching it, hands on the edge
+    EXPECT_NEAR(p.x - 0.35f, 1.0f, 0.03f);
+    EXPECT_GT(p.z, 0.5f);
+    EXPECT_LT(p.z, 1.5f);
+    EXPECT_NEAR(p.y + w.hero->heightOffsetToEdge, 3.2f - kHoldThick / 2, 0.05f);
+}
+
+TEST(HeroClimb, ShimmyingWithoutACornerHoldLetsGoAtTheEnd) {
+    HeroWorld w(corner_block(false));
+    ASSERT_TRUE(hang_on(w));
+    w.script = [](nt::InputState& in, long long) { in.set_axis("Horizontal", 1); };
+    bool cornered = false;
+    w.run_until([&] {
+        cornered |= w.hero->climbState == CS::Corner;
+        return w.hero->baseState != BS::Climb;
+    }, 600);
+    EXPECT_FALSE(cornered) << "the own hold is no corner";
+    EXPECT_EQ(w.hero->baseState, BS::Base);
+    EXPECT_GE(w.position().x, 0.99f);
+}
+
 } // namespace
 } // namespace game
