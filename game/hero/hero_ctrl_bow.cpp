@@ -24,6 +24,7 @@ constexpr float kNoticeFor = 3.0f;
 constexpr float kLookAhead = 22.0f;
 constexpr float kCrosshairTimeScale = 0.01f;
 constexpr int kTorsoLayer = 2;
+constexpr int kFeetLayer = 1;
 constexpr nt::Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 constexpr nt::Color kRedArrows{1.0f, 0.0f, 0.4f, 1.0f};
 
@@ -135,8 +136,9 @@ void HeroCtrl::sipp() {
     doAtk1Up = false;
 }
 
-void HeroCtrl::on_ik(nt::Animator&, int layer) {
+void HeroCtrl::on_ik(nt::Animator& an, int layer) {
     if (layer == kTorsoLayer) AimLookIK();
+    if (layer == kFeetLayer) ClimbIK(an);
 }
 
 void HeroCtrl::AimLookIK() {

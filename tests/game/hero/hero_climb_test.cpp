@@ -309,5 +309,46 @@ TEST(HeroClimb, ShimmyingWithoutACornerHoldLetsGoAtTheEnd) {
     EXPECT_GE(w.position().x, 0.99f);
 }
 
+
+TEST(HeroClimb, HandsHoldTheEdgeAndFeetStandOnTheWall) {
+    // ledge(): the block's face at z = 0.5, its top (and the hold's) at 3.2
+    HeroWorld w(ledge("climbObject", 3.2f));
+    ASSERT_TRUE(hang_on(w));
+    w.run(30);
+    const nt::Bone hands[] = {nt::Bone::HandL, nt::Bone::HandR};
+    for (nt::Bone b : hands) {
+        const nt::Transform* hand = w.animator->bone(b);
+        ASSERT_TRUE(hand);
+        const nt::Vec3 p = hand->position();
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{p.x, p.y, p.z}));
+        EXPECT_NEAR(p.y, 3.2f - 0.07f, 0.03f) << "the wrist just under the top";
+        EXPECT_NEAR(p.z, 0.2f - 0.03f, 0.03f) << "at the hold's face";
+        EXPECT_LT(std::fabs(p.x - w.position().x), 0.4f);
+    }
+    const nt::Bone feet[] = {nt::Bone::FootL, nt::Bone::FootR};
+    for (nt::Bone b : feet) {
+        const nt::Vec3 p = w.animator->bone(b)->position();
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{p.x, p.y, p.z}));
+        EXPECT_NEAR(p.z, 0.5f - 0.14f, 0.04f) << "the toes on the wall";
+        EXPECT_LT(p.y, 3.2f - 1.2f);
+    }
+}
+
+TEST(HeroClimb, LegsHangFreeUnderAnOverhang) {
+    // the same ledge with nothing under it: a slab from 2.8 up
+    HeroWorldOptions o;
+    o.extra_objects.push_back(testing::ground_box("Slab", {0, 3.0f, 1.0f}, {4, 0.4f, 1}));
+    o.extra_objects.push_back(hold("climbObjectOh", {0, 3.2f - kHoldThick / 2, 0.35f}));
+    HeroWorld w(o);
+    ASSERT_TRUE(hang_on(w));
+    w.run(30);
+    const nt::Vec3 hand = w.animator->bone(nt::Bone::HandR)->position();
+    EXPECT_NEAR(hand.y, 3.2f - 0.07f, 0.03f);
+    for (nt::Bone b : {nt::Bone::FootL, nt::Bone::FootR}) {
+        EXPECT_EQ(w.animator->ik_position_weight(b == nt::Bone::FootL ? nt::IkGoal::LeftFoot : nt::IkGoal::RightFoot), 0.0f);
+        EXPECT_LT(w.animator->bone(b)->position().z, 0.3f) << "no wall to stand on";
+    }
+}
+
 } // namespace
 } // namespace game
