@@ -37,6 +37,7 @@ constexpr float kDropEnd = 0.5f;
 constexpr float kCornerRadius = 0.2f;
 constexpr float kCornerCast = 0.4f;
 constexpr float kShimmyFast = 0.9f, kShimmySlow = 0.3f;
+constexpr float kTopClearance = 0.05f; // the feet rise this far above the top in a pull-up
 
 enum class HoldKind { None, Ledge, LedgeOh, LedgeTop, LedgeTopOh, Area, Wall };
 
@@ -384,7 +385,16 @@ void HeroCtrl::PullUp() {
         return;
     }
     if (t <= 0.4f) {
-        transform().translate(transform().up() * dt * climbSpeed * 8.0f, nt::Space::World);
+        // up until the feet clear the top of the hold, not beyond: the swing forward follows
+        float rise = dt * climbSpeed * 8.0f;
+        const nt::Vec3 up = transform().up(), pos = transform().position();
+        const nt::Vec3 over = pos + up * (heightOffsetToEdge + 1.0f) + transform().forward() * climbOffsetToWall;
+        nt::CastFilter filter(static_cast<nt::LayerMask>(climbLayers));
+        filter.ignore_body = body();
+        nt::RaycastHit top;
+        if (nt::physics(world()).raycast(over, -up, heightOffsetToEdge + 2.0f, &top, filter))
+            rise = std::clamp(glm::dot(top.point - pos, up) + kTopClearance, 0.0f, rise);
+        transform().translate(up * rise, nt::Space::World);
         return;
     }
     if (t <= 0.6f) {

@@ -211,9 +211,11 @@ TEST(HeroClimb, PullUpRisesThenMovesForwardThenFalls) {
         if (s.is_tag(hero_anim::tag::Top) && !w.animator->in_transition(0)) {
             const float t = s.normalized_time;
             if (t > 0.05f && t < 0.38f) {
-                EXPECT_GT(p.y, last.y);
+                // straight up until the feet clear the top, never above it
+                EXPECT_GE(p.y, last.y - 1e-4f);
+                EXPECT_LE(p.y, 3.2f + 0.05f + 1e-3f);
                 EXPECT_NEAR(p.z, last.z, 1e-3f);
-                rose = true;
+                rose = p.y > 3.2f;
             } else if (t > 0.42f && t < 0.58f) {
                 EXPECT_GT(p.z, last.z);
                 EXPECT_TRUE(w.body->kinematic());
