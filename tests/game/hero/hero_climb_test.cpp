@@ -352,5 +352,56 @@ TEST(HeroClimb, LegsHangFreeUnderAnOverhang) {
     }
 }
 
+
+TEST(HeroClimb, ClimbingDownAWallEndsWhereTheWallEnds) {
+    // A board on the face of a block (z = 0.5), from `bottom` to 8. The hero climbs up a metre
+    // past its bottom and back down: the short ray from his feet loses the board as they pass
+    // its bottom, or the ground check (its ray reaches 0.65 under his feet) stops him first.
+    const struct {
+        const char* name;
+        float bottom;
+        bool on_ground;
+        float ends_at; // height of the feet when he lets go
+    } cases[] = {
+        {"climbArea", 3.0f, false, 3.0f},
+        {"climbWall", 1.5f, false, 1.5f},
+        {"climbWall", 0.0f, true, 0.65f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.bottom));
+        HeroWorldOptions o;
+        o.extra_objects.push_back(testing::ground_box("Block", {0, 4, 1.0f}, {4, 8, 1}));
+        const float height = 8 - c.bottom;
+        o.extra_objects.push_back({{"name", c.name},
+                                   {"layer", 9},
+                                   {"position", {0, 8, 0.45f}},
+                                   {"scale", {2, 1, 1}},
+                                   {"components", nlohmann::json::array({{{"type", "CollisionBox"},
+                                                                          {"size", {1, height, 0.1f}},
+                                                                          {"center", {0, -height / 2, 0}}}})}});
+        HeroWorld w(o);
+        w.run(2);
+        w.script = [](nt::InputState& in, long long f) {
+            in.set_axis("Vertical", 1);
+            if (f < 4) in.tap_button("Climb");
+        };
+        ASSERT_LT(w.run_until([&] { return w.hero->climbState == CS::Wall && w.position().y > c.bottom + 1; }, 900), 900);
+        w.script = [](nt::InputState& in, long long) { in.set_axis("Vertical", -1); };
+        float last_y = w.position().y;
+        const int n = w.run_until([&] {
+            if (w.hero->climbState == CS::None) return true;
+            last_y = w.position().y;
+            return false;
+        }, 900);
+        ASSERT_LT(n, 900) << "still on the wall at " << w.position().y;
+        EXPECT_GT(last_y, c.ends_at - 0.05f) << "climbed on below the wall";
+        EXPECT_LT(w.position().y, c.ends_at + 0.05f) << "let go while the wall went on";
+        EXPECT_EQ(w.hero->Grounded(), c.on_ground);
+        w.run(2);
+        EXPECT_EQ(w.hero->baseState, BS::Base);
+        EXPECT_FALSE(w.body->kinematic());
+    }
+}
+
 } // namespace
 } // namespace game
