@@ -300,7 +300,8 @@ void HeroCtrl::EdgeClimb() {
             if (nt::Object* c = curT.get())
                 transform().translate(-c->transform().right() * dt * (frac < 0.5f ? kShimmySlow : kShimmyFast), nt::Space::World);
         }
-        if (isTop && doClimb) {
+        // with the stick held back the request looks for a hold below instead
+        if (isTop && doClimb && v >= kLookDownBelow) {
             an.set_bool(param::Top, true);
             climbState = ClimbState::Top;
         }

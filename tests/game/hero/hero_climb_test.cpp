@@ -403,5 +403,36 @@ TEST(HeroClimb, ClimbingDownAWallEndsWhereTheWallEnds) {
     }
 }
 
+
+TEST(HeroClimb, StickBackOnATopLedgeClimbsDownInsteadOfOver) {
+    // A block 5 high with a ledge to pull up onto at its top and a plain one 2 lower.
+    for (float stick : {0.0f, -1.0f}) {
+        SCOPED_TRACE(stick);
+        HeroWorldOptions o = ledge("climbObjectTop", 5.0f);
+        o.extra_objects.push_back(hold("climbObject", {0, 3.0f - kHoldThick / 2, 0.35f}));
+        HeroWorld w(o);
+        ASSERT_TRUE(hang_on(w));
+        ASSERT_EQ(w.hero->curT->name(), "climbObject");
+        w.script = [](nt::InputState& in, long long f) { if (f % 40 == 0) in.tap_button("Climb"); };
+        ASSERT_LT(w.run_until([&] { return w.hero->climbState == CS::Edge && w.hero->curT->name() == "climbObjectTop"; }, 600), 600);
+        w.script = [&](nt::InputState& in, long long) {
+            in.set_axis("Vertical", stick);
+            in.tap_button("Climb");
+        };
+        w.run(1);
+        w.script = [](nt::InputState& in, long long) { in.set_axis("Vertical", 0); };
+        if (stick == 0) {
+            EXPECT_EQ(w.hero->climbState, CS::Top);
+        } else {
+            EXPECT_EQ(w.hero->climbState, CS::Climb);
+            EXPECT_FALSE(w.hero->climbUp);
+            EXPECT_EQ(w.hero->curT->name(), "climbObject");
+            ASSERT_LT(w.run_until([&] { return w.hero->climbState == CS::Edge; }, 600), 600);
+            w.run(30);
+            EXPECT_NEAR(w.position().y + w.hero->heightOffsetToEdge, 3.0f - kHoldThick / 2, 0.05f);
+        }
+    }
+}
+
 } // namespace
 } // namespace game
