@@ -404,6 +404,12 @@ def main_menu():
                            button([call(menu_id, "exitgame")])],
               [s.obj("Text", [fill(), label("QUIT", 18, MUTED, bold=True)])]),
     ]
+    # The classic campaign of the legacy hero (game/legacy).
+    classic_id = 9001  # kept apart from the numbered ids, so the rest of the menu keeps its own
+    small.append({"id": classic_id, "name": "classic", "components": [
+        rect((0, 0), (440, 34), (170, 44), (0, 0)), picture("#00000080", radius=12),
+        button([call(classic_id, "kampan")]), {"type": "ClassicCampaign"}],
+        "children": [s.obj("Text", [fill(), label("CLASSIC", 18, MUTED, bold=True)])]})
     column = s.obj("Buttons", [rect((0, 1), (60, 0), (360, 720), (0, 1), anchor_max=(0, 1))], col)
     title = s.obj("Title", [rect((0, 1), (56, -40), (700, 96), (0, 1)),
                             label("NINJA TRAIL", 76, CREAM, "MiddleLeft", bold=True, shadow=True)])

@@ -594,13 +594,13 @@ TEST(ProgressMissionResult, ResultPanelShowsTheStoredTimeAndLeadsOn) {
     EXPECT_EQ(g.time_scale(), 1.0f);
 }
 
-TEST(ProgressMissionLeave, CampaignSceneIsOnlyNamed) {
+TEST(ProgressMissionLeave, CampaignLoadsTheClassicCampaign) {
     MissionWorld g;
     g.open("1_les");
     g.gui().kampan();
-    g.step(3);
-    EXPECT_TRUE(g.world().log().contains("Unknown scene '1_Hradek'"));
-    EXPECT_EQ(g.world().scene_name(), "1_les");
+    g.step(10);
+    EXPECT_FALSE(g.world().log().contains("Unknown scene '1_Hradek'"));
+    EXPECT_EQ(g.world().scene_name(), "1_Hradek");
 }
 
 } // namespace
