@@ -268,7 +268,23 @@ void HeroCtrl::find_corner(nt::Object& hold, float side) {
     nt::RaycastHit hit;
     if (!nt::physics(world()).sphere_cast(s, kCornerRadius, transform().right() * side, kCornerCast, &hit, filter)) return;
     if (!hit.object || hit.object == &hold) return;
-    nextPoint = hit.point;
+    // The turn swings round the corner of the two holds' middle lines, not round wherever the
+    // sphere touched the new hold (at the wall side of its end the hero would cut through the
+    // wall's corner).
+    const nt::Transform& next = hit.object->transform();
+    nt::Vec3 local = next.inverse_transform_point(hit.point);
+    local.y = 0;
+    local.z = 0;
+    nextPoint = next.transform_point(local);
+    const nt::Vec3 a = hold.transform().position(), ra = hold.transform().right();
+    const nt::Vec3 b = next.position(), rb = next.right();
+    const float across = ra.x * rb.z - ra.z * rb.x;
+    if (std::fabs(across) > 0.05f) {
+        // a + ra s = b + rb u in the ground plane
+        const float s = ((b.x - a.x) * rb.z - (b.z - a.z) * rb.x) / across;
+        const nt::Vec3 pivot = a + ra * s;
+        nextPoint = nt::Vec3(pivot.x, nextPoint.y, pivot.z);
+    }
     curT = hit.object;
     animator()->set_bool(side > 0 ? param::CornerR : param::CornerL, true);
     cornerReach = kCornerCast * side;

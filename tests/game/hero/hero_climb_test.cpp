@@ -285,7 +285,17 @@ TEST(HeroClimb, ShimmyingRightTurnsRoundTheOutsideCorner) {
     EXPECT_NE(w.hero->curT.get(), front);
     EXPECT_LT(w.position().x, 1.0f) << "the corner is taken before the hero runs off the end";
     w.script = [](nt::InputState& in, long long) { in.set_axis("Horizontal", 0); };
-    ASSERT_LT(w.run_until([&] { return w.hero->climbState == CS::Edge; }, 300), 300);
+    // round the corner his body stays out of the block (x -1..1, z 0.5..1.5): the capsule (0.35)
+    // may brush the corner as he turns, his chest (about 0.15 deep) may not
+    float closest = 1e9f;
+    ASSERT_LT(w.run_until([&] {
+        const nt::Vec3 p = w.position();
+        const float dx = std::max(0.0f, std::max(-1.0f - p.x, p.x - 1.0f));
+        const float dz = std::max(0.0f, std::max(0.5f - p.z, p.z - 1.5f));
+        closest = std::min(closest, std::sqrt(dx * dx + dz * dz));
+        return w.hero->climbState == CS::Edge;
+    }, 300), 300);
+    EXPECT_GT(closest, 0.2f);
     w.run(60);
     EXPECT_EQ(w.hero->baseState, BS::Climb);
     EXPECT_NEAR(w.yaw(), -90.0f, 0.5f);
