@@ -191,7 +191,9 @@ TEST(HeroClimb, HangsAtTheRightEndAndDropsPastIt) {
         EXPECT_EQ(w.hero->climbState == CS::None, c.drops);
         w.run(2);
         EXPECT_EQ(w.hero->baseState == BS::Base, c.drops);
-        if (c.drops) EXPECT_FALSE(w.body->kinematic());
+        if (c.drops) {
+            EXPECT_FALSE(w.body->kinematic());
+        }
     }
 }
 
