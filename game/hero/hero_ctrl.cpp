@@ -162,6 +162,11 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     NT_STATE(time2);
     NT_STATE(time);
     NT_STATE(jumpOffNext);
+    NT_STATE(curT);
+    NT_STATE(nextPoint);
+    NT_STATE(isTop);
+    NT_STATE(isOverhang);
+    NT_STATE(cornerReach);
     NT_STATE(isDoubleTap);
     NT_STATE(is2Fwd);
     NT_STATE(is2Back);

@@ -167,6 +167,7 @@ public:
     bool isTop = false, isOverhang = false;
     bool reset = false;
     float cornerReach = 0.4f;
+    float climbIkWeight = 0; // hands and feet on the hold, blended in and out
 
     // --- handlers ---
     void on_start() override;
@@ -256,9 +257,11 @@ public:
     void PullUp();
     void WallClimb();
     void EdgeClimb();
+    void find_corner(nt::Object& hold, float side);
     void CornerLerp(float speed);
     void MatchP(float dist, float desiredDist, nt::Vec3 positive, nt::Vec3 negative);
     void ExitClimb();
+    void ClimbIK(nt::Animator& animator);
     // Whether two distances read the same with two decimals.
     static bool same_to_two_decimals(float a, float b);
 

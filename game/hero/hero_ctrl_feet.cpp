@@ -1,5 +1,5 @@
-// Foot placement on uneven ground, in the inverse-kinematics pass of layer 1, and the pass
-// dispatch of the other layer.
+// Foot placement on uneven ground, in the inverse-kinematics pass of layer 1 (the climb's hands
+// and feet in the same pass), and the pass dispatch of the other layer.
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -23,9 +23,14 @@ constexpr float kWeightUp = 0.1f;
 
 } // namespace
 
-void HeroCtrl::on_ik(nt::Animator&, int layer) {
-    if (layer == kTorsoLayer) AimLookIK();
-    else if (layer == kFeetLayer) FeetPlacementIK();
+void HeroCtrl::on_ik(nt::Animator& an, int layer) {
+    if (layer == kTorsoLayer) {
+        AimLookIK();
+    } else if (layer == kFeetLayer) {
+        // hands and feet on the holds while climbing, the feet on the ground otherwise
+        ClimbIK(an);
+        if (baseState != BaseState::Climb) FeetPlacementIK();
+    }
 }
 
 void HeroCtrl::FeetPlacementIK() {
