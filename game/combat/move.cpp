@@ -219,11 +219,7 @@ bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
     // Things a projectile flies through (enemy bodies) do not hide a wall behind them.
     for (int pass = 0; pass < 4 && left > 0; ++pass) {
         nt::RaycastHit hit;
-        // The centre line backs the sphere up: a sphere sweep can slip past a large thin box.
-        if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) &&
-            !phys->raycast(origin, dir, left, &hit, filter))
-            return false;
-        if (!hit.object) return false;
+        if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) || !hit.object) return false;
         const nt::Object* top = &top_of(hit.object->transform()).object();
         const bool own = top == own_top || top == &object() || (shooter_top && top == shooter_top);
         // An enemy's solid body counts as entering it.
