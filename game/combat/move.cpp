@@ -13,6 +13,7 @@
 #include "engine/ui/picture.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
+#include "game/combat/projectile_target.h"
 
 namespace game {
 
@@ -30,6 +31,15 @@ bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.
 // Bones of an enemy an arrow sticks to.
 bool is_stick_bone(std::string_view n) {
     return starts_with(n, "BarbarianP") || starts_with(n, "Hip") || starts_with(n, "MUMMY_") || starts_with(n, "ElfP");
+}
+
+// Components of `o` that react to projectiles (gathered first: a reaction may remove some).
+std::vector<ProjectileTarget*> targets_on(nt::Object& o) {
+    std::vector<ProjectileTarget*> out;
+    for (const auto& c : o.components())
+        if (!c->destroyed() && c->active_and_enabled())
+            if (auto* t = dynamic_cast<ProjectileTarget*>(c.get())) out.push_back(t);
+    return out;
 }
 
 void play_animation(nt::Object& o) {
@@ -275,6 +285,14 @@ void move::hit_trigger(nt::Object& other) {
     entered[entered_next] = &other;
     entered_next = (entered_next + 1) % 4;
     nt::World& w = world();
+    // Traps, barrels and breakables react to the projectile themselves.
+    {
+        nt::ObjRef self(&object());
+        for (ProjectileTarget* t : targets_on(other)) {
+            t->projectile_entered(object());
+            if (!self) return;
+        }
+    }
     // 1. a switch or a hanging trap: the projectile stays in it and works it
     if (other.name() == "Switch" || other.has_tag("past")) {
         transform().set_parent(&other.transform(), true);
@@ -484,6 +502,14 @@ void move::aim_test() {
     if (!phys->raycast(transform().position(), transform().forward(), 500, &hit, nt::CastFilter(static_cast<nt::LayerMask>(layerMask))) ||
         !hit.object)
         return;
+    // A cutscene set off by an arrow.
+    if (hit.object->layer() == layers::Cinematic) {
+        if (ArrowCutscene* cut = find_receiver<ArrowCutscene>(*hit.object); cut && !cut->started_by_hero()) {
+            cut->CinematicCameraEvent();
+            zoomTest = true;
+            return;
+        }
+    }
     const nt::Object* c = HlavniKamera.get();
     const nt::Camera* cam = c ? c->get<nt::Camera>() : nullptr;
     if (cam && cam->field_of_view < 60 && Kamera.get() && world().random().range(0, 2) == 0) {
