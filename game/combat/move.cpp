@@ -136,6 +136,9 @@ void move::on_start() {
         w.destroy(*root.get(), kEnemyArrowLife);
     } else if (hvezdice) {
         rb = object().get<nt::RigidBody>();
+        if (object().layer() == layers::Projectile)
+            if (nt::PhysicsSystem* phys = w.subsystem<nt::PhysicsSystem>())
+                phys->ignore_layer_collision(layers::Projectile, layers::Projectile);
         w.destroy(object(), kShurikenLife);
         if (root.get() != &object()) w.destroy(*root.get(), kShurikenRootLife);
     } else {
@@ -177,12 +180,14 @@ void move::on_frame() {
     const nt::Vec3 from = t.position();
     const nt::Vec3 to = lt.position() - from;
     const float d = glm::length(to);
-    if (d > 1e-5f) t.set_position(from + to * (std::min(step, d) / d));
+    const nt::Vec3 next = d > 1e-5f ? from + to * (std::min(step, d) / d) : from;
     lt.set_position(lt.position() + lt.forward() * (kLeaderSpeed * dt));
     // The whole travel of this frame (an enemy arrow rides its leader point too).
-    if (sweep(from, t.position() - from)) return;
-    const nt::Vec3 look = lt.position() - t.position();
-    if (glm::length(look) > 1e-4f) t.set_rotation(nt::look_rotation(glm::normalize(look)));
+    if (sweep(from, next - from)) return;
+    // One move of the arrow's subtree a frame.
+    const nt::Vec3 look = lt.position() - next;
+    if (glm::length(look) > 1e-4f) t.set_position_and_rotation(next, nt::look_rotation(glm::normalize(look)));
+    else t.set_position(next);
 }
 
 // A shuriken goes where the camera looks, drifting sideways as its flags ask.
