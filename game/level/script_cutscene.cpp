@@ -55,6 +55,7 @@ void CinematicCameraScript::on_start() {
         else object().set_active(false);
         return;
     }
+    if (nt::Camera* c = Cinematic.get(); c && !LaunchBool && c->object().active_self()) c->object().set_active(false);
     if (!BaseCamera.get())
         if (nt::Object* main = w.find_with_tag(tags::MainCamera)) BaseCamera = main->get<nt::Camera>();
     if (nt::Camera* c = Cinematic.get()) {
