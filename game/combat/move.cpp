@@ -1,5 +1,6 @@
 #include "game/combat/move.h"
 
+#include "game/combat/contact_receiver.h"
 #include <algorithm>
 
 #include "engine/core/describe.h"
@@ -11,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
 #include "engine/ui/picture.h"
+#include "game/combat/contact_receiver.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
 #include "game/combat/projectile_target.h"
@@ -352,7 +354,9 @@ void move::hit_trigger(nt::Object& other) {
         for (nt::Object* child : other.transform().children())
             if (is_stick_bone(child->name())) into = &child->transform();
         transform().set_parent(into, true);
-        if (HitReceiver* r = find_receiver<HitReceiver>(other)) r->Damage(static_cast<float>(damage));
+        // An enemy reads the damage from the projectile; a plain target takes it as a blow.
+        if (ContactReceiver* c = find_receiver<ContactReceiver>(other)) c->contact(object());
+        else if (HitReceiver* r = find_receiver<HitReceiver>(other)) r->Damage(static_cast<float>(damage));
     }
 }
 

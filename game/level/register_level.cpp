@@ -4,6 +4,7 @@
 #include "game/level/ambient.h"
 #include "game/level/animation_culling.h"
 #include "game/level/interface_fit.h"
+#include "game/level/pickup_fx.h"
 #include "game/level/screen_fit.h"
 #include "game/level/screenshots.h"
 #include "game/level/script_checkpoints.h"
@@ -16,7 +17,9 @@
 #include "game/level/script_sarcophagus.h"
 #include "game/level/script_switches.h"
 #include "game/level/script_trampoline.h"
+#include "game/level/skript_na_text.h"
 #include "game/level/static_batching.h"
+#include "game/level/takes.h"
 
 namespace game {
 
@@ -50,6 +53,9 @@ void register_level_components(nt::ComponentRegistry& registry) {
     registry.add<Checkpoint>();
     registry.add<TimerPipe>();
     registry.add<Level_loading>();
+    registry.add<Takes>();
+    registry.add<PickupFx>();
+    registry.add<SkriptNaText>();
 }
 
 } // namespace game
