@@ -1,21 +1,18 @@
 #include "game/combat/register_combat.h"
 
 #include "engine/data/component_registry.h"
-<<<<<<< HEAD
-#include "game/combat/hazards_barrel.h"
-#include "game/combat/hazards_blasts.h"
-#include "game/combat/hazards_breakable.h"
-#include "game/combat/hazards_past.h"
-#include "game/combat/hazards_removal.h"
-#include "game/combat/hazards_traps.h"
-=======
 #include "game/combat/cache_player_tags_on_awake.h"
 #include "game/combat/enemy_hit_volume.h"
 #include "game/combat/enemy_ragdoll_rig.h"
 #include "game/combat/example_attack_component.h"
 #include "game/combat/example_got_hit_component.h"
 #include "game/combat/in_same_layer_trigger.h"
->>>>>>> main
+#include "game/combat/hazards_barrel.h"
+#include "game/combat/hazards_blasts.h"
+#include "game/combat/hazards_breakable.h"
+#include "game/combat/hazards_past.h"
+#include "game/combat/hazards_removal.h"
+#include "game/combat/hazards_traps.h"
 #include "game/combat/move.h"
 #include "game/combat/optimalization_script_camera.h"
 #include "game/combat/optimalization_script_enemy.h"
@@ -31,7 +28,6 @@ namespace game {
 void register_combat_components(nt::ComponentRegistry& registry) {
     registry.add<move>();
     registry.add<TrainingDummy>();
-<<<<<<< HEAD
     registry.add<past>();
     registry.add<vybusnySud>();
     registry.add<explosionForce>();
@@ -48,7 +44,6 @@ void register_combat_components(nt::ComponentRegistry& registry) {
     registry.add<SpikesDeath>();
     registry.add<Destroy>();
     registry.add<DestroyObjects>();
-=======
     registry.add<ExampleGotHitComponent>();
     registry.add<EnemyHitVolume>();
     registry.add<EnemyRagdollRig>();
@@ -62,7 +57,6 @@ void register_combat_components(nt::ComponentRegistry& registry) {
     registry.add<InSameLayerTrigger>();
     registry.add<TriggerSkeleton>();
     registry.add<StateSkeleton>();
->>>>>>> main
 }
 
 } // namespace game
