@@ -116,7 +116,10 @@ void tutorial::on_start() {
         }
     }
     if (nt::Toggle* box = Checkbox.get()) {
-        if (w.store().get_int(keys::tutorial) != 1) box->set_on(true);
+        // The box shows the stored switch; setting it must not report a change (which would
+        // flip the switch), and `on` starts from the store so the next tap flips it right.
+        on = w.store().get_int(keys::tutorial) == 1;
+        box->is_on = !on;
         if (!box->is_on) object().set_active(false);
     }
     if (Hlavni) {

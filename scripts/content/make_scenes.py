@@ -848,6 +848,18 @@ def slider_row(s, name, text, y, comps, low, high):
     ])
 
 
+def tips_row():
+    """The tips checkbox of the options window: its switch (a `tutorial` holding the box) stores
+    "tutorial" = 1 when the box is unticked. Numbered apart, so the display's other ids stay."""
+    t = Scene("tips", 900)
+    box = t.obj("TipsToggle", [rect((1, 0.5), (0, 0), (40, 40), (1, 0.5)), {"type": "Toggle", "is_on": True}])
+    switch = t.obj("TipsSwitch", [{"type": "tutorial", "Checkbox": box["id"]}])
+    box["components"][1]["on_change"] = [call(switch["id"], "UplneVypnout")]
+    return t.obj("TipsRow", [rect((0.5, 1), (0, -364), (540, 44), (0.5, 1))], [
+        t.obj("Name", [rect((0, 0.5), (0, 0), (440, 30), (0, 0.5)), label("Tips", 21, CREAM, "MiddleLeft", bold=True)]),
+        box, switch])
+
+
 def mission_display():
     s = Scene("MissionDisplay")
     gui_id = s.ids.take()
@@ -1001,13 +1013,14 @@ def mission_display():
                 "on_change": [call(gui_id, "Citlivost", int=volba)]}
 
     options = keep("optionsWindow", s.obj("OptionsWindow", [fill(), picture("#05070c80", "Rect")], [
-        window(s, (640, 470), [
+        window(s, (640, 530), [
             title_label(s, "OPTIONS", -22, 560, 36),
             slider_row(s, "HorizontalFreeLook", "Look left and right", -92, [look_slider(1)], "slow", "fast"),
             slider_row(s, "VerticalFreeLook", "Look up and down", -184, [look_slider(0)], "slow", "fast"),
             slider_row(s, "sightOfview", "View distance", -276, [{
                 "type": "Slider", "min_value": 40, "max_value": 400, "value": 100, "fill_color": RED,
                 "on_change": [call(gui_id, "dohledKamery")]}], "near", "far"),
+            tips_row(),
             panel_button(s, "OptionsDone", "DONE", [call(gui_id, "OptionsMethod")], (0.5, 0), (0, 30), (220, 60), RED),
         ]),
     ], active=False))
