@@ -62,6 +62,7 @@ NT_DESCRIBE(TutorialProNooby, nt::Component) {
     NT_STATE(countText);
     NT_STATE(TextAdd);
     b.state("stage", &TutorialProNooby::stage_);
+    b.state("waiting_for_next", &TutorialProNooby::waiting_next_);
     b.method("SkipTutorial", &TutorialProNooby::SkipTutorial);
     b.method("VerticalHorSlider", &TutorialProNooby::VerticalHorSlider);
 }
@@ -185,10 +186,12 @@ nt::Routine TutorialProNooby::TypeText() {
 
 nt::Routine TutorialProNooby::wait_for_next() {
     nextBool = false;
+    waiting_next_ = true;
     co_await nt::wait_until([this] {
         if (static_cast<double>(TextAdd) >= 0.8 * static_cast<double>(countText)) show(NextButton, true);
         return nextBool;
     });
+    waiting_next_ = false;
 }
 
 void TutorialProNooby::start_flash() { LastPulse = start_routine(Pulse()); }
@@ -465,6 +468,7 @@ void TutorialProNooby::SkipTutorial(bool akce) {
     nt::World& w = world();
     if (akce) {
         stop_all_routines();
+        waiting_next_ = false;
         LastPulse = {};
         LastTypeText = {};
         skip = true;

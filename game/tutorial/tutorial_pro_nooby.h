@@ -63,6 +63,7 @@ public:
     bool skipped() const { return skip; }
     const std::string& typed_message() const { return message; }
     int letters_typed() const { return TextAdd; }
+    bool waiting_for_next() const { return waiting_next_; }
     bool flag(std::size_t i) const { return i < enable.size() && enable[i] != 0; }
 
 private:
@@ -102,6 +103,7 @@ private:
     int countText = 0;
     int TextAdd = 0;
     int stage_ = 0;       // 1 .. 5 while running, 6 finished
+    bool waiting_next_ = false;
 };
 
 } // namespace game
