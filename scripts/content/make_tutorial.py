@@ -84,8 +84,6 @@ def jump_station(b):
             b.block("JumpRampDown", (0, 0.45, 30.8), (2 * HALF, 0.3, 3.4), "#9a7b52", "Wood", tscale=0.4)]
     kids[0]["rotation"] = [-17, 0, 0]
     kids[3]["rotation"] = [17, 0, 0]
-    # the pit between the decks: a step back up on each side
-    kids.append(b.block("PitStep", (0, 0.25, 24.4), (2 * HALF, 0.5, 0.8), "#9a7b52", "Wood", tscale=0.4))
     return b.obj("JumpStation", None, kids)
 
 
@@ -94,13 +92,13 @@ def vault_station(b):
 
 
 def climb_station(b):
-    """A tower across the path: a climbing wall and a ledge on its south face, the top edge to
-    hang from and shimmy along, and stairs down its north side."""
+    """A tower across the path: a ledge along its south face to hang from and shimmy along, the
+    top edge above its right end, and stairs down its north side."""
     z_face = 46.0
     kids = [b.block("ClimbTower", (0, 2, z_face + 2), (2 * HALF, 4, 4)),
-            b.hold("climbWall", (-3, 4.0, z_face - 0.1), 4, [1, 4, 0.2], [0, -2, 0]),
-            b.hold("climbObject", (3, 2.2, z_face - 0.15), 4, [1, 0.12, 0.3], [0, 0, 0]),
-            b.hold("climbObjectTop", (0, 3.94, z_face - 0.15), 2 * HALF - 0.4, [1, 0.12, 0.3], [0, 0, 0])]
+            b.hold("climbObject", (0, 2.2, z_face - 0.15), 2 * HALF - 0.6, [1, 0.12, 0.3], [0, 0, 0]),
+            # the top edge only on the right: the way up is a shimmy along the ledge first
+            b.hold("climbObjectTop", (3.6, 3.94, z_face - 0.15), 4, [1, 0.12, 0.3], [0, 0, 0])]
     for i in range(10):
         kids.append(b.block("Stair%d" % i, (0, 3.8 - i * 0.4, z_face + 4.4 + i * 0.5), (2 * HALF, 0.4, 0.5)))
     return b.obj("ClimbStation", None, kids)
@@ -204,10 +202,9 @@ def control_marker(b, name, at):
 
 def tutorial_ui(b, tut_id, edge_id):
     ui = {}
-    ui["text"] = b.obj("TutText", [rect((0.5, 1), (0, -80), (700, 104), (0.5, 1)), deco(label("", 22, CREAM, bold=True,
-                                                                                           shadow=True))])
-    ui["panel"] = b.obj("TutPanel", [rect((0.5, 1), (0, -74), (740, 116), (0.5, 1)),
-                                     deco(picture("#0d1018b8", radius=20))])
+    # the backdrop is on the label's own object, so it goes with the label
+    ui["text"] = b.obj("TutText", [rect((0.5, 1), (0, -74), (700, 116), (0.5, 1)), deco(picture("#0d1018b8", radius=20)),
+                                   deco(label("", 22, CREAM, bold=True, shadow=True))])
     ui["pad"] = b.obj("TouchpadFlash", [rect((0.35, 0), (0, -30), (-20, -80), (0.5, 0.5), anchor_max=(1, 1)),
                                         dict(deco(picture("#f2c14e33", radius=30)), enabled=False)])
     ui["skip"] = b.obj("SkipButton", [rect((0, 1), (20, -214), (190, 44), (0, 1)), picture(SLATE, radius=14),
@@ -498,9 +495,14 @@ def training_ground():
         lesson_trigger(b, "ToClimb", 40, [], [vault]),
         # the climbing tips, by zone name
         tip_zone(b, "Typ0", (0, 1.5, 42), (2 * HALF, 3, 1.5), Button=hl["ClimbGui"]["id"], Button2=hl["ClimbButt"]["id"]),
-        tip_zone(b, "Vylest0", (0, 1.5, 45), (2 * HALF, 3, 1.2)),
-        tip_zone(b, "Splhani", (-3, 2.6, 45.4), (4, 1.6, 0.8)),
-        tip_zone(b, "Doprava", (2, 3.6, 45.4), (8, 0.8, 0.8)),
+        tip_zone(b, "Vylest0", (0, 0.3, 44.9), (2 * HALF, 0.6, 0.8)),
+        # hanging from the ledge (the hero's feet near the ground), then from the top edge
+        tip_zone(b, "Doprava", (-1.5, 1.2, 45.6), (6, 0.8, 0.6)),
+        # hanging on the wall: the climb control has done its part
+        b.trigger("ClimbStarted", (0, 1.2, 45.6), (2 * HALF, 0.8, 0.5), [
+            {"type": "TutorialTriggers", "objekty": [hl["ClimbGui"]["id"]], "volba": [0]}]),
+        tip_zone(b, "Splhani", (3.6, 1.2, 45.6), (4, 0.8, 0.6)),
+        tip_zone(b, "Vylest1", (3.6, 2.9, 45.6), (4, 0.6, 0.6)),
         tip_zone(b, "ClimbDone", (0, 5, 48), (2 * HALF, 2, 2), vypnout=True, Button2=hl["ClimbButt"]["id"]),
         lesson_trigger(b, "ToSwim", 58, [swim], []),
         lesson_trigger(b, "ToSword", 75, [sword], [swim]),
@@ -529,7 +531,7 @@ def training_ground():
     objs.append(ms.gui_display())
     objs.append(controls)
     objs.append(canvas(b, "Lessons", 5, lessons))
-    objs.append(canvas(b, "TutorialCanvas", 20, [ui["pad"], ui["panel"], ui["text"], ui["skip"]] +
+    objs.append(canvas(b, "TutorialCanvas", 20, [ui["pad"], ui["text"], ui["skip"]] +
                        list(markers.values()) + [ui["finger_root"], ui["window"], ui["edge_window"]]))
     s.write()
 
