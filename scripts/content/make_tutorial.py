@@ -11,6 +11,7 @@ scene, as in the other mission scenes (make_scenes.py).
 """
 import copy
 import json
+import math
 import os
 import sys
 
@@ -24,8 +25,8 @@ STONE = [0.6, 0.6, 0.62, 1]
 WOOD = "#8b6a45"
 HOLD = [0.9, 0.75, 0.3, 1]
 GROUND = "#6b7a4a"
-POOL = (-HALF, HALF, 62.0, 72.0)   # x0, x1, z0, z1 of the swimming pool
-POOL_FLOOR = -3.0
+POOL = (-HALF, HALF, 62.0, 80.0)   # x0, x1, z0, z1 of the swimming pool
+POOL_FLOOR = -2.4
 WATER_TOP = -0.4
 
 
@@ -57,13 +58,22 @@ class Builder:
 
 def ground(b):
     x0, x1, z0, z1 = POOL
-    big = 400.0
-    pieces = [("GroundSouth", (0, -2, (z0 - big / 2) / 2 + z0 / 2), (big, 4, big / 2 + z0)),
-              ("GroundNorth", (0, -2, z1 + (big / 2 - z1) / 2), (big, 4, big / 2 - z1)),
-              ("GroundWest", ((x0 - big / 2) / 2, -2, (z0 + z1) / 2), (big / 2 + x0, 4, z1 - z0)),
-              ("GroundEast", ((x1 + big / 2) / 2, -2, (z0 + z1) / 2), (big / 2 - x1, 4, z1 - z0))]
+    edge = 200.0
+    pieces = [("GroundSouth", (0, -2, (z0 - edge) / 2), (2 * edge, 4, z0 + edge)),
+              ("GroundNorth", (0, -2, (z1 + edge) / 2), (2 * edge, 4, edge - z1)),
+              ("GroundWest", ((x0 - edge) / 2, -2, (z0 + z1) / 2), (x0 + edge, 4, z1 - z0)),
+              ("GroundEast", ((x1 + edge) / 2, -2, (z0 + z1) / 2), (edge - x1, 4, z1 - z0))]
     kids = [b.block(n, p, sz, GROUND, "Ground", tscale=0.2) for n, p, sz in pieces]
     kids.append(b.block("PoolFloor", ((x0 + x1) / 2, POOL_FLOOR - 0.5, (z0 + z1) / 2), (x1 - x0, 1, z1 - z0)))
+    # ramps down into the pool and up out of it, with the deep water between them
+    run = (z1 - z0 - 3) / 2
+    slope = math.degrees(math.atan2(-POOL_FLOOR, run))
+    length = math.hypot(run, POOL_FLOOR) + 0.4
+    n = (math.cos(math.radians(slope)), math.sin(math.radians(slope)))  # (up, along z) of the face normal
+    for name, z_mid, sign in (("RampIn", z0 + run / 2, 1), ("RampOut", z1 - run / 2, -1)):
+        ramp = b.block(name, (0, POOL_FLOOR / 2 - 0.5 * n[0], z_mid - sign * 0.5 * n[1]), (x1 - x0, 1, length))
+        ramp["rotation"] = [sign * slope, 0, 0]
+        kids.append(ramp)
     return b.obj("Ground", None, kids)
 
 
@@ -146,16 +156,16 @@ def post(b, name, pos, height):
 
 
 def sword_station(b):
-    kids = [b.obj("Dummy%d" % i, None, template="TrainingDummy", position=[x, 0, 81]) for i, x in enumerate((-2.5, 2.5))]
-    kids.append(b.obj("DummyMat", [model("Box", (9, 0.02, 4), "#b08a5a", texture="Wood")], position=[0, 0.01, 81]))
+    kids = [b.obj("Dummy%d" % i, None, template="TrainingDummy", position=[x, 0, 89]) for i, x in enumerate((-2.5, 2.5))]
+    kids.append(b.obj("DummyMat", [model("Box", (9, 0.02, 4), "#b08a5a", texture="Wood")], position=[0, 0.01, 89]))
     return b.obj("SwordStation", None, kids)
 
 
 def bow_station(b, proto):
     kids = []
     for i, (x, y) in enumerate([(-3.5, 2.2), (0, 3.2), (3.5, 2.6)]):
-        kids.append(post(b, "StarPost%d" % i, (x, 0, 101.5), y - 0.4))
-        kids.append(star(b, "HVEZDA_Bow%d" % i, (x, y, 101.5), proto))
+        kids.append(post(b, "StarPost%d" % i, (x, 0, 109.5), y - 0.4))
+        kids.append(star(b, "HVEZDA_Bow%d" % i, (x, y, 109.5), proto))
     return b.obj("BowStation", None, kids)
 
 
@@ -353,23 +363,23 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
 
     targets = []
     kids = []
-    spots = [(-4, 2.0, 118), (-2.4, 2.8, 119), (-0.8, 1.8, 118.5), (0.8, 2.6, 119.5), (2.4, 2.0, 118), (4, 3.0, 119)]
+    spots = [(-4, 2.0, 126), (-2.4, 2.8, 127), (-0.8, 1.8, 126.5), (0.8, 2.6, 127.5), (2.4, 2.0, 126), (4, 3.0, 127)]
     for i, (x, y, z) in enumerate(spots):
         kids.append(post(b, "TargetPost%d" % i, (x, 0, z), y - 0.4))
         t = star(b, "HVEZDA_Range%d" % i, (x, y, z), proto)
         targets.append(t)
         kids.append(t)
     throw_line = b.obj("ThrowLine", [model("Box", (2 * HALF - 1, 0.02, 0.3), "#ffd23a", emission="#c08a10")],
-                       position=[0, 0.02, 111])
+                       position=[0, 0.02, 119])
     demo = b.obj("DemoThrow", None, [
         b.obj("LessonCamera", [{"type": "Camera", "field_of_view": 50, "far_clip": 200}],
-              position=[3.2, 1.9, 111.5], rotation=[4, -14, 0]),
+              position=[3.2, 1.9, 119.5], rotation=[4, -14, 0]),
         b.obj("DemoShuriken", [{"type": "DemoThrow", "velocity": [-0.7, 0.55, 6.4], "spin": 1080, "duration": 1.1}], [
             b.obj("Blade%d" % i, [{"type": "Model", "shape": "Cone", "size": [0.08, 0.22, 0.02], "center": [0, 0.11, 0],
                                    "color": "#c9d2dc", "emission": "#40505c"}], rotation=[90, 0, 90 * i])
-            for i in range(4)], position=[0.4, 1.3, 111.6]),
+            for i in range(4)], position=[0.4, 1.3, 119.6]),
         canvas(b, "SlowMotionCanvas", 25, [slow_banner])], active=False)
-    gate = b.block("RangeGate", (0, 1.5, 124), (2 * HALF, 3, 0.6), "#7d3a2a", "Wood", tscale=0.3)
+    gate = b.block("RangeGate", (0, 1.5, 132), (2 * HALF, 3, 0.6), "#7d3a2a", "Wood", tscale=0.3)
     kids += [throw_line, demo, gate]
     controls_obj_id = controls["id"]
     lesson = b.obj("ShootLesson", [{"type": "tutorialShoot",
@@ -379,11 +389,11 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
                                     "hlida": [t["id"] for t in targets],
                                     "Tips": [panel["id"]] + [p["id"] for p in pages] + [page5["id"]]}])
     kids.append(lesson)
-    rack = b.trigger("ShurikenRack", (0, 1.5, 106), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
+    rack = b.trigger("ShurikenRack", (0, 1.5, 114), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
                                                                         "shurikens": 20}])
     kids.append(rack)
-    starts = [lesson_trigger(b, "RangeStart", 105, [panel, pages[0]], []),
-              lesson_trigger(b, "RangeThrow", 110, [panel, pages[3], shuriken_tut], [shuriken, pages[0], pages[1]])]
+    starts = [lesson_trigger(b, "RangeStart", 113, [panel, pages[0]], []),
+              lesson_trigger(b, "RangeThrow", 118, [panel, pages[3], shuriken_tut], [shuriken, pages[0], pages[1]])]
     kids += starts
     return b.obj("ShurikenStation", None, kids), cleared
 
@@ -391,7 +401,7 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
 def straw_warrior(b, controls, lessons, hero_after):
     """The dummy of the last lesson: a shuriken wakes it, it walks its yard, and when it falls the
     way out opens and the hero draws the bow."""
-    yard_z = 136.0
+    yard_z = 144.0
     body = b.obj("Body", None, [
         b.obj("Pelvis", [model("Box", (0.5, 0.35, 0.3), "#c9a86a", texture="Wood")], position=[0, 0.95, 0]),
         b.obj("Torso", [model("Box", (0.6, 0.7, 0.32), "#d8c49a")], position=[0, 1.45, 0]),
@@ -410,8 +420,8 @@ def straw_warrior(b, controls, lessons, hero_after):
         b.obj("PostR", [model("Cylinder", (0.4, 4, 0.4), "#b5332a")], position=[2.2, 2, 0]),
         b.obj("Beam", [model("Box", (5.6, 0.35, 0.5), "#b5332a")], position=[0, 4.1, 0]),
         b.obj("Glow", [{"type": "Light", "kind": "Point", "color": "#ffd27a", "intensity": 2, "range": 8}],
-              position=[0, 2, 0])], position=[0, 0, 152], active=False)
-    barrier = b.block("ExitBarrier", (0, 1.5, 148), (2 * HALF, 3, 0.6), "#7d3a2a", "Wood", tscale=0.3)
+              position=[0, 2, 0])], position=[0, 0, 160], active=False)
+    barrier = b.block("ExitBarrier", (0, 1.5, 156), (2 * HALF, 3, 0.6), "#7d3a2a", "Wood", tscale=0.3)
     done = lesson_panel(b, "LessonDone", "TRAINING COMPLETE",
                         "Well done! Your bow is drawn for the road ahead. Walk through the gate to the menu.", [])
     lessons.append(done)
@@ -444,7 +454,7 @@ def training_ground():
     objs.append(b.obj("Sun", [{"type": "Light", "kind": "Directional", "color": "#fff1d8", "intensity": 1.2,
                                "shadows": True}], rotation=[45, -30, 0]))
     objs.append(ground(b))
-    objs.append(corridor(b, -8, 156))
+    objs.append(corridor(b, -8, 166))
     objs.append(b.obj("Spawn", None, tag="Respawn"))
     objs += ms.hero(s, parts)
     main_camera = None
@@ -505,13 +515,13 @@ def training_ground():
         tip_zone(b, "Vylest1", (3.6, 2.9, 45.6), (4, 0.6, 0.6)),
         tip_zone(b, "ClimbDone", (0, 5, 48), (2 * HALF, 2, 2), vypnout=True, Button2=hl["ClimbButt"]["id"]),
         lesson_trigger(b, "ToSwim", 58, [swim], []),
-        lesson_trigger(b, "ToSword", 75, [sword], [swim]),
-        b.trigger("SwordRack", (0, 1.5, 76), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
+        lesson_trigger(b, "ToSword", 83, [sword], [swim]),
+        b.trigger("SwordRack", (0, 1.5, 84), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
                                                                  "shurikens": 10}]),
-        tip_zone(b, "Enemy", (0, 1.5, 88), (2 * HALF, 3, 1), pozadi=None),
-        lesson_trigger(b, "ToBow", 92, [bow], [sword]),
-        lesson_trigger(b, "ToRange", 103, [], [bow]),
-        lesson_trigger(b, "ToWarrior", 128, [warrior_panel], [cleared]),
+        tip_zone(b, "Enemy", (0, 1.5, 96), (2 * HALF, 3, 1), pozadi=None),
+        lesson_trigger(b, "ToBow", 100, [bow], [sword]),
+        lesson_trigger(b, "ToRange", 111, [], [bow]),
+        lesson_trigger(b, "ToWarrior", 136, [warrior_panel], [cleared]),
     ]
     for z in zones:
         for c in z["components"]:
