@@ -80,8 +80,8 @@ public:
             target = foe->transform().position();
         } else if (!wallDone_) {
             target = nt::Vec3(0, p.y, wallZ_ + 0.5f); // walk into the wall's face
-            if (aboveWall && !climb->isClimbing) wallDone_ = true;
         }
+        if (aboveWall && !climb->isClimbing) wallDone_ = true;
         if (aboveWall && p.z > wallZ_ && p.z < wallZ_ + wallDepth_) seen.stoodOnWall = true;
         if (swim->isSwimming) seen.swam = true;
         if (climb->climbState == CS::Top) seen.climbedTop = true;
@@ -128,7 +128,7 @@ public:
         // The wall: ask to climb at its foot, hold the climb input at the edge to pull up.
         bool climbHeld = false;
         if (!fighting && !wallDone_ && !anim->zbran) {
-            const bool atFoot = !climb->isClimbing && p.z > wallZ_ - 0.6f && p.y < wallTop_ - 1.0f;
+            const bool atFoot = !climb->isClimbing && p.z > wallZ_ - 0.6f && p.z < wallZ_ && p.y < wallTop_ - 1.0f;
             if (atFoot) {
                 walk = false;
                 turn = steer(*hero, nt::Vec3(p.x, p.y, wallZ_ + 5));
