@@ -749,7 +749,7 @@ void HeroAnim::spine_and_lean() {
         }
         if (bow && mainState == MainState::Combat) {
             if (nt::Object* c = CrosHair.get()) c->set_active(true);
-        } else if (nt::Object* c = CrosHair.get(); c && mainState != MainState::Combat) {
+        } else if (nt::Object* c = CrosHair.get()) {
             c->set_active(false);
         }
     }

@@ -223,8 +223,15 @@ void HeroPhysic::EndRagdoll() {
     if (a && a->dead) return;
     // Upright where the body lies.
     nt::Vec3 at = transform().position();
-    if (nt::Object* root = rootBone.get()) at = root->transform().position() - nt::Vec3(0, 0.9f, 0);
     nt::set_ragdoll_dynamic(object(), false, &object());
+    if (nt::Object* root = rootBone.get()) {
+        // On the ground under the hips: the hips lie lower than a standing hero's origin + 0.9.
+        const nt::Vec3 hips = root->transform().position();
+        at = hips - nt::Vec3(0, 0.9f, 0);
+        nt::RaycastHit hit;
+        if (nt::physics(world()).raycast(hips + nt::Vec3(0, 1, 0), nt::Vec3(0, -1, 0), 3, &hit) && hit.point.y > at.y)
+            at = hit.point + nt::Vec3(0, 0.02f, 0);
+    }
     nt::Vec3 f = transform().forward();
     f.y = 0;
     transform().set_position_and_rotation(at, nt::look_rotation(glm::length(f) > 1e-4f ? glm::normalize(f) : nt::kForward));

@@ -115,7 +115,7 @@ public:
             } else {
                 w.input().set_button("Attack", false);
             }
-            shoot("fight", w, frame_ % 30 == 12 && dist < 2.4f);
+            shoot("fight", w, dist < 2.2f && seen.swings > 2 && anim->actionState == HeroAnim::ActionState::Attack_L2);
         } else {
             w.input().set_button("Attack", false);
             if (anim->zbran && anim->mainState == MS::Combat && anim->actionState == HeroAnim::ActionState::None &&
@@ -140,7 +140,9 @@ public:
             if (climb->isClimbing) {
                 walk = false;
                 turn = 0;
-                shoot("climb", w, climb->climbState == CS::Edge || climb->climbState == CS::Top);
+                if (climb->climbState == CS::Prepare) ++prepareFrames_;
+                shoot("climb", w, prepareFrames_ == 25);
+                shoot("climb-top", w, climb->climbState == CS::Top && p.y > wallTop_ - 1.2f);
                 if (climb->climbState == CS::Edge && frame_ - lastClimb_ > 30) {
                     w.input().set_button("Climb", true);
                     lastClimb_ = frame_;
@@ -152,9 +154,12 @@ public:
         if (climbHeld) w.input().set_button("Climb", true);
 
         if (trace_ && frame_ % 30 == 0)
+            std::fprintf(stderr, "  cross %d/%d ", int(anim->CrosHair && anim->CrosHair->active_in_hierarchy()),
+                         int(anim->CrosHair && anim->CrosHair->active_self())),
             std::fprintf(stderr, "  turn %.3f walk %d climbHeld %d isClimbing %d pullUp %d reset %d lastClimb %ld fwd %.2f %.2f\n", turn, int(walk), int(climb->isClimbing), int(climb->isPullUp), int(climb->reset),
                          int(climbHeld), lastClimb_, hero->transform().forward().x, hero->transform().forward().z);
-        if (swim->isSwimming) shoot("swim", w, true);
+        swimFrames_ = anim->mainState == MS::Swimming ? swimFrames_ + 1 : 0;
+        shoot("swim", w, swimFrames_ == 70);
         if (flat_distance(goal_, p) < 5) shoot("goal", w, true);
 
         // Move with the on-screen forward arrow (it also swims), turn with the look pad.
@@ -215,6 +220,7 @@ private:
     nt::Vec3 goal_{0.0f};
     float wallZ_ = 0, wallTop_ = 0, wallDepth_ = 3;
     bool wallDone_ = false, course_ = false;
+    int prepareFrames_ = 0, swimFrames_ = 0;
 };
 
 class ClassicRun : public ::testing::TestWithParam<int> {};
