@@ -121,14 +121,14 @@ void HeroPhysic::on_collision_enter(const nt::Collision& c) {
     StartRagdoll();
     if (!c.contacts.empty()) {
         const nt::ContactPoint& p = c.contacts.front();
-        world().spawn("Dust", p.point, nt::look_rotation(p.normal + nt::Vec3(1e-4f, 0, 0)));
+        world().spawn("FX_Dust", p.point, nt::look_rotation(p.normal + nt::Vec3(1e-4f, 0, 0)));
     }
     invoke("dust", 0.5f);
     invoke("dust", 1.0f);
 }
 
 void HeroPhysic::dust() {
-    if (nt::Object* r = rootBone.get()) world().spawn("Dust", r->transform().position(), nt::Quat(1, 0, 0, 0));
+    if (nt::Object* r = rootBone.get()) world().spawn("FX_Dust 1", r->transform().position(), nt::Quat(1, 0, 0, 0));
 }
 
 void HeroPhysic::StartRagdoll() {

@@ -342,8 +342,62 @@ def level(scene_name, title, colour, seed, length, extra, parts):
     print("wrote", path)
 
 
+def fx_templates():
+    """The legacy hero's effect resources, built on the splash and dust emitters: "FX_Splash"
+    (jumping into water, thrown up), "FX_WaterSurf" (the ripples round a swimmer, left behind
+    as a wake), "FX_Dust" (a hard landing, along the ground's normal) and "FX_Dust 1" (the
+    puff round the body as it settles)."""
+    def load(name):
+        with open(os.path.join(ms.TEMPLATES, name + ".json")) as f:
+            return json.load(f)
+
+    def upward(name, emitters, once=True):
+        # Spawned unrotated, so the emitters (which throw along +z) are turned to throw up. A
+        # played-once effect keeps an empty emitter on its root that removes it when the
+        # others have died out.
+        t = {"name": name, "children": [{"name": e.get("name", name), "rotation": [-90, 0, 0],
+                                         "components": e["components"]} for e in emitters]}
+        if once:
+            t["components"] = [{"type": "ParticleEmitter", "capacity": 1, "burst": 0, "duration": 0.1,
+                                "play_on_start": True, "destroy_when_done": True}]
+        return t
+
+    splash = load("Splash")
+    parts = [{"name": "Spray", "components": copy.deepcopy(splash["components"])}] + \
+        [{"name": c["name"], "components": copy.deepcopy(c["components"])} for c in splash.get("children", [])]
+    yield upward("FX_Splash", parts)
+
+    ripple = copy.deepcopy(splash["children"][0]["components"][0]) if splash.get("children") else \
+        copy.deepcopy(splash["components"][0])
+    ripple.update({"capacity": 48, "burst": 0, "looping": True, "duration": 1, "rate": 14, "lifetime": [1.0, 1.6],
+                   "speed": [0.3, 0.7], "spread": 88, "radius": 0.45, "size": [0.3, 1.0], "size_jitter": 0.3,
+                   "color_start": "#ffffff70", "color_end": "#d8f0ff00", "gravity": 0, "drag": 1.2,
+                   "play_on_start": True, "destroy_when_done": False})
+    yield upward("FX_WaterSurf", [{"name": "Ripples", "components": [ripple]}], once=False)
+
+    dust = load("Dust")
+    d = copy.deepcopy(dust)
+    d["name"] = "FX_Dust"
+    d["components"][0].update({"burst": 22, "speed": [0.6, 2.2]})
+    yield d
+    puff = copy.deepcopy(dust)
+    puff["name"] = "FX_Dust 1"
+    puff["components"][0].update({"burst": 10, "speed": [0.2, 0.8], "spread": 180, "radius": 0.35,
+                                  "size": [0.35, 0.9]})
+    yield puff
+
+
+def write_fx():
+    for t in fx_templates():
+        path = ms.out_path("templates", t["name"] + ".json")
+        with open(path, "w") as f:
+            f.write(dumps(t) + "\n")
+        print("wrote", path)
+
+
 def main():
     clip_library()
+    write_fx()
     hero_template()
     classic_display()
     parts = ms.gym_parts()

@@ -1,9 +1,11 @@
 // The legacy hero's moves in a classic scene, set up as the executable sets it up: the climb's
 // timed phases and their cut-short by holding the climb input, the swim at the surface and the
-// dive, and a ragdoll fall from a height with the stand-up.
+// dive, and a ragdoll fall from a height with the stand-up. With NT_CLASSIC_SHOTS=DIR set they
+// run windowed and save screenshots of the moves into DIR.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "engine/data/session.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/render_system.h"
 #include "game/legacy/classic_camera.h"
 #include "game/legacy/hero_anim.h"
 #include "game/legacy/hero_climb.h"
@@ -49,11 +53,16 @@ public:
 class ClassicScene {
 public:
     explicit ClassicScene(const std::string& scene) {
+        const char* shots = std::getenv("NT_CLASSIC_SHOTS");
+        if (shots && *shots) shots_ = shots;
         nt::WorldConfig config = nt::testkit::quiet_config();
         config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
+        config.headless = shots_.empty();
         session_ = std::make_unique<nt::Session>(config, nt::app::register_all_components);
         nt::app::Options options;
-        options.headless = true;
+        options.headless = shots_.empty();
+        options.window_width = 960;
+        options.window_height = 540;
         std::string error;
         EXPECT_TRUE(nt::app::add_subsystems(world(), options, session_->registry(), error)) << error;
         input_ = &world().add_subsystem<QueuedInput>();
@@ -89,6 +98,10 @@ public:
         if (auto* b = hero->get<nt::RigidBody>()) b->set_velocity(nt::Vec3(0.0f));
     }
     nt::Vec3 pos() const { return hero->transform().position(); }
+    void shot(const std::string& name) {
+        if (shots_.empty()) return;
+        if (auto* r = world().subsystem<nt::RenderSystem>()) r->save_screenshot(shots_ + "/legacy-" + name + ".png");
+    }
     void hold(const char* control, bool on) { input_->items.push_back({control, 0, on ? 1.0f : 0.0f}); }
     void tap(const char* control) { input_->items.push_back({control, 1, 0}); }
     void axis(const char* control, float v) { input_->items.push_back({control, 2, v}); }
@@ -102,6 +115,7 @@ public:
 private:
     std::unique_ptr<nt::Session> session_;
     QueuedInput* input_ = nullptr;
+    std::string shots_;
 };
 
 // Climbs up to the wall's top edge and returns the seconds spent in Prepare before the next
@@ -183,11 +197,20 @@ TEST(LegacySwim, FloatsBelowTheSurfaceSwimsWithTheArrowAndDivesLookingDown) {
     EXPECT_EQ(s.anim->mainState, MS::Swimming);
     const float floatY = s.swim->distY - s.swim->offsetToSurf;
     EXPECT_NEAR(s.pos().y, floatY, 0.25f) << "held at the surface";
+    nt::Object* ripples = s.swim->surfSplash.get();
+    ASSERT_TRUE(ripples) << "the surface ripples are made from FX_WaterSurf";
+    EXPECT_TRUE(ripples->active_in_hierarchy());
+    EXPECT_NEAR(ripples->transform().position().y, s.swim->distY, 0.01f);
+    auto* emitter = ripples->get_in_children<nt::ParticleEmitter>();
+    ASSERT_TRUE(emitter);
+    EXPECT_GT(emitter->live_count(), 0);
+    EXPECT_FALSE(s.find("FX_Splash")) << "the splash of jumping in has died out and gone";
 
     // The forward arrow swims ahead at the same depth.
     const nt::Vec3 before = s.pos();
     s.hold("Up", true);
     s.step(90);
+    s.shot("swim");
     EXPECT_GT(s.pos().z - before.z, 1.0f);
     EXPECT_NEAR(s.pos().y, floatY, 0.35f);
     s.hold("Up", false);
@@ -203,6 +226,7 @@ TEST(LegacySwim, FloatsBelowTheSurfaceSwimsWithTheArrowAndDivesLookingDown) {
     EXPECT_GT(nt::angle_degrees(mc->transform().forward(), nt::Vec3(0, 1, 0)), 150.0f) << "looking steeply down";
     s.hold("Up", true);
     s.step(40);
+    s.shot("dive");
     EXPECT_LT(s.pos().y, floatY - 0.5f) << "dove";
     EXPECT_TRUE(s.swim->isSwimming);
 }
@@ -211,15 +235,19 @@ TEST(LegacyPhysic, AFallFromAHeightRagdollsAndHeStandsUpAgain) {
     ClassicScene s("1_Home");
     const float ground = s.ground_at(-8, -10);
     s.place(nt::Vec3(-8, ground + 7.4f, -10));
-    bool ragdoll = false, physicState = false;
-    int frames = 0;
+    bool ragdoll = false, physicState = false, dust = false;
+    int frames = 0, lying = 0, rising = 0;
     for (; frames < 60 * 8; ++frames) {
         s.step();
+        if (s.physic->isRagdoll && ++lying == 50) s.shot("ragdoll");
+        dust = dust || s.find("FX_Dust");
+        if (s.anim->mainState == MS::Physic && !s.physic->isRagdoll && ++rising == 20) s.shot("stand-up");
         ragdoll = ragdoll || s.physic->isRagdoll;
         physicState = physicState || s.anim->mainState == MS::Physic;
         if (ragdoll && !s.physic->isRagdoll && s.anim->mainState == MS::Normal) break;
     }
     EXPECT_TRUE(ragdoll) << "the landing's impact started the ragdoll";
+    EXPECT_TRUE(dust) << "FX_Dust where he hit the ground";
     EXPECT_TRUE(physicState);
     EXPECT_FALSE(s.physic->isRagdoll) << "stood up within 8 s";
     EXPECT_FALSE(s.anim->dead) << "a fall shorter than 1.3 s does not kill";
