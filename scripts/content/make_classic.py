@@ -107,9 +107,24 @@ def hit_volume(mk, name, pos, size, damage):
         {"type": "ClassicHitVolume", "damage": damage}], ident=True)
 
 
-def weapon(mk, name, blade):
-    parts = [model("Box", look(None, "#c8ccd4"), size=(0.03, 0.05, 0.8) if blade else (0.05, 0.9, 0.05))]
-    return mk.obj(name, (0, 0, 0.4) if blade else (0, 0, 0), rot=None if blade else [90, 0, 0], comps=parts, ident=True)
+def weapon(mk, name, kind):
+    """The weapons as they sit on the rig's anchors: the blade held out of the right fist, the
+    sheathed blade along the back (the anchor leans it across the spine), the bow in the left
+    hand and hanging at the hip."""
+    steel, grip = look(None, "#c8ccd4"), look(None, "#3a2a1e")
+    wood = look(None, "#7a5230")
+    if kind == "sword_hand":
+        return mk.obj(name, ident=True, children=[
+            mk.obj("Blade", (0, 0, 0.45), comps=[model("Box", steel, size=(0.03, 0.05, 0.8))]),
+            mk.obj("Guard", (0, 0, 0.05), comps=[model("Box", grip, size=(0.16, 0.03, 0.03))])])
+    if kind == "sword_back":
+        return mk.obj(name, ident=True, children=[
+            mk.obj("Sheath", (0, -0.05, 0), comps=[model("Box", grip, size=(0.05, 0.8, 0.06))]),
+            mk.obj("Hilt", (0, 0.42, 0), comps=[model("Box", steel, size=(0.03, 0.12, 0.03))])])
+    if kind == "bow_hand":
+        return mk.obj(name, (0, 0, 0), rot=[90, 0, 0], ident=True,
+                      comps=[model("Box", wood, size=(0.05, 0.9, 0.05))])
+    return mk.obj(name, (0, -0.05, 0.04), ident=True, comps=[model("Box", wood, size=(0.05, 0.9, 0.05))])
 
 
 def hero_object(mk, hud):
@@ -118,10 +133,10 @@ def hero_object(mk, hud):
     weapon_hit = hit_volume(mk, "WeaponHit", (0, 1.1, 0.9), (1.4, 1.2, 1.4), 40)
     punch_hit = hit_volume(mk, "PunchHit", (0, 1.2, 0.7), (0.8, 0.8, 0.9), 15)
     kick_hit = hit_volume(mk, "KickHit", (0, 0.8, 0.8), (0.9, 0.9, 1.0), 25)
-    sword_hand = weapon(mk, "sword_Hand", True)
-    sword_back = weapon(mk, "sword_Holster", True)
-    bow_hand = weapon(mk, "bow_Hand", False)
-    bow_back = weapon(mk, "bow_Holster", False)
+    sword_hand = weapon(mk, "sword_Hand", "sword_hand")
+    sword_back = weapon(mk, "sword_Holster", "sword_back")
+    bow_hand = weapon(mk, "bow_Hand", "bow_hand")
+    bow_back = weapon(mk, "bow_Holster", "bow_back")
     spawn = mk.obj("ArrowSpawn", (0.3, 1.5, 0.6), ident=True)
     h = hud or {}
     objekty2 = [h.get("death"), h.get("complete"), h.get("star1"), h.get("star2"), h.get("star3"),
@@ -223,11 +238,11 @@ def describe(scene, seed, colour, length, water):
 def climb_wall(mk, x, z, ground_y, height=WALL_HEIGHT, width=10, depth=WALL_DEPTH):
     """A stone wall across the path whose near face looks toward -z: its top edge is climbable
     from the front, and a step behind it leads back down."""
-    stone = look(None, "#9c968a")
-    block = mk.obj("Wall", (0, height / 2, depth / 2), scale=(width, height, depth), comps=[
-        model("Box", stone), {"type": "CollisionBox"}])
-    step = mk.obj("Step", (0, height / 4, depth + 1), scale=(width, height / 2, 2), comps=[
-        model("Box", stone), {"type": "CollisionBox"}])
+    stone = look("Blocks", "#b8b0a0")
+    block = mk.obj("Wall", (0, height / 2, depth / 2), comps=[
+        model("Box", stone, size=(width, height, depth)), {"type": "CollisionBox", "size": [width, height, depth]}])
+    step = mk.obj("Step", (0, height / 4, depth + 1), comps=[
+        model("Box", stone, size=(width, height / 2, 2)), {"type": "CollisionBox", "size": [width, height / 2, 2]}])
     edge = mk.obj("climbObjectTop", (0, height, 0.12), layer=CLIMB_LAYER, comps=[
         {"type": "CollisionBox", "size": [width - 0.4, 0.2, 0.24]}])
     return mk.obj("ClimbWall", (x, ground_y, z), children=[block, step, edge])

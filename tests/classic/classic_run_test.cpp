@@ -248,12 +248,12 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     nt::Object* goal = nullptr;
     nt::Object* wall = nullptr;
     bool water = false;
-    std::vector<ExampleGotHitComponent*> enemies;
+    std::vector<std::pair<std::string, nt::CompRef<ExampleGotHitComponent>>> enemies; // dead bodies are removed
     for (nt::Object* o : w.objects()) {
         if (o->name() == "EndGame") goal = o;
         if (o->name() == "ClimbWall") wall = o;
         if (o->name() == "WaterTrigger") water = true;
-        if (auto* e = o->get<ExampleGotHitComponent>()) enemies.push_back(e);
+        if (auto* e = o->get<ExampleGotHitComponent>()) enemies.emplace_back(o->path(), e);
     }
     ASSERT_TRUE(goal && wall);
     ASSERT_FALSE(enemies.empty()) << "something to fight";
@@ -271,7 +271,7 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     EXPECT_FALSE(anim->dead);
     EXPECT_EQ(anim->counter, 3) << "stars";
     EXPECT_TRUE(pilot.seen.fought);
-    for (ExampleGotHitComponent* e : enemies) EXPECT_TRUE(e->dead) << e->object().name() << " still stands";
+    for (const auto& [path, e] : enemies) EXPECT_TRUE(!e || e->dead) << path << " still stands";
     EXPECT_TRUE(pilot.seen.climbedTop) << "pulled up over the wall's top";
     EXPECT_TRUE(pilot.seen.stoodOnWall);
     EXPECT_EQ(pilot.seen.swam, water) << "swam the pool";
