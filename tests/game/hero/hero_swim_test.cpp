@@ -90,9 +90,13 @@ TEST(HeroSwim, NoSwimmingWhileClimbingOrRagdolled) {
     HeroWorld w(pool());
     w.run(2);
     w.hero->utok(50);
-    w.run(90);
-    EXPECT_EQ(w.hero->baseState, Base::PhysX);
-    EXPECT_EQ(w.hero->water_height(), 0.0f);
+    w.run(2);
+    ASSERT_EQ(w.hero->baseState, Base::PhysX);
+    for (int f = 0; f < 120; ++f) {
+        w.run(1);
+        ASSERT_NE(w.hero->baseState, Base::Swim) << f;
+        ASSERT_EQ(w.hero->water_height(), 0.0f) << f;
+    }
 }
 
 TEST(HeroSwim, TheClimbButtonTakesAHoldAboveTheWater) {
