@@ -497,6 +497,12 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
         b->fonts_.push_back({13, false, io.Fonts->AddFontDefault()});
     } else {
         io.FontDefault = b->fonts_[1].font;
+        // DejaVu Sans has no double angle brackets (the tips use them): draw the guillemets.
+        io.Fonts->Build();
+        for (const auto& f : b->fonts_) {
+            f.font->AddRemapChar(0x300A, 0x00AB);
+            f.font->AddRemapChar(0x300B, 0x00BB);
+        }
     }
     return b;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu, loading and training scenes of content/scenes/ (the five world scenes are
-make_worlds.py's).
+"""Writes the menu and loading scenes of content/scenes/ (the five world scenes are
+make_worlds.py's, the training ground make_tutorial.py's).
 
 The board of 30 missions is regular enough to be generated; run this after changing the
 layout:  python3 scripts/content/make_scenes.py [--out DIR]
@@ -711,13 +711,6 @@ def menu_extras(s, menu_id, main_panel):
 
 # --- world scenes ---------------------------------------------------------------------------
 
-WORLD_PROPS = {"0_Combat tutorial": "dojo"}
-
-MUSIC = {"0_Combat tutorial": "music_level_2"}
-
-BEACON_COLOURS = ["#ff6b5b", "#ffb347", "#ffe066", "#7bd88f", "#5bc0eb", "#9b7bff", "#ff7bd5"]
-
-
 def solid(o):
     """Gives the drawn shapes of a prop tree matching colliders, so the hero stands on them."""
     comps = o.get("components", [])
@@ -734,18 +727,6 @@ def solid(o):
     for k in o.get("children", []):
         solid(k)
     return o
-
-
-def world_props(s, kind):
-    props = []
-    if kind == "dojo":
-        props.append(s.obj("Floor", [model("Box", (16, 0.2, 16), "#b08a5a", texture="Wood")], position=[0, 0.1, 8]))
-        for i, (x, z) in enumerate([(-3, 10), (3, 10), (0, 14)]):
-            props.append(s.obj("Dummy%d" % i, None, [
-                s.obj("Post", [model("Cylinder", (0.5, 1.6, 0.5), "#8b6a45", texture="Wood")], position=[0, 0.8, 0]),
-                s.obj("Head", [model("Sphere", (0.6, 0.6, 0.6), "#d8c49a")], position=[0, 1.9, 0]),
-            ], position=[x, 0.2, z]))
-    return props
 
 
 # The hero with its camera rig, the display and the on-screen controls of a mission are the
@@ -978,6 +959,18 @@ def slider_row(s, name, text, y, comps, low, high):
     ])
 
 
+def tips_row():
+    """The tips checkbox of the options window: its switch (a `tutorial` holding the box) stores
+    "tutorial" = 1 when the box is unticked. Numbered apart, so the display's other ids stay."""
+    t = Scene("tips", 900)
+    box = t.obj("TipsToggle", [rect((1, 0.5), (0, 0), (40, 40), (1, 0.5)), {"type": "Toggle", "is_on": True}])
+    switch = t.obj("TipsSwitch", [{"type": "tutorial", "Checkbox": box["id"]}])
+    box["components"][1]["on_change"] = [call(switch["id"], "UplneVypnout")]
+    return t.obj("TipsRow", [rect((0.5, 1), (0, -364), (540, 44), (0.5, 1))], [
+        t.obj("Name", [rect((0, 0.5), (0, 0), (440, 30), (0, 0.5)), label("Tips", 21, CREAM, "MiddleLeft", bold=True)]),
+        box, switch])
+
+
 def mission_display():
     s = Scene("MissionDisplay")
     gui_id = s.ids.take()
@@ -1147,13 +1140,14 @@ def mission_display():
                 "on_change": [call(gui_id, "Citlivost", int=volba)]}
 
     options = keep("optionsWindow", s.obj("OptionsWindow", [fill(), picture("#05070c80", "Rect")], [
-        window(s, (640, 470), [
+        window(s, (640, 530), [
             title_label(s, "OPTIONS", -22, 560, 36),
             slider_row(s, "HorizontalFreeLook", "Look left and right", -92, [look_slider(1)], "slow", "fast"),
             slider_row(s, "VerticalFreeLook", "Look up and down", -184, [look_slider(0)], "slow", "fast"),
             slider_row(s, "sightOfview", "View distance", -276, [{
                 "type": "Slider", "min_value": 40, "max_value": 400, "value": 100, "fill_color": RED,
                 "on_change": [call(gui_id, "dohledKamery")]}], "near", "far"),
+            tips_row(),
             panel_button(s, "OptionsDone", "DONE", [call(gui_id, "OptionsMethod")], (0.5, 0), (0, 30), (220, 60), RED),
         ]),
     ], active=False))
@@ -1243,18 +1237,6 @@ def gui_display():
     return {"name": "gui", "template": "MissionDisplay"}
 
 
-def objective_root(s, mission, index, colour, title):
-    angle = index * 0.9
-    x, z = math.sin(angle) * (8 + index * 2.5), 10 + math.cos(angle) * 4 + index * 3
-    beacon = s.obj("Marker", [model("Cylinder", (0.8, 8, 0.8), colour, emission=colour, shadows=False)],
-                   position=[x, 4, z], children=[
-                       s.obj("Orb", [model("Sphere", (1.8, 1.8, 1.8), colour, emission=colour, shadows=False),
-                                     {"type": "Light", "kind": "Point", "color": colour, "intensity": 2, "range": 12},
-                                     FLICKER],
-                             position=[0, 4.8, 0])])
-    return s.obj("Mission %d" % mission, None, [beacon], active=False)
-
-
 def banner(s, name, text, active):
     return s.obj(name, [rect((0.5, 1), (0, -74), (440, 40), (0.5, 1)), deco(picture("#0d1018b0", radius=16))], [
         s.obj("Text", [fill(), label(text, 22, GOLD, bold=True, shadow=True)])], active=active)
@@ -1266,44 +1248,6 @@ def mission_banners(s, kids):
     return s.obj("MissionBanners", [{"type": "Canvas", "sort_order": -5},
                                     {"type": "ScreenScaler", "mode": "ScaleWithScreen",
                                      "reference_resolution": [1280, 720], "match": 0.5}], kids)
-
-
-def world_scene(scene, title, ground, texture, first=None, last=None):
-    parts = gym_parts()
-    s = Scene(scene, GYM_ID_LIMIT, kill_height=True)
-    s.objects.append(s.obj("Environment", [{"type": "Environment", "fog": "Linear", "fog_start": 60, "fog_end": 260}]))
-    s.objects.append(s.obj("Sun", [{"type": "Light", "kind": "Directional", "color": "#fff1d8", "intensity": 1.2,
-                                    "shadows": True}], rotation=[45, -30, 0]))
-    s.objects.append(s.obj("Ground", [model("Box", (1, 1, 1), ground, texture=texture, texture_scale=0.2),
-                                      {"type": "CollisionBox"}], position=[0, -1, 0], scale=[400, 2, 400]))
-    s.objects.append(s.obj("Props", None, [solid(p) for p in world_props(s, WORLD_PROPS[scene])]))
-    s.objects.append(s.obj("Spawn", None, tag="Respawn"))
-    s.objects += hero(s, parts)
-    roots = []
-    if first is not None:
-        for i, n in enumerate(range(first, last + 1)):
-            roots.append(objective_root(s, n, i, BEACON_COLOURS[i % len(BEACON_COLOURS)], title))
-        s.objects.append(s.obj("Missions", None, roots))
-        s.objects.append(s.obj("ukoly", [{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
-        banners = [banner(s, "Banner %d" % n, "%s - MISSION %d" % (title.upper(), n), False)
-                   for n in range(first, last + 1)]
-        s.objects.append(mission_banners(s, banners))
-        # the banner of the mission being played is switched on like its objective root
-        s.objects.append(s.obj("BannerSwitch", [{"type": "ukoly", "obj": [b["id"] for b in banners]}]))
-    else:
-        s.objects.append(mission_banners(s, [banner(s, "WorldName", title.upper(), True)]))
-    s.objects.append(s.obj("DevKeys", [{"type": "ReloadLvl"}]))
-    s.objects.append(s.obj("Music", [{"type": "AudioSource", "clip": MUSIC[scene], "loop": True, "is_music": True,
-                                      "volume": 0.4}]))
-    s.objects.append(gui_display())
-    if "VirtualControls" in parts:
-        controls = json.loads(json.dumps(parts["VirtualControls"]))
-        # The operate button shows only where there is something to operate (the hero shows it).
-        for c in controls.get("children", []):
-            if c.get("name") == "PushButton":
-                c["active"] = False
-        s.objects.append(controls)
-    s.write()
 
 
 def loading_scenes():
@@ -1339,8 +1283,7 @@ def build_list():
 def main():
     main_menu()
     mission_display()
-    # The five world scenes are written by make_worlds.py.
-    world_scene("0_Combat tutorial", "Training Ground", "#6b7a4a", "Ground")
+    # The five world scenes are written by make_worlds.py, the training ground by make_tutorial.py.
     loading_scenes()
     write_gym()
     build_list()
