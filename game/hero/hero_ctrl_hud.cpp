@@ -115,11 +115,9 @@ void HeroCtrl::utok(float dmg) {
 }
 
 void HeroCtrl::pausee() {
-    if (guiskript* g = guisSkriptt.get()) {
-        for (std::size_t i : {5u, 3u, 4u})
-            if (nt::Object* o = list_entry(world(), g->dalsiToasty, i, "dalsiToasty").get()) o->set_active(false);
-    }
-    if (nt::Object* o = objekty2.size() > 0 ? objekty2[0].get() : nullptr) o->set_active(true);
+    // The display's death panel hides the play view's notices and the aiming cross.
+    if (guiskript* g = guisSkriptt.get()) g->dead();
+    else if (nt::Object* o = objekty2.size() > 0 ? objekty2[0].get() : nullptr) o->set_active(true);
     for (std::size_t i : {7u, 8u})
         if (nt::Object* o = i < objekty2.size() ? objekty2[i].get() : nullptr) o->set_active(false);
     world().clock().time_scale = 0;

@@ -1032,11 +1032,14 @@ def mission_display():
     cross = keep("crosHair", s.obj("CrosHair", [rect((0.5, 0.5), (0, 0), (34, 34)),
                                                 deco(picture("#ffffffd8", "Cross", thickness=3, rotation=45))],
                                    tag="CrosHair"))
-    stars = keep("stars", pill(s, "StarBox", (1, 1), (-246, -18), (96, 46), [
+    # The star counter sits left of the gold counter as its child, so whatever hides the gold
+    # (the death panel, the mission end) hides the stars with it.
+    stars = keep("stars", pill(s, "StarBox", (0, 0.5), (-10, 0), (96, 46), [
         s.obj("Icon", [rect((0, 0.5), (8, 0), (32, 32), (0, 0.5)), deco(picture(GOLD, "Star"))]),
         keep("starText", s.obj("StarText", [rect((0, 0.5), (46, 0), (44, 40), (0, 0.5)),
                                             label("0", 26, CREAM, "MiddleLeft", bold=True, shadow=True)])),
-    ], pivot=(1, 1)))
+    ], pivot=(1, 0.5)))
+    coins["children"].append(stars)
 
     def take_notice(name, text, color):
         # Shown for a moment when a pickup is taken; it swells once as it comes up.
@@ -1054,7 +1057,7 @@ def mission_display():
         s.obj("Glow", [fill(), deco(picture("#0d1018c0", radius=40))]),
         s.obj("Text", [rect((0.5, 0.5), (0, 0), (540, 70)), label("LEVEL UP!", 46, GOLD, bold=True, shadow=True)]),
     ], active=False))
-    hud = keep("hud", s.obj("Hud", [fill()], [health, xp, arrows, shurikens, clock, coins, stars, pause_button,
+    hud = keep("hud", s.obj("Hud", [fill()], [health, xp, arrows, shurikens, clock, coins, pause_button,
                                              shop_button, no_arrows, tips, cross, take_gold, take_food, level_up]))
 
     # --- hints and the sign panel ----------------------------------------------------------

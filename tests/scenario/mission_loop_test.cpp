@@ -149,6 +149,12 @@ TEST(ScenarioMissionLoop, SpikesKillEscapeWaitsAndTryAgainRestarts) {
     EXPECT_TRUE((*hero)["dead"].get<bool>());
     EXPECT_TRUE(visible(dead, "gui/DeathPanel"));
     EXPECT_FALSE(visible(dead, "gui/PausePanel")) << "Escape under the death panel";
+    // The play view's counters are gone from behind the panel.
+    for (const char* label : {"gui/Hud/ClockBox/ClockText", "gui/Hud/CoinBox/CoinText", "gui/Hud/CoinBox/StarBox/StarText",
+                              "gui/Hud/ArrowBox/SipyText", "gui/Hud/ShurikenBox/TextShuricken", "gui/Hud/HealthBox/Zivoty",
+                              "gui/Hud/XpBox/xpBar"})
+        EXPECT_FALSE(visible(dead, label)) << label;
+    EXPECT_FALSE(visible(dead, "gui/Hud/CrosHair"));
     EXPECT_FLOAT_EQ(dead["time_scale"].get<float>(), 0.0f);
 
     const json again = r.run(kOntoTheSpikes + "610 click DeathRestart\n", 640);
@@ -159,6 +165,8 @@ TEST(ScenarioMissionLoop, SpikesKillEscapeWaitsAndTryAgainRestarts) {
     EXPECT_FALSE((*fresh)["dead"].get<bool>());
     EXPECT_EQ((*fresh)["zivoty"], 100);
     EXPECT_FALSE(visible(again, "gui/DeathPanel"));
+    for (const char* label : {"gui/Hud/ClockBox/ClockText", "gui/Hud/CoinBox/CoinText", "gui/Hud/CoinBox/StarBox/StarText"})
+        EXPECT_TRUE(visible(again, label)) << label;
     EXPECT_FLOAT_EQ(again["time_scale"].get<float>(), 1.0f);
 }
 
