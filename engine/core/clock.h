@@ -5,6 +5,9 @@ namespace nt {
 
 struct Clock {
     float time_scale = 1.0f;
+    // Set while something covers the whole game (one owner at a time): game time stands still
+    // whatever the time scale, and the time scale is left as the game set it.
+    bool held = false;
     float fixed_step = 0.02f;     // seconds of game time per physics step
     float max_frame_time = 0.25f; // longest game time one frame may advance
 

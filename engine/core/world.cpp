@@ -506,7 +506,8 @@ void World::step(float real_delta) {
     if (!(real_delta >= 0)) real_delta = 0;
     clock_.unscaled_delta = real_delta;
     clock_.unscaled_time += real_delta;
-    clock_.delta = std::min(real_delta, clock_.max_frame_time) * std::max(clock_.time_scale, 0.0f);
+    const float scale = clock_.held ? 0.0f : std::max(clock_.time_scale, 0.0f);
+    clock_.delta = std::min(real_delta, clock_.max_frame_time) * scale;
     clock_.time += clock_.delta;
     clock_.scene_time += clock_.delta;
 

@@ -42,6 +42,7 @@ void AdPanelView::on_frame() {
         if (nt::Label* l = body.get()) l->set_text(t);
     }
     showing_ = p.visible;
+    world().clock().held = p.visible;
     if (panel) panel->set_active(p.visible);
     if (!p.visible) return;
     const int left = static_cast<int>(std::ceil(std::max(p.remaining, 0.0f)));
@@ -52,6 +53,11 @@ void AdPanelView::on_frame() {
         l->set_text(text);
     }
     if (closeButton) closeButton->set_active(p.can_skip);
+}
+
+void AdPanelView::on_disable() {
+    if (showing_) world().clock().held = false;
+    showing_ = false;
 }
 
 void AdPanelView::Close() {

@@ -2,7 +2,8 @@
 // Draws the advertising service's full-screen panel with the studio's own content: a
 // headline and a line of text per showing (this game's worlds, the armoury's best items),
 // the countdown, and a close button once the panel may be closed. A rewarded panel says what
-// it pays and may be closed at any time, paying nothing then.
+// it pays and may be closed at any time, paying nothing then. While the panel is up the game's
+// time is held: a mission, its clock and its enemies wait behind it.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     std::string rewardedBody = "Stay to the end of the countdown for your reward.";
 
     void on_frame() override;
+    void on_disable() override;
     void Close();   // the close button
     void Click();   // a tap on the panel
 

@@ -31,6 +31,12 @@ NT_DESCRIBE(AdsInitializer, nt::Component) {
 bool AdsInitializer::consent_given(nt::World& world) { return world.store().get_int(kConsentKey) == 1; }
 bool AdsInitializer::consent_asked(nt::World& world) { return world.store().has(kConsentKey); }
 
+bool AdsInitializer::question_open(nt::World& world) {
+    for (AdsInitializer* a : world.find_all_components<AdsInitializer>(false))
+        if (!a->destroyed() && a->consentPrompt && a->consentPrompt->active_in_hierarchy()) return true;
+    return false;
+}
+
 void AdsInitializer::on_create() {
     // One per run: the world's first copy is the instance.
     for (AdsInitializer* other : world().find_all_components<AdsInitializer>(true))
@@ -41,6 +47,15 @@ void AdsInitializer::on_create() {
     root_of(object()).keep_across_scenes();
     if (nt::Object* prompt = consentPrompt.get()) prompt->set_active(!consent_asked(world()));
     InitializeAds();
+}
+
+// After the frame handlers: the screen under the question has seen it open this frame and left
+// the Escape alone.
+void AdsInitializer::on_after_animation() {
+    nt::Object* prompt = consentPrompt.get();
+    if (!prompt || !prompt->active_in_hierarchy() || !world().input().key_pressed(nt::Key::Escape)) return;
+    prompt->set_active(false);
+    world().log().info("Advertising question closed without an answer; asked again at the next start");
 }
 
 void AdsInitializer::InitializeAds() {

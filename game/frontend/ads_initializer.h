@@ -3,7 +3,8 @@
 // scene changes; a copy in a later scene removes its own root. The first time, the player is
 // asked whether advertisements may be shown ("adsConsent": 1 yes, 0 no); the answer is handed
 // to the service and full-screen advertisements are shown only after a yes. Rewarded videos,
-// which the player asks for, stay available either way.
+// which the player asks for, stay available either way. Escape closes the question without an
+// answer: no advertisements this run, and the question comes again at the next start.
 #include <string>
 
 #include "engine/core/component.h"
@@ -21,6 +22,7 @@ public:
     nt::ObjRef consentPrompt;   // shown while the player has not answered
 
     void on_create() override;
+    void on_after_animation() override;
     void InitializeAds();
     // The consent prompt's buttons.
     void Consent(bool yes);
@@ -31,6 +33,8 @@ public:
     // True once the player allowed advertisements.
     static bool consent_given(nt::World& world);
     static bool consent_asked(nt::World& world);
+    // True while a starter's question is on screen.
+    static bool question_open(nt::World& world);
 
 private:
     std::string _gameId;

@@ -10,6 +10,7 @@
 #include "engine/render/bloom_effect.h"
 #include "engine/services/services.h"
 #include "engine/ui/widget_rect.h"
+#include "game/frontend/ads_initializer.h"
 #include "game/progress/loading.h"
 #include "game/progress/mission_actions.h"
 #include "game/shared/mission_catalogue.h"
@@ -126,6 +127,8 @@ void mainMenu::on_create() {
 
 void mainMenu::on_frame() {
     if (!world().input().key_pressed(nt::Key::Escape)) return;
+    // Under the advertising question or an advertisement, Escape is theirs.
+    if (AdsInitializer::question_open(world()) || world().clock().held) return;
     const auto shown = [](const nt::ObjRef& o) { return o && o->active_in_hierarchy(); };
     if (!showing(obj, 1)) return;
     if (showing(obj, 2) || showing(OptionsWindows, 0) || showing(obj, 3) || shown(tutorialOkno) || shown(poutac))

@@ -245,6 +245,7 @@ void guiskript::on_after_animation() {
 
 void guiskript::back_key() {
     if (!world().input().key_pressed(nt::Key::Escape)) return;
+    if (world().clock().held) return; // a full-screen advertisement covers the mission
     if (showing(dalsiToasty2, 1) || showing(dalsiToasty2, 2) || showing(dalsiToasty2, 4)) return;
     if (shopOtevreny) return; // the armoury has its own back action
     // A dead hero's death panel is on its way (it shows 2 s after the death).

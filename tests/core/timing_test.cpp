@@ -76,6 +76,24 @@ TEST_P(CoreTimeScale, TimedCallsAndRoutinesCountGameTime) {
 INSTANTIATE_TEST_SUITE_P(Scales, CoreTimeScale,
                          ::testing::Values(ScaleCase{0.0f, -1}, ScaleCase{0.4f, 25}, ScaleCase{1.0f, 10}));
 
+TEST(CoreTimeHold, AHeldClockStandsStillAndKeepsItsTimeScale) {
+    World world(quiet_config());
+    world.clock().time_scale = 0.4f;
+    auto& t = world.create_object("t").add<Ticker>();
+    t.invoke("Tick", 0.2f);
+    world.clock().held = true;
+    run_frames(world, 50, 0.1f);
+    EXPECT_EQ(t.ticks, 0);
+    EXPECT_EQ(t.steps, 0);
+    EXPECT_DOUBLE_EQ(world.clock().time, 0.0);
+    EXPECT_NEAR(world.clock().unscaled_time, 5.0, 1e-4) << "real time goes on";
+    EXPECT_FLOAT_EQ(world.clock().time_scale, 0.4f);
+    world.clock().held = false;
+    run_frames(world, 10, 0.1f);
+    EXPECT_EQ(t.ticks, 1);
+    EXPECT_NEAR(world.clock().time, 0.4, 1e-4) << "at the time scale set before the hold";
+}
+
 TEST(CoreTimedCalls, RepeatingCallsAndCancelByName) {
     World world(quiet_config());
     auto& t = world.create_object("t").add<Ticker>();

@@ -7,6 +7,7 @@
 #include "game/frontend/ad_panel_view.h"
 #include "game/frontend/ads_initializer.h"
 #include "game/frontend/interstitial_ad.h"
+#include "game/progress/guiskript.h"
 #include "game/shared/pref_keys.h"
 #include "tests/game/game_world.h"
 
@@ -82,10 +83,77 @@ TEST(FrontendAds, InterstitialOnPlaySceneLoadsAtMostOnceAMinute) {
     g.open("gym");
     g.step(2);
     EXPECT_FALSE(ads(g).panel().visible) << "less than a minute after the last";
-    g.wait(38.0f);
+    // The minute is the game's: the 3.2 s under the first panel held it.
+    g.wait(41.5f);
     g.open("gym");
     g.step(2);
     EXPECT_TRUE(ads(g).panel().visible) << "a minute later";
+}
+
+TEST(FrontendAds, AnInterstitialHoldsTheMissionAndItsClockUntilItEnds) {
+    GameWorld g;
+    menu_with_consent(g, true);
+    g.open("gym");
+    g.step(2);
+    ASSERT_TRUE(ads(g).panel().visible);
+    guiskript* gui = g.component<guiskript>("gui");
+    ASSERT_NE(gui, nullptr);
+    const float clock_at_show = gui->cass;
+    const double time_at_show = g.world().clock().time;
+    g.wait(4.0f);
+    EXPECT_FLOAT_EQ(gui->cass, clock_at_show) << "no mission time under the panel";
+    EXPECT_NEAR(g.world().clock().time, time_at_show, 0.05);
+    EXPECT_TRUE(g.active("HintWindow")) << "the hint waits for the player too";
+    g.press_key(nt::Key::Escape);
+    EXPECT_FALSE(gui->gamepaused) << "Escape does not pause behind the panel";
+    EXPECT_FALSE(g.world().quit_requested());
+    EXPECT_FLOAT_EQ(g.world().clock().time_scale, 1.0f) << "the time scale is left alone";
+    // Watched to its end: the mission runs on.
+    g.wait(1.5f);
+    ASSERT_FALSE(ads(g).panel().visible);
+    g.wait(3.0f);
+    EXPECT_GE(gui->cass, clock_at_show + 2.0f);
+    EXPECT_LE(gui->cass, clock_at_show + 4.0f);
+    // A pause taken after the panel stays a pause.
+    g.press_key(nt::Key::Escape);
+    EXPECT_TRUE(gui->gamepaused);
+    const float paused_at = gui->cass;
+    g.wait(2.0f);
+    EXPECT_FLOAT_EQ(gui->cass, paused_at);
+}
+
+TEST(FrontendAds, EscapeClosesTheQuestionWithoutAnAnswerAndDoesNotQuit) {
+    GameWorld g;
+    g.open("mainMenu");
+    g.click("X"); // the cross-promotion panel holds Escape back by itself
+    ASSERT_TRUE(g.active("AdsConsent"));
+    g.press_key(nt::Key::Escape);
+    EXPECT_FALSE(g.world().quit_requested());
+    EXPECT_FALSE(g.active("AdsConsent"));
+    EXPECT_FALSE(g.store().has("adsConsent")) << "no answer stored: asked again at the next start";
+    g.wait(2.5f);
+    EXPECT_EQ(ads(g).metadata("gdpr", "consent"), "false");
+    g.open("gym");
+    g.step(3);
+    EXPECT_FALSE(ads(g).panel().visible) << "no advertisements without a yes";
+    g.open("mainMenu");
+    g.step(2);
+    EXPECT_FALSE(g.active("AdsConsent")) << "not again in the same run";
+    g.click("X");
+    g.press_key(nt::Key::Escape);
+    EXPECT_TRUE(g.world().quit_requested()) << "the bare main panel quits as before";
+}
+
+TEST(FrontendAds, EscapeUnderARewardedVideoDoesNotQuit) {
+    GameWorld g;
+    menu_with_consent(g, true);
+    g.click("X");
+    g.click("RewardGold");
+    g.step(2);
+    ASSERT_TRUE(ads(g).panel().visible);
+    g.press_key(nt::Key::Escape);
+    EXPECT_FALSE(g.world().quit_requested());
+    EXPECT_TRUE(ads(g).panel().visible);
 }
 
 TEST(FrontendAds, RewardedVideoPaysGoldOrExperienceOnlyWhenWatchedToTheEnd) {

@@ -210,6 +210,7 @@ TEST(FrontendMenu, EscapeQuitsOnlyFromTheMainPanel) {
     for (const auto& c : cases) {
         GameWorld g;
         g.open("mainMenu");
+        g.click("ConsentNo"); // the advertising question, which takes Escape while it shows
         g.click("X"); // the cross-promotion panel, which holds Escape back while it shows
         if (c.open) g.click(c.open);
         g.press_key(nt::Key::Escape);
@@ -220,6 +221,7 @@ TEST(FrontendMenu, EscapeQuitsOnlyFromTheMainPanel) {
 TEST(FrontendMenu, EscapeIsHeldBackByTheCrossPromotionPanel) {
     GameWorld g;
     g.open("mainMenu");
+    g.click("ConsentNo");
     g.wait(0.3f);
     ASSERT_TRUE(g.active("CrossPromo"));
     g.press_key(nt::Key::Escape);
