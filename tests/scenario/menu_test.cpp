@@ -139,9 +139,15 @@ TEST(ScenarioMenu, ResetWipesProgressAndTheMenuSeedsItAgain) {
 
 TEST(ScenarioMenu, EscapeOnTheMainPanelEndsTheGame) {
     MenuRun r("menu-escape");
-    // The cross-promotion panel is closed first: while it shows, Escape moves it on.
-    const json quit = r.run("5 click X\n10 key Escape down\n11 key Escape up\n", 200);
+    // The cross-promotion panel is closed first: while it shows, Escape moves it on. The first
+    // start asks about advertisements: Escape closes the question unanswered and the game goes on.
+    const json asked = r.run("5 click X\n10 key Escape down\n11 key Escape up\n", 60);
+    EXPECT_EQ(asked["frame"], 60);
+    EXPECT_FALSE(asked["store"]["int"].contains("adsConsent"));
+    // Asked again at the next start; answered, Escape ends the game.
+    const json quit = r.run("5 click ConsentNo\n7 click X\n10 key Escape down\n11 key Escape up\n", 200);
     EXPECT_LT(quit["frame"].get<int>(), 20);
+    EXPECT_EQ(quit["store"]["int"]["adsConsent"], 0);
     const json stay = r.run("5 click play\n10 key Escape down\n11 key Escape up\n", 60);
     EXPECT_EQ(stay["frame"], 60);
 }
