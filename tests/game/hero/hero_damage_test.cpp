@@ -46,9 +46,9 @@ TEST(HeroDamage, DeathShowsThePanelAndPausesTwoSecondsLater) {
     w.run(65);
     EXPECT_FLOAT_EQ(w.world.clock().time_scale, 0.0f);
     EXPECT_TRUE(active(w, "Panel2")) << "death panel";
-    for (const char* hidden : {"Notice3", "Notice4", "Notice5", "Button0", "Button1"})
+    // Through the display's death panel: every notice of the play view goes.
+    for (const char* hidden : {"Notice0", "Notice1", "Notice2", "Notice3", "Notice4", "Notice5", "Button0", "Button1"})
         EXPECT_FALSE(active(w, hidden)) << hidden;
-    EXPECT_TRUE(active(w, "Notice2"));
     EXPECT_TRUE(w.hero->dead);
 }
 
