@@ -58,7 +58,7 @@ def mission_content(mk, w, m, n, index, moved):
                        comps=[{"type": "MissionStart", "moved": moved}]))
     if not m.get("boss"):
         kids.append(mk.obj("EndGame", (gx, g(gx, gz), gz), rot=[0, gyaw, 0], template="EndGame"))
-    kids.append(mk.obj("Route", children=[mk.obj("Point %d" % i, (x, g(x, z), z))
+    kids.append(mk.obj("MissionRoute", children=[mk.obj("Point %d" % i, (x, g(x, z), z))
                                           for i, (x, z) in enumerate(m["route"])]))
     for key, template in PICKUPS.items():
         for i, (x, z) in enumerate(m.get(key, [])):

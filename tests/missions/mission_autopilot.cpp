@@ -52,7 +52,7 @@ void MissionAutopilot::find_mission(nt::World& w) {
     nt::Object* root = child_named(*missions, "Mission " + std::to_string(mission_));
     if (!root || !root->active_in_hierarchy()) return;
     root_ = root;
-    if (nt::Object* route = child_named(*root, "Route"))
+    if (nt::Object* route = child_named(*root, "MissionRoute"))
         for (nt::Object* p : route->transform().children()) route_.push_back(p->transform().position());
     if (nt::Object* gate = child_named(*root, "EndGame")) route_.push_back(gate->transform().position());
 }
