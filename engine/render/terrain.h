@@ -54,7 +54,7 @@ struct TerrainGrid {
 // than 2 x 2 samples or with too few heights gives an empty mesh.
 MeshData make_terrain_mesh(const TerrainGrid& grid, const TerrainLayers& layers, float origin_y = 0);
 
-inline constexpr int kTerrainChunkCells = 16;
+inline constexpr int kTerrainChunkCells = 32;
 inline constexpr int kTerrainLods = 5; // grid steps 1, 2, 4, 8, 16
 
 // One chunk of the ground at every level of simplification, in the grid's own space.

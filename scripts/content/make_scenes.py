@@ -649,7 +649,7 @@ def menu_extras(s, menu_id, main_panel):
     links = []
     for i, (name, text) in enumerate([("rate", "RATE"), ("moregames", "MORE GAMES"), ("facebook", "COMMUNITY"),
                                       ("youtube", "VIDEOS")]):
-        links.append(s.obj(name, [rect((0, 0), (440 + i * 150, 34), (140, 44), (0, 0)), picture("#00000080", radius=12),
+        links.append(s.obj(name, [rect((0, 0), (630 + i * 150, 34), (140, 44), (0, 0)), picture("#00000080", radius=12),
                                   button([call(menu_id, name)])],
                            [s.obj("Text", [fill(), label(text, 16, MUTED, bold=True)])]))
     # Rewarded videos: one pays gold (ShowAd(false)), one experience (ShowAd(true)).

@@ -76,7 +76,7 @@ struct Field {
 TEST(RenderTerrainDetail, ChunkLevelsGetCoarserAndTheirErrorGrows) {
     Field f;
     const auto& chunks = f.terrain->chunks();
-    ASSERT_EQ(chunks.size(), 16u); // 64 cells a side in chunks of 16
+    ASSERT_EQ(chunks.size(), 4u); // 64 cells a side in chunks of 32
     for (const TerrainChunk& c : chunks) {
         EXPECT_FLOAT_EQ(c.error[0], 0.0f);
         for (int k = 1; k < kTerrainLods; ++k) {
@@ -85,9 +85,9 @@ TEST(RenderTerrainDetail, ChunkLevelsGetCoarserAndTheirErrorGrows) {
         }
         EXPECT_GT(c.error[kTerrainLods - 1], 0.1f) << "rolling ground is not flat at 16 cells a step";
     }
-    // The full level has every sample of its 17 x 17 and the grid's own heights.
+    // The full level has every sample of its 33 x 33 and the grid's own heights.
     const MeshData& full = f.terrain->object().get<Model>()->own_mesh();
-    const TerrainChunk& c = chunks[5];
+    const TerrainChunk& c = chunks[3];
     EXPECT_EQ(c.lods[0].vertices.front().position, full.vertices[static_cast<std::size_t>(c.z0 * 65 + c.x0)].position);
     // Too few heights: no chunks, nothing drawn.
     f.terrain->heights = {0, 1};
@@ -104,7 +104,7 @@ TEST(RenderTerrainDetail, PixelErrorAndBaseMapDistanceChangeWhatTheGroundCosts) 
     f.terrain->pixel_error = 55;
     const RenderStats coarse = f.frame();
     EXPECT_EQ(coarse.terrain_chunks, fine.terrain_chunks);
-    EXPECT_LT(coarse.terrain_triangles * 2, fine.terrain_triangles);
+    EXPECT_LT(coarse.terrain_triangles * 10, fine.terrain_triangles * 6);
     // The ground's own model is not drawn besides its chunks.
     EXPECT_TRUE(f.terrain->object().get<Model>()->drawable());
 
