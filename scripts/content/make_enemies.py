@@ -124,6 +124,8 @@ def enemy(name, body_name, look, ctrl, health, speed, chase_speed, attack, long_
     components = [
         {"type": "HumanoidRig", "look": look, "props": True, "tag_bones": True},
         {"type": "Animator", "controller": ctrl},
+        # One visibility test for the rig's parts while they are still.
+        {"type": "CullGroup"},
         # Kinematic: the capsule moves with the agent, among the moving bodies.
         {"type": "RigidBody", "kinematic_mode": True, "mass": 80},
         {"type": "CollisionCapsule", "radius": radius, "height": height, "center": [0, height / 2, 0]},
