@@ -5,7 +5,16 @@
 // after the HumanoidRig and before the RagdollHelper.
 #include "engine/core/component.h"
 
+namespace nt {
+class Object;
+}
+
 namespace game {
+
+// Switches the jointed parts below `root` (every bone body with a joint: all but the hips) in
+// or out of the physics world. Standing, they are out, so an enemy costs one hips body; they
+// come in, jointed in the pose of the moment, when the body falls.
+void set_ragdoll_parts(nt::Object& root, bool in_world);
 
 class EnemyRagdollRig : public nt::Component {
     NT_COMPONENT(EnemyRagdollRig)
