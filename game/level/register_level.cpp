@@ -4,9 +4,12 @@
 #include "game/level/ambient.h"
 #include "game/level/animation_culling.h"
 #include "game/level/interface_fit.h"
+#include "game/level/pickup_fx.h"
 #include "game/level/screen_fit.h"
 #include "game/level/screenshots.h"
+#include "game/level/skript_na_text.h"
 #include "game/level/static_batching.h"
+#include "game/level/takes.h"
 
 namespace game {
 
@@ -26,6 +29,9 @@ void register_level_components(nt::ComponentRegistry& registry) {
     registry.add<CanvasSkript>();
     registry.add<SetScaleSprite>();
     registry.add<AnimationButtonOptimal>();
+    registry.add<Takes>();
+    registry.add<PickupFx>();
+    registry.add<SkriptNaText>();
 }
 
 } // namespace game

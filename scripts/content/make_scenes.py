@@ -915,14 +915,30 @@ def mission_display():
     cross = keep("crosHair", s.obj("CrosHair", [rect((0.5, 0.5), (0, 0), (34, 34)),
                                                 deco(picture("#ffffffd8", "Cross", thickness=3, rotation=45))],
                                    tag="CrosHair"))
+    stars = keep("stars", pill(s, "StarBox", (1, 1), (-246, -18), (96, 46), [
+        s.obj("Icon", [rect((0, 0.5), (8, 0), (32, 32), (0, 0.5)), deco(picture(GOLD, "Star"))]),
+        keep("starText", s.obj("StarText", [rect((0, 0.5), (46, 0), (44, 40), (0, 0.5)),
+                                            label("0", 26, CREAM, "MiddleLeft", bold=True, shadow=True)])),
+    ], pivot=(1, 1)))
+
+    def take_notice(name, text, color):
+        # Shown for a moment when a pickup is taken; it swells once as it comes up.
+        return keep(name, s.obj(name, [rect((0.5, 0.5), (0, 150), (360, 56)),
+                                       {"type": "WidgetEffect", "kind": "Highlight", "period": 0.5, "strength": 0.2,
+                                        "duration": 0.5}], [
+            s.obj("Back", [fill(), deco(picture("#0d1018c0", radius=28))]),
+            s.obj("Text", [fill(), label(text, 30, color, bold=True, shadow=True)])], active=False))
+
+    take_gold = take_notice("TakeGold", "15 Gold", GOLD)
+    take_food = take_notice("TakeFood", "10 Food", "#ff8a70")
     level_up = keep("levelUp", s.obj("LevelUpText", [
         rect((0.5, 0.5), (0, 176), (560, 80)),
         {"type": "WidgetEffect", "kind": "Highlight", "period": 0.7, "strength": 0.12}], [
         s.obj("Glow", [fill(), deco(picture("#0d1018c0", radius=40))]),
         s.obj("Text", [rect((0.5, 0.5), (0, 0), (540, 70)), label("LEVEL UP!", 46, GOLD, bold=True, shadow=True)]),
     ], active=False))
-    hud = keep("hud", s.obj("Hud", [fill()], [health, xp, arrows, shurikens, clock, coins, pause_button, shop_button,
-                                             no_arrows, tips, cross, level_up]))
+    hud = keep("hud", s.obj("Hud", [fill()], [health, xp, arrows, shurikens, clock, coins, stars, pause_button,
+                                             shop_button, no_arrows, tips, cross, take_gold, take_food, level_up]))
 
     # --- hints and the sign panel ----------------------------------------------------------
     jump_hint = keep("jumpHint", s.obj("JumpHint", [rect((0.5, 0.32), (0, 0), (520, 64)),
@@ -1074,7 +1090,8 @@ def mission_display():
     }
     variables = {"type": "VariableManager", "NejsouSipy": ids["nejsouSipy"], "SipyText": ids["sipy"],
                  "Tips": ids["tips"], "GoldText": ids["goldText"], "Zivoty": ids["zivoty"],
-                 "TextShuricken": ids["shurikenText"]}
+                 "TextShuricken": ids["shurikenText"], "TakeText": [ids["TakeGold"], ids["TakeFood"]],
+                 "StarText": ids["starText"]}
     root = {"id": gui_id, "name": "gui", "tag": "gui", "components": [
         {"type": "Canvas"},
         {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720], "match": 0.5},
