@@ -19,7 +19,7 @@ void set_ragdoll_parts(nt::Object& root, bool in_world);
 class EnemyRagdollRig : public nt::Component {
     NT_COMPONENT(EnemyRagdollRig)
 public:
-    float mass = 16;          // the whole body
+    float mass = 70;          // the whole body
     float limbRadius = 0.07f; // of the arms; the legs are thicker
     int bonesLayer = 14;      // the parts' layer; it does not meet the enemy's own
     void on_create() override;
