@@ -1,6 +1,6 @@
-// A kick knocks the gym arena's barbarian over: its parts fall as jointed dynamic bodies, it lies
-// a while, stands up through the get-up clip and fights again with its parts back out of the
-// physics world.
+// The gym arena's enemies as built from their templates: a kick knocks the barbarian over (its
+// parts fall as jointed dynamic bodies, it lies a while, stands up through the get-up clip and
+// fights again with its parts back out of the physics world); the boss's death ends the mission.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +14,10 @@
 #include "engine/data/session.h"
 #include "engine/npc/npc.h"
 #include "engine/physics/physics.h"
+#include "game/combat/example_got_hit_component.h"
 #include "game/combat/ragdoll_helper.h"
+#include "game/hero/hero_ctrl.h"
+#include "game/shared/pref_keys.h"
 #include "tests/testkit/testkit.h"
 
 namespace game {
@@ -47,7 +50,7 @@ nt::Object* find_path(nt::World& w, const std::string& path) {
     return nullptr;
 }
 
-TEST(CombatKnockDown, AKickedEnemyFallsAsARagdollAndStandsUpAgain) {
+TEST(CombatArena, AKickedEnemyFallsAsARagdollAndStandsUpAgain) {
     Gym g;
     nt::Object* body = find_path(*g.w, "EnemyArena/Enemies/Barbarian/BarbarianBody");
     ASSERT_NE(body, nullptr);
@@ -91,6 +94,31 @@ TEST(CombatKnockDown, AKickedEnemyFallsAsARagdollAndStandsUpAgain) {
     EXPECT_LT(glm::length(glm::vec2(hips->position().x - body->transform().position().x,
                                     hips->position().z - body->transform().position().z)),
               0.6f);
+}
+
+// Killed, the boss ends the mission `prodlevaKing` seconds later, even when the hero has died
+// in between.
+TEST(CombatArena, TheBossEndsTheMissionAfterItsDelayThoughTheHeroDied) {
+    Gym g;
+    g.w->store().set_int(keys::level, 3);
+    g.w->store().set_int(keys::maxlevel, 3);
+    nt::Object* king = find_path(*g.w, "EnemyArena/Enemies/King/KingBody");
+    nt::Object* hero_obj = g.w->find_with_tag("Player");
+    ASSERT_TRUE(king && hero_obj);
+    auto* hit = king->get<ExampleGotHitComponent>();
+    auto* hero = hero_obj->get<HeroCtrl>();
+    ASSERT_TRUE(hit && hero);
+    ASSERT_TRUE(hit->King);
+    g.wait(1.5f);
+    hit->Damage(1000);
+    ASSERT_TRUE(hit->dead);
+    g.wait(0.5f);
+    hero->utok(1000);
+    ASSERT_TRUE(hero->dead);
+    g.wait(hit->prodlevaKing - 0.5f - 0.1f);
+    EXPECT_EQ(g.w->store().get_int(keys::maxlevel), 3) << "not before the delay";
+    g.wait(0.2f);
+    EXPECT_EQ(g.w->store().get_int(keys::maxlevel), 4) << "the mission is scored as done";
 }
 
 } // namespace
