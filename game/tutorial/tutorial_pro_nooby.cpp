@@ -17,6 +17,7 @@
 #include "game/shared/pref_keys.h"
 #include "game/shared/variable_manager.h"
 #include "game/tutorial/control_caption.h"
+#include "game/tutorial/shown.h"
 
 namespace game {
 
@@ -70,7 +71,7 @@ NT_DESCRIBE(TutorialProNooby, nt::Component) {
 bool TutorialProNooby::noob_done() const { return world().store().get_int(keys::TutorialNoob) == 1; }
 
 void TutorialProNooby::show(const nt::ObjRef& o, bool on) {
-    if (nt::Object* obj = o.get()) obj->set_active(on);
+    if (nt::Object* obj = o.get()) set_shown(*obj, on);
 }
 
 void TutorialProNooby::set_flag(std::size_t i, bool on) {

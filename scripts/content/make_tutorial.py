@@ -269,39 +269,45 @@ def find(o, name):
 
 
 def training_controls(b, parts):
-    """The on-screen controls of the missions, with the highlights the tutorial flashes."""
+    """The on-screen controls of the missions (the lessons show and hide them by their
+    visibility), and a canvas laid out like them with the highlights the tutorial flashes."""
     controls = json.loads(json.dumps(parts["VirtualControls"]))
     controls["id"] = controls.get("id") or b.s.ids.take()
-    hl = {}
-    for edge in ("Up", "Down", "Left", "Right"):
-        o = find(controls, edge)
-        h = highlight(b, "Pulse_" + edge, (70, 70), False)
-        o.setdefault("children", []).append(h)
-        hl["Pulse_" + edge] = h
-    joy = find(controls, "Joystick")
-    hl["PulseMiddle"] = highlight(b, "PulseMiddle", (140, 140), True)
-    joy.setdefault("children", []).append(hl["PulseMiddle"])
-    climb = find(controls, "Climb")
-    climb["id"] = climb.get("id") or b.s.ids.take()
-    climb["components"].append({"type": "Animator", "controller": "Blink", "apply_root_motion": False,
-                                "enabled": False})
-    climb["components"].append({"type": "FlashRing", "by_animator": True, "color": [0.6, 0.9, 1, 1]})
-    hl["ClimbButt"] = climb
-    hl["ClimbGui"] = highlight(b, "ClimbGui", (84, 84), True, color=[1, 0.85, 0.3, 1])
-    climb.setdefault("children", []).append(hl["ClimbGui"])
     for c in controls.get("children", []):
         if c.get("name") == "PushButton":
             c["active"] = False
-        if c.get("name") in ("Next", "weaponShurikenTutorial"):
-            # shown by the lessons: the object is switched on and off, the control stays live
-            for comp in c["components"]:
-                if comp.get("type") == "TouchButton":
-                    comp["shown"] = True
-            c["active"] = False
+        if c.get("name") in ("Next", "weaponShuriken", "weaponShurikenTutorial"):
             c["id"] = c.get("id") or b.s.ids.take()
-        if c.get("name") == "weaponShuriken":
-            c["id"] = c.get("id") or b.s.ids.take()
-    return controls, hl
+    with open(os.path.join(ms.CONTROLS, "phone.json")) as f:
+        layout = json.load(f)
+    spec = {c["name"]: c for c in layout["controls"]}
+    ring = spec["MovementRing"]
+    edges = {c["name"]: c for c in ring["children"]}
+    hl = {}
+    ring_kids = []
+    for edge in ("Up", "Down", "Left", "Right"):
+        e = edges[edge]
+        h = b.obj("Pulse_" + edge, [ms.widget_rect(dict(e, size=e.get("size", 56) + 8)), {"type": "FlashRing", "round": False}],
+                  active=False)
+        hl["Pulse_" + edge] = h
+        ring_kids.append(h)
+    hl["PulseMiddle"] = b.obj("PulseMiddle", [ms.widget_rect(dict(edges["Joystick"], size=150)),
+                                              {"type": "FlashRing", "round": True}], active=False)
+    ring_kids.append(hl["PulseMiddle"])
+    climb = spec["Climb"]
+    hl["ClimbGui"] = b.obj("ClimbGui", [ms.widget_rect(dict(climb, size=climb["size"] + 16)),
+                                        {"type": "FlashRing", "round": True, "color": [1, 0.85, 0.3, 1]}], active=False)
+    hl["ClimbButt"] = b.obj("ClimbFlash", [ms.widget_rect(dict(climb, size=climb["size"] + 4)),
+                                           {"type": "Animator", "controller": "Blink", "apply_root_motion": False,
+                                            "enabled": False},
+                                           {"type": "FlashRing", "by_animator": True, "color": [0.6, 0.9, 1, 1]}])
+    res = layout.get("reference_resolution", [960, 540])
+    highlights = b.obj("ControlHighlights", [
+        {"type": "Canvas", "sort_order": layout.get("sort_order", 0) + 1},
+        {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": list(res), "match": 1,
+         "scale_factor": 1}], [
+        b.obj("MovementRing", [ms.widget_rect(ring)], ring_kids), hl["ClimbGui"], hl["ClimbButt"]])
+    return controls, hl, highlights
 
 
 def tip_zone(b, name, pos, size, **fields):
@@ -317,14 +323,19 @@ def lesson_trigger(b, name, z, show, hide, extra=None):
                                                             "volba": volba}] + (extra or []))
 
 
+def next_control(b):
+    """A Next button of a lesson page (a Next control of its own, so Next works from every device
+    while the page shows)."""
+    return b.obj("Next", [ms.widget_rect({"anchor": [1, 0], "at": [-44, 40], "size": 58}),
+                          ms.touch_control({"name": "Next", "icon": "Next"}, "button")])
+
+
 def page(b, name, title, text, controls, next_button=True):
     kids = [b.obj("Title", [rect((0.5, 1), (0, -14), (600, 34), (0.5, 1)), label(title, 26, GOLD, bold=True)]),
             b.obj("Text", [rect((0.5, 1), (0, -56), (600, 80), (0.5, 1)), label(text, 19, CREAM, "TopCenter"),
                            {"type": "ControlHint", "text": text, "controls": controls}])]
     if next_button:
-        kids.append(b.obj("NextHint", [rect((0.5, 0), (0, 10), (600, 26), (0.5, 0)),
-                                       label("Press Next to go on", 16, MUTED),
-                                       {"type": "ControlHint", "text": "Press Next to go on", "controls": ["Next"]}]))
+        kids.append(next_control(b))
     return b.obj(name, [fill()], kids, active=False)
 
 
@@ -337,7 +348,6 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
                   "Shurikens fly straight and fast. Six star targets hang over the range.", []),
              page(b, "Page2", "THE SHURIKEN RANGE", "Get close, face a target and throw with the shuriken button.",
                   ["weaponShuriken"]),
-             page(b, "Page3", "THE SHURIKEN RANGE", "", []),
              page(b, "Page4", "WATCH A THROW", "Press Next or the flashing shuriken button to watch a throw in slow "
                   "motion.", ["weaponShurikenTutorial"])]
     panel = b.obj("ShootTips", [rect((0.5, 1), (0, -210), (660, 170), (0.5, 1)), picture("#0d1018e0", radius=20)],
@@ -348,9 +358,7 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
                        label("Knock down all six stars with shurikens.", 19, CREAM, "TopCenter"),
                        {"type": "ControlHint", "text": "Knock down all six stars with shurikens.",
                         "controls": ["weaponShuriken"]}]),
-        b.obj("NextHint", [rect((0.5, 0), (0, 10), (600, 26), (0.5, 0)), label("Press Next to close", 16, MUTED),
-                           {"type": "ControlHint", "text": "Press Next to close", "controls": ["Next"]}])],
-        active=False)
+        next_control(b)], active=False)
     slow_banner = b.obj("SlowMotion", [rect((0.5, 1), (0, -90), (420, 50), (0.5, 1)), deco(picture("#0d1018c0",
                                                                                                    radius=16))],
                         [b.obj("Text", [fill(), deco(label("SLOW MOTION", 26, GOLD, bold=True, shadow=True))])],
@@ -387,13 +395,15 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
                                     "Akce2": [demo["id"], main_camera_id, demo["id"], controls_obj_id, shuriken_tut["id"]],
                                     "Akce3": [page5["id"], throw_line["id"], gate["id"]],
                                     "hlida": [t["id"] for t in targets],
-                                    "Tips": [panel["id"]] + [p["id"] for p in pages] + [page5["id"]]}])
+                                    # no third page on this range
+                                    "Tips": [panel["id"], pages[0]["id"], pages[1]["id"], None, pages[2]["id"],
+                                             page5["id"]]}])
     kids.append(lesson)
     rack = b.trigger("ShurikenRack", (0, 1.5, 114), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
                                                                         "shurikens": 20}])
     kids.append(rack)
     starts = [lesson_trigger(b, "RangeStart", 113, [panel, pages[0]], []),
-              lesson_trigger(b, "RangeThrow", 118, [panel, pages[3], shuriken_tut], [shuriken, pages[0], pages[1]])]
+              lesson_trigger(b, "RangeThrow", 118, [panel, pages[2], shuriken_tut], [shuriken, pages[0], pages[1]])]
     kids += starts
     return b.obj("ShurikenStation", None, kids), cleared
 
@@ -426,7 +436,7 @@ def straw_warrior(b, controls, lessons, hero_after):
                         "Well done! Your bow is drawn for the road ahead. Walk through the gate to the menu.", [])
     lessons.append(done)
     dummy = b.obj("StrawWarrior", [
-        {"type": "CharacterStateMachine", "initial_state": "Idle", "health": 60, "max_health": 60,
+        {"type": "CharacterStateMachine", "initial_state": "Idle", "health": 400, "max_health": 400,
          "target_tags": ["Player"], "speed_parameter": ""},
         {"type": "IdleState", "state_name": "Idle"},
         {"type": "PatrolState", "state_name": "Patrol", "waypoint_group": points["id"], "wait_time": 0.6},
@@ -461,7 +471,7 @@ def training_ground():
     for o in objs:
         main_camera = main_camera or ms.main_camera_of(o)
     proto = star_proto()
-    controls, hl = training_controls(b, parts)
+    controls, hl, highlights = training_controls(b, parts)
     lessons = []
 
     tut_id, edge_id = s.ids.take(), s.ids.take()
@@ -540,6 +550,7 @@ def training_ground():
     objs.append(ms.mission_banners(s, []))
     objs.append(ms.gui_display())
     objs.append(controls)
+    objs.append(highlights)
     objs.append(canvas(b, "Lessons", 5, lessons))
     objs.append(canvas(b, "TutorialCanvas", 20, [ui["pad"], ui["text"], ui["skip"]] +
                        list(markers.values()) + [ui["finger_root"], ui["window"], ui["edge_window"]]))
