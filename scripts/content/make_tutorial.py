@@ -361,13 +361,12 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
         next_control(b)], active=False)
     slow_banner = b.obj("SlowMotion", [rect((0.5, 1), (0, -90), (420, 50), (0.5, 1)), deco(picture("#0d1018c0",
                                                                                                    radius=16))],
-                        [b.obj("Text", [fill(), deco(label("SLOW MOTION", 26, GOLD, bold=True, shadow=True))])],
-                        active=False)
+                        [b.obj("Text", [fill(), deco(label("SLOW MOTION", 26, GOLD, bold=True, shadow=True))])])
     cleared = b.obj("RangeCleared", [rect((0.5, 1), (0, -210), (560, 60), (0.5, 1)), deco(picture("#0d1018d0",
                                                                                                   radius=18))],
                     [b.obj("Text", [fill(), deco(label("All six stars are down! The gate is open.", 20, GOLD,
                                                        bold=True))])], active=False)
-    lessons += [panel, page5, slow_banner, cleared]
+    lessons += [panel, page5, cleared]
 
     targets = []
     kids = []
@@ -380,12 +379,13 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
     throw_line = b.obj("ThrowLine", [model("Box", (2 * HALF - 1, 0.02, 0.3), "#ffd23a", emission="#c08a10")],
                        position=[0, 0.02, 119])
     demo = b.obj("DemoThrow", None, [
-        b.obj("LessonCamera", [{"type": "Camera", "field_of_view": 50, "far_clip": 200}],
-              position=[3.2, 1.9, 119.5], rotation=[4, -14, 0]),
-        b.obj("DemoShuriken", [{"type": "DemoThrow", "velocity": [-0.7, 0.55, 6.4], "spin": 1080, "duration": 1.1}], [
-            b.obj("Blade%d" % i, [{"type": "Model", "shape": "Cone", "size": [0.08, 0.22, 0.02], "center": [0, 0.11, 0],
+        # behind the throwing hand, looking down the range at the middle targets
+        b.obj("LessonCamera", [{"type": "Camera", "field_of_view": 48, "far_clip": 200}],
+              position=[1.6, 1.9, 116.2], rotation=[2, -9, 0]),
+        b.obj("DemoShuriken", [{"type": "DemoThrow", "velocity": [-1.27, 0.27, 7.27], "spin": 1080, "duration": 1.1}], [
+            b.obj("Blade%d" % i, [{"type": "Model", "shape": "Cone", "size": [0.14, 0.36, 0.03], "center": [0, 0.18, 0],
                                    "color": "#c9d2dc", "emission": "#40505c"}], rotation=[90, 0, 90 * i])
-            for i in range(4)], position=[0.4, 1.3, 119.6]),
+            for i in range(4)], position=[0.6, 1.5, 118.5]),
         canvas(b, "SlowMotionCanvas", 25, [slow_banner])], active=False)
     gate = b.block("RangeGate", (0, 1.5, 132), (2 * HALF, 3, 0.6), "#7d3a2a", "Wood", tscale=0.3)
     kids += [throw_line, demo, gate]
@@ -531,6 +531,7 @@ def training_ground():
         tip_zone(b, "Enemy", (0, 1.5, 96), (2 * HALF, 3, 1), pozadi=None),
         lesson_trigger(b, "ToBow", 100, [bow], [sword]),
         lesson_trigger(b, "ToRange", 111, [], [bow]),
+        tip_zone(b, "RangeTipsOff", (0, 1.5, 112), (2 * HALF, 3, 1), vypnout=True),
         lesson_trigger(b, "ToWarrior", 136, [warrior_panel], [cleared]),
     ]
     for z in zones:
