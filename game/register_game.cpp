@@ -7,6 +7,7 @@
 #include "game/combat/register_combat.h"
 #include "game/frontend/register_frontend.h"
 #include "game/hero/register_hero.h"
+#include "game/legacy/register_legacy.h"
 #include "game/level/register_level.h"
 #include "game/progress/register_progress.h"
 #include "game/shared/game_names.h"
@@ -19,6 +20,7 @@ void register_game_components(nt::ComponentRegistry& registry) {
     game::register_shared_components(registry);
     game::register_progress_components(registry);
     game::register_hero_components(registry);
+    game::register_legacy_components(registry);
     game::register_combat_components(registry);
     game::register_level_components(registry);
     game::register_tutorial_components(registry);
@@ -29,6 +31,7 @@ void register_game_components(nt::ComponentRegistry& registry) {
 void install_game_content(nt::World& world) {
     game::install_shared_content(world);
     game::install_hero_content(world);
+    game::install_legacy_content(world);
     game::install_combat_content(world);
     game::install_armoury_content(world);
 }

@@ -302,7 +302,81 @@ void attach_model(Object& part, const RigPart& p, float scale, const ComponentRe
     set("smoothness", 0.15f);
 }
 
+// Adds a component by class name with field values; null when the registry lacks the class.
+Component* attach_by_name(Object& o, const ComponentRegistry& registry, const char* type, const json& fields) {
+    const ClassInfo* info = registry.find(type);
+    if (!info || !info->create) return nullptr;
+    Component* c = o.add(info->create());
+    if (!c) return nullptr;
+    FieldLoadContext ctx;
+    ctx.world = &o.world();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (const FieldInfo* f = info->find_field(it.key())) load_field(*f, *c, it.value(), ctx);
+    return c;
+}
+
+json vec_json(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+bool has_class(const Object& o, const ClassInfo& info) {
+    for (const auto& c : o.components())
+        if (!c->destroyed() && c->class_info().is_a(info)) return true;
+    return false;
+}
+
+constexpr RagdollBodySpec kRagdoll[] = {
+    // bone, radius, length, centre, axis, mass share, hinge, joint axis, swing, twist, low, high
+    {Bone::Hips, 0.11f, 0.36f, {0, 0.02f, 0}, 0, 0.16f, false, {0, 1, 0}, 0, 0, 0, 0},
+    {Bone::Spine, 0.13f, 0.5f, {0, 0.22f, 0}, 1, 0.3f, false, {0, 1, 0}, 25, 15, 0, 0},
+    {Bone::Head, 0.11f, 0.28f, {0, 0.1f, 0}, 1, 0.08f, false, {0, 1, 0}, 35, 35, 0, 0},
+    {Bone::UpperArmL, 0.055f, 0.32f, {0, -0.14f, 0}, 1, 0.035f, false, {0, -1, 0}, 80, 45, 0, 0},
+    {Bone::UpperArmR, 0.055f, 0.32f, {0, -0.14f, 0}, 1, 0.035f, false, {0, -1, 0}, 80, 45, 0, 0},
+    {Bone::ForearmL, 0.045f, 0.38f, {0, -0.17f, 0}, 1, 0.025f, true, {1, 0, 0}, 0, 0, -70, 4},
+    {Bone::ForearmR, 0.045f, 0.38f, {0, -0.17f, 0}, 1, 0.025f, true, {1, 0, 0}, 0, 0, -70, 4},
+    {Bone::ThighL, 0.075f, 0.48f, {0, -0.21f, 0}, 1, 0.1f, false, {0, -1, 0}, 50, 15, 0, 0},
+    {Bone::ThighR, 0.075f, 0.48f, {0, -0.21f, 0}, 1, 0.1f, false, {0, -1, 0}, 50, 15, 0, 0},
+    {Bone::ShinL, 0.06f, 0.5f, {0, -0.22f, 0}, 1, 0.055f, true, {1, 0, 0}, 0, 0, -4, 60},
+    {Bone::ShinR, 0.06f, 0.5f, {0, -0.22f, 0}, 1, 0.055f, true, {1, 0, 0}, 0, 0, -4, 60},
+};
+
 } // namespace
+
+std::span<const RagdollBodySpec> humanoid_ragdoll_bodies() { return kRagdoll; }
+
+bool build_humanoid_ragdoll(Object& root, const ComponentRegistry& registry, float mass, int layer) {
+    for (const char* type : {"RigidBody", "CollisionCapsule", "RagdollJoint"})
+        if (!registry.find(type)) return false;
+    const ClassInfo& body_class = *registry.find("RigidBody");
+    std::array<Object*, std::size(kRagdoll)> bones{};
+    for (std::size_t i = 0; i < std::size(kRagdoll); ++i) {
+        bones[i] = find_descendant(root, bone_name(kRagdoll[i].bone));
+        if (!bones[i] || has_class(*bones[i], body_class)) return false;
+    }
+    Object* hips = bones[0];
+    const float scale = hips->transform().local_position().y > 0.01f ? hips->transform().local_position().y / 0.97f : 1.0f;
+    float shares = 0;
+    for (const RagdollBodySpec& b : kRagdoll) shares += b.mass_share;
+    const float total = mass > 0 ? mass : 20.0f;
+    World& world = root.world();
+    world.begin_batch();
+    for (std::size_t i = 0; i < std::size(kRagdoll); ++i) {
+        const RagdollBodySpec& b = kRagdoll[i];
+        Object& o = *bones[i];
+        if (layer >= 0 && layer < 32) o.set_layer(layer);
+        attach_by_name(o, registry, "RigidBody",
+                       {{"mass", total * b.mass_share / shares}, {"kinematic_mode", true}, {"angular_drag", 5.0f},
+                        {"drag", 0.05f}, {"continuous", b.radius < 0.07f}, {"sleep_speed", 0.3f}});
+        attach_by_name(o, registry, "CollisionCapsule",
+                       {{"radius", b.radius * scale}, {"height", b.length * scale}, {"center", vec_json(b.center * scale)},
+                        {"direction", b.axis == 0 ? "X" : b.axis == 2 ? "Z" : "Y"}, {"trigger", true},
+                        {"dynamic_friction", 0.5f}, {"static_friction", 0.6f}});
+        if (i == 0) continue;
+        attach_by_name(o, registry, "RagdollJoint",
+                       {{"kind", b.hinge ? "Hinge" : "ConeTwist"}, {"axis", vec_json(b.joint_axis)},
+                        {"swing_limit", b.swing}, {"twist_limit", b.twist}, {"low_limit", b.low}, {"high_limit", b.high}});
+    }
+    world.end_batch();
+    return true;
+}
 
 bool parse_look(const json& j, RigLook& out, std::string& error) {
     LookReader r;
@@ -420,6 +494,9 @@ NT_DESCRIBE(HumanoidRig, Component) {
     NT_FIELD(build);
     NT_FIELD(props);
     NT_FIELD(tag_bones);
+    NT_FIELD(ragdoll);
+    NT_FIELD(ragdoll_mass);
+    NT_FIELD(ragdoll_layer);
     b.state("bound", &HumanoidRig::bound_);
 }
 
@@ -437,6 +514,8 @@ void HumanoidRig::on_create() {
             l = &plain_look();
         }
         build_humanoid(object(), *l, registry, props, tag_bones);
+        if (ragdoll && registry && !build_humanoid_ragdoll(object(), *registry, ragdoll_mass, ragdoll_layer))
+            world().log().write("HumanoidRig on ", object().path(), ": no ragdoll (the physics classes are missing)");
     }
     bind();
 }

@@ -97,6 +97,31 @@ private:
 bool build_humanoid(Object& root, const RigLook& look, const ComponentRegistry* registry, bool props,
                     bool tag_bones);
 
+// One body of a humanoid ragdoll, in the standard rig's units (scaled with the rig): a capsule
+// along the bone (the bones without a body ride on the body above them) and the joint at the
+// bone's origin to the body above.
+struct RagdollBodySpec {
+    Bone bone = Bone::Hips;
+    float radius = 0.1f;
+    float length = 0.3f;        // end to end, caps included
+    Vec3 center{0.0f};          // capsule centre in the bone's space
+    int axis = 1;               // capsule axis: 0 x, 1 y, 2 z
+    float mass_share = 0.1f;    // of the ragdoll's mass
+    bool hinge = false;         // hinge (knee, elbow), else cone-twist
+    Vec3 joint_axis{0, -1, 0};  // twist axis (cone-twist) or hinge axis, in the bone's space
+    float swing = 30, twist = 20, low = 0, high = 0; // degrees
+};
+// The eleven bodies of the humanoid ragdoll: pelvis, torso, head, upper and lower arms and legs.
+std::span<const RagdollBodySpec> humanoid_ragdoll_bodies();
+
+// Gives the bones under `root` (made by build_humanoid) the bodies, capsules and joints of the
+// humanoid ragdoll, through the registry's "RigidBody", "CollisionCapsule" and "RagdollJoint"
+// classes. The ragdoll starts dormant: kinematic bodies with trigger capsules that follow the
+// animated bones (see set_ragdoll_dynamic). The bones with a body move to `layer` (negative:
+// they keep theirs). Build it in the rest pose: the joints take their frames from the pose at
+// the next physics step. False when a class or a bone is missing, or the bones have bodies.
+bool build_humanoid_ragdoll(Object& root, const ComponentRegistry& registry, float mass, int layer);
+
 class HumanoidRig : public Component {
     NT_COMPONENT(HumanoidRig)
 public:
@@ -105,6 +130,9 @@ public:
     bool build = true;      // make the bones and parts when the object has none
     bool props = false;     // also the look's weapons (for showcases; the game attaches its own)
     bool tag_bones = false; // tag the body bones "bones" (enemy ragdolls)
+    bool ragdoll = false;   // give the bones a dormant ragdoll (build_humanoid_ragdoll)
+    float ragdoll_mass = 20;
+    int ragdoll_layer = -1; // layer of the ragdoll's bones; negative: the bones keep theirs
 
     void on_create() override;
 

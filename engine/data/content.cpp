@@ -152,10 +152,12 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
         } else if (const json* tpl = read(checked_file(world, "templates", tname), world.log())) {
             auto scope = std::make_shared<IdMap>();
             x.templates.push_back(tname);
+            const std::size_t before = pending.size();
             o = make_object(world, *tpl, "templates/" + tname + ".json", parent, pending, *scope, x, where);
             x.templates.pop_back();
-            for (auto& p : pending)
-                if (!p.ids) p.ids = scope;
+            // Only the references made inside this template resolve in its ids.
+            for (std::size_t i = before; i < pending.size(); ++i)
+                if (!pending[i].ids) pending[i].ids = scope;
         } else {
             report(world, source, where, "template: missing template '" + tname + "'");
         }

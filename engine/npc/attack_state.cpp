@@ -3,6 +3,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation_agent.h"
+#include "engine/npc/attack_claims.h"
 #include "engine/npc/character_state_machine.h"
 
 namespace nt {
@@ -18,6 +19,8 @@ NT_DESCRIBE(AttackState, CharacterState) {
     NT_FIELD(receiver_method);
     NT_FIELD(turn_speed);
     NT_FIELD(hold_agent);
+    NT_FIELD(max_attackers);
+    NT_FIELD(claim_retry);
     b.state("swinging", &AttackState::swinging_);
     b.state("attacks_started", &AttackState::started_);
 }
@@ -47,11 +50,18 @@ void AttackState::run(CharacterStateMachine& m, float dt) {
     if (swinging_) {
         const double into = now - swing_start_;
         if (!struck_ && hit_time >= 0 && into >= hit_time) strike(m);
-        if (into >= duration) swinging_ = false;
+        if (into >= duration) end_swing(m);
         return;
     }
     if (now < next_attack_) return;
     if (attack_range > 0 && (!t || m.target_distance() > attack_range)) return;
+    if (max_attackers > 0 && t) {
+        if (!AttackClaims::of(*t).claim(*this, max_attackers)) {
+            next_attack_ = now + claim_retry;
+            return;
+        }
+        claimed_ = t;
+    }
     swinging_ = true;
     struck_ = false;
     swing_start_ = now;
@@ -78,9 +88,16 @@ void AttackState::strike(CharacterStateMachine& m) {
     }
 }
 
+void AttackState::end_swing(CharacterStateMachine&) {
+    swinging_ = false;
+    if (Object* t = claimed_.get())
+        if (auto* c = t->get<AttackClaims>()) c->release(*this);
+    claimed_ = ObjRef();
+}
+
 void AttackState::leave(CharacterStateMachine& m) {
     CharacterState::leave(m);
-    swinging_ = false;
+    end_swing(m);
     if (NavigationAgent* a = m.agent(); a && hold_agent) a->resume();
 }
 

@@ -24,6 +24,8 @@ public:
     std::string receiver_method = "melee_attack";
     float turn_speed = 360;        // degrees per second towards the target
     bool hold_agent = true;        // the agent stands while the state is active
+    int max_attackers = 0;         // > 0: swings only while fewer others attack the target
+    float claim_retry = 0.4f;      // seconds to wait when the target has no place free
 
     bool busy() const override { return swinging_; }
     bool swinging() const { return swinging_; }
@@ -37,6 +39,7 @@ public:
     void leave(CharacterStateMachine& machine) override;
 
 private:
+    void end_swing(CharacterStateMachine& machine);
     NameId method_id_ = 0;
     NameId attack_trigger_id_ = 0;
     double swing_start_ = 0;
@@ -44,6 +47,7 @@ private:
     bool swinging_ = false;
     bool struck_ = false;
     bool warned_ = false; // a missing receiver is logged once
+    ObjRef claimed_;      // the target whose place this state holds
     int started_ = 0;
 };
 

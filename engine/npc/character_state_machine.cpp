@@ -188,6 +188,12 @@ void CharacterStateMachine::die() {
 
 // --- target ---
 
+bool CharacterStateMachine::has_any_tag(const Object& o) const {
+    for (NameId id : tag_ids_)
+        if (o.has_tag(id)) return true;
+    return false;
+}
+
 void CharacterStateMachine::find_targets() {
     targets_.clear();
     if (!collected_) collect();
@@ -208,6 +214,25 @@ void CharacterStateMachine::find_targets() {
             const float d = flat_distance(o->transform().position(), me);
             if (d < best) { best = d; nearest_ = o; }
         }
+}
+
+void CharacterStateMachine::cache_targets(TargetCache point, bool on) {
+    switch (point) {
+    case TargetCache::AtStart: find_target_at_start = on; break;
+    case TargetCache::OnStateChange: find_target_on_state_change = on; break;
+    case TargetCache::EveryFrame: find_target_every_frame = on; break;
+    }
+    // Asked for after the start: the targets are there from now on.
+    if (on && started() && !target) find_targets();
+}
+
+bool CharacterStateMachine::caches_targets(TargetCache point) const {
+    switch (point) {
+    case TargetCache::AtStart: return find_target_at_start;
+    case TargetCache::OnStateChange: return find_target_on_state_change;
+    case TargetCache::EveryFrame: return find_target_every_frame;
+    }
+    return false;
 }
 
 Object* CharacterStateMachine::target_object() const {
@@ -324,7 +349,16 @@ void CharacterStateMachine::on_frame() {
     const float dt = world().clock().delta;
     const double now = world().clock().time;
     if (!dead_ && !target) {
-        if (find_target_every_frame) {
+        // Every frame the cache is checked: an entry gone, switched off or retagged makes the
+        // finder look again (a scan of the world, so at most once a search interval while it
+        // finds nothing).
+        bool stale = false;
+        if (find_target_every_frame)
+            for (const ObjRef& r : targets_) {
+                const Object* o = r.get();
+                if (!o || !o->alive() || !o->active_in_hierarchy() || !has_any_tag(*o)) stale = true;
+            }
+        if (stale) {
             find_targets();
         } else if (!nearest_ && !tag_ids_.empty() && now >= next_target_search_) {
             next_target_search_ = now + kTargetSearchInterval;

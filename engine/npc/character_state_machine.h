@@ -12,6 +12,7 @@
 //   m.change_state("Defend");                 // by name; unknown names change nothing
 //   if (m.take_hit(25)) ...                   // through the got-hit state
 //   if (m.in_state("Attack"_id)) ...
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     ObjRef target;                         // a fixed target; found by tag when empty
     bool find_target_at_start = true;
     bool find_target_on_state_change = true;
-    bool find_target_every_frame = false;
+    bool find_target_every_frame = false; // the cache is checked each frame, searched again when stale
     std::string speed_parameter = "Speed"; // animator float fed the agent's speed; empty: none
 
     // --- states ---
@@ -90,6 +91,11 @@ public:
     void set_target(Object* object) { target = object; }
     // Looks the tagged objects up now.
     void find_targets();
+    // When the tagged objects are looked up again: at start, at each change of state, every
+    // frame (the three switches above, by name).
+    enum class TargetCache : std::uint8_t { AtStart, OnStateChange, EveryFrame };
+    void cache_targets(TargetCache point, bool on = true);
+    bool caches_targets(TargetCache point) const;
     const std::vector<ObjRef>& targets() const { return targets_; }
 
     // --- parts ---
@@ -120,6 +126,7 @@ public:
 private:
     void collect();
     void die();
+    bool has_any_tag(const Object& o) const;
     bool switch_to(CharacterState* next);
 
     std::vector<CharacterState*> states_;

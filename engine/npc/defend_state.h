@@ -15,8 +15,8 @@ public:
     float duration = 1.5f;
     float damage_multiplier = 0.3f;
     std::string next_state;
-    std::string start_message = "defend_started";
-    std::string stop_message = "defend_stopped";
+    std::string start_message = "OnStartDefending";
+    std::string stop_message = "OnStopDefending";
     float turn_speed = 360;
 
     void prepare() override;

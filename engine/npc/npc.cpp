@@ -21,6 +21,7 @@ void register_npc_components(ComponentRegistry& registry) {
     registry.add<TargetVisibleTrigger>();
     registry.add<HealthBelowTrigger>();
     registry.add<StateTimeTrigger>();
+    registry.add<AttackClaims>();
 }
 
 } // namespace nt

@@ -1,5 +1,6 @@
 #pragma once
 // Everything game code needs of the non-player-character package in one include.
+#include "engine/npc/attack_claims.h"
 #include "engine/npc/attack_record.h"
 #include "engine/npc/attack_state.h"
 #include "engine/npc/character_state.h"

@@ -57,6 +57,8 @@ struct BodyDef {
     bool kinematic = false;
     std::uint8_t freeze = 0;     // FreezeBits
     int layer = 0;               // broadphase layer of the body's solid shapes
+    bool continuous = false;     // swept against what it meets when it moves fast (thin limbs)
+    float sleep_speed = 0;       // units per second under which it may sleep; 0: the world's
     void* user = nullptr;
 };
 

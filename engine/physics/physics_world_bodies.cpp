@@ -76,15 +76,29 @@ void PhysicsWorld::Impl::readd_body(BodyRec& b) {
     remove_from_world(b);
     const bool no_solid = b.children.empty();
     const btTransform frame = frame_of(b);
+    const btTransform old_offset = b.offset;
     b.direct = b.children.size() == 1;
     b.offset = b.direct ? shape_local(*shapes[b.children[0]]) : btTransform::getIdentity();
     b.offset_identity = b.offset.getOrigin().isZero() && b.offset.getBasis() == btMatrix3x3::getIdentity();
     b.moved = true;
+    // The library's body sits at the offset; the joints on it keep their pivots in the object.
+    if (!b.joints.empty() && !(old_offset == b.offset)) rebase_joints(b, b.offset.inverse() * old_offset);
     update_body_material_flag(b);
     btCollisionShape* shape = &empty_shape;
     if (b.direct) shape = shapes[b.children[0]]->geom.get();
     else if (!no_solid) shape = b.compound.get();
     rb.setCollisionShape(shape);
+    if (b.continuous && !no_solid) {
+        // swept as a sphere inside the shape's narrowest side once a step moves it further
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const btScalar inner = std::max(btScalar(0.01f), std::min(half.x(), std::min(half.y(), half.z())));
+        rb.setCcdSweptSphereRadius(inner * 0.9f);
+        rb.setCcdMotionThreshold(inner * 0.5f);
+    } else {
+        rb.setCcdMotionThreshold(0);
+    }
     const btTransform r = frame * b.offset;
     rb.setWorldTransform(r);
     rb.setInterpolationWorldTransform(r);
@@ -159,6 +173,7 @@ BodyId PhysicsWorld::create_body(const BodyDef& d) {
     b.angular_drag = d.angular_drag;
     b.gravity = d.gravity;
     b.kinematic = d.kinematic;
+    b.continuous = d.continuous;
     b.freeze = d.freeze;
     b.layer = d.layer >= 0 && d.layer < kLayerCount ? d.layer : 0;
     b.user = d.user;
@@ -167,7 +182,9 @@ BodyId PhysicsWorld::create_body(const BodyDef& d) {
     b.rb = std::make_unique<btRigidBody>(ci);
     b.rb->setWorldTransform(bt(d.position, d.rotation));
     b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-    b.rb->setSleepingThresholds(w.settings.sleep_linear, w.settings.sleep_angular);
+    // a body of its own sleep speed may also turn as fast as a point 0.3 from its centre moves
+    if (d.sleep_speed > 0) b.rb->setSleepingThresholds(d.sleep_speed, d.sleep_speed / 0.3f);
+    else b.rb->setSleepingThresholds(w.settings.sleep_linear, w.settings.sleep_angular);
     b.tag = Tag{};
     b.tag.kind = TagKind::Body;
     b.tag.slot = b.tag.owner = slot;

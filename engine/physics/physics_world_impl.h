@@ -91,7 +91,7 @@ struct BodyRec {
     std::vector<std::uint32_t> shapes;   // every attached shape
     std::vector<std::uint32_t> joints;
     float mass = 1, drag = 0, angular_drag = 0.05f;
-    bool gravity = true, kinematic = false;
+    bool gravity = true, kinematic = false, continuous = false;
     std::uint8_t freeze = 0;
     int layer = 0;
     void* user = nullptr;
@@ -405,6 +405,7 @@ struct PhysicsWorld::Impl {
     void apply_damping(BodyRec& b);
     // Re-adds the body so the broadphase sees its new shape or motion; refreshes its triggers.
     void readd_body(BodyRec& b);
+    void rebase_joints(BodyRec& b, const btTransform& change);
     void body_shapes_changed(BodyRec& b);
     void sync_body_triggers(BodyRec& b);
     void add_to_world(BodyRec& b);

@@ -49,6 +49,25 @@ JointId PhysicsWorld::create_joint(const JointDef& d) {
     return JointId{slot, j.gen};
 }
 
+// The body's library frame moved within it by `change` (new frame to old frame): the joint
+// frames on that side are expressed in the new frame.
+void PhysicsWorld::Impl::rebase_joints(BodyRec& b, const btTransform& change) {
+    for (std::uint32_t slot : b.joints) {
+        JointRec& j = *joints[slot];
+        if (!j.alive || !j.constraint) continue;
+        const bool as_a = j.body == b.slot;
+        if (auto* ct = dynamic_cast<btConeTwistConstraint*>(j.constraint.get())) {
+            btTransform fa = ct->getAFrame(), fb = ct->getBFrame();
+            (as_a ? fa : fb) = change * (as_a ? fa : fb);
+            ct->setFrames(fa, fb);
+        } else if (auto* h = dynamic_cast<btHingeConstraint*>(j.constraint.get())) {
+            btTransform fa = h->getAFrame(), fb = h->getBFrame();
+            (as_a ? fa : fb) = change * (as_a ? fa : fb);
+            h->setFrames(fa, fb);
+        }
+    }
+}
+
 void PhysicsWorld::destroy_joint(JointId id) {
     Impl& w = *impl_;
     if (id.slot >= w.joints.size()) return;

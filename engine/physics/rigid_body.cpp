@@ -13,6 +13,8 @@ NT_DESCRIBE(RigidBody, Component) {
     NT_FIELD(gravity_enabled);
     NT_FIELD(kinematic_mode);
     NT_FIELD(interpolate);
+    NT_FIELD(continuous);
+    NT_FIELD(sleep_speed);
     NT_FIELD(freeze_rotation_x);
     NT_FIELD(freeze_rotation_y);
     NT_FIELD(freeze_rotation_z);
@@ -50,6 +52,8 @@ BodyDef RigidBody::def() const {
     d.kinematic = kinematic_mode;
     d.freeze = freeze_bits();
     d.layer = object().layer();
+    d.continuous = continuous;
+    d.sleep_speed = sleep_speed;
     d.user = const_cast<RigidBody*>(this);
     return d;
 }

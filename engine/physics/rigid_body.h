@@ -26,6 +26,8 @@ public:
     bool gravity_enabled = true;
     bool kinematic_mode = false;
     bool interpolate = false;   // show a pose between physics steps in frames between them
+    bool continuous = false;    // swept collision when it moves fast (set before the body is made)
+    float sleep_speed = 0;      // speed under which it may fall asleep; 0: the world's (set before the body is made)
     bool freeze_rotation_x = false, freeze_rotation_y = false, freeze_rotation_z = false;
     bool freeze_position_x = false, freeze_position_y = false, freeze_position_z = false;
 

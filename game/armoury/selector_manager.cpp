@@ -348,7 +348,12 @@ void SelectorManager::Purchase() {
         if (IndexSelected >= static_cast<int>(owned->size())) {
             w.log().write("SelectorManager: ownership list of ", armoury_category(vyber)->family, " has ",
                           owned->size(), " entries; growing it to hold item ", IndexSelected);
+            // Entries the list did not have take what their items show now: a free starting
+            // weapon stays owned.
+            const std::size_t from = owned->size();
             owned->resize(static_cast<std::size_t>(IndexSelected) + 1, 0);
+            for (std::size_t i = from; i < owned->size(); ++i)
+                if (ItemsManager* item = item_record(static_cast<int>(i))) (*owned)[i] = item->Locked ? 0 : 1;
         }
         (*owned)[static_cast<std::size_t>(IndexSelected)] = 1;
         SavedArrays::SetIntArray(w, armoury_category(vyber)->pole_key, *owned);

@@ -58,7 +58,16 @@ void p_roar(float t, PoseKit& k) {
                 {0.7f, [](PoseKit& q) { spine(q, -22); head(q, -32); arm(q, L, 30, 75, 85); arm(q, R, 30, 75, 85); crouch(q, 16); }},
                 {1, [](PoseKit& q) { stand(q); }}});
 }
-
+void p_enemy_block(float t, PoseKit& k) { // weapon held across, braced
+    crouch(k, 18);
+    leg(k, L, 14, 0, 0, 8);
+    leg(k, R, -12, 0, 0, 8);
+    spine(k, 10);
+    head(k, -6);
+    arm(k, R, 110, 25, 95, -35);
+    arm(k, L, 95, 35, 100, 35);
+    breathe(k, t, 0.5f);
+}
 
 constexpr nt::PoseEntry kEnemyPoses[] = {
     {"enemy_idle", p_enemy_idle, 2.5f, true},
@@ -67,6 +76,7 @@ constexpr nt::PoseEntry kEnemyPoses[] = {
     {"mummy_walk", p_mummy_walk, 1.6f, true},
     {"mummy_attack", p_mummy_attack, 1.1f, false},
     {"roar", p_roar, 1.4f, false},
+    {"enemy_block", p_enemy_block, 1.2f, true},
 };
 
 } // namespace

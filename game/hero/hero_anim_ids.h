@@ -83,6 +83,7 @@ inline constexpr Id RunR = hash_name("WallRun.RunR");
 inline constexpr Id RunUp = hash_name("WallRun.RunUp");
 inline constexpr Id Throw = hash_name("Throw");
 inline constexpr Id stand_up_back_static = hash_name("stand_up_back_static");
+inline constexpr Id stand_up_front_static = hash_name("stand_up_front_static"); // lying face down
 inline constexpr Id Death = hash_name("Death");
 } // namespace state
 

@@ -146,6 +146,12 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     NT_STATE(rootB);
     NT_STATE(groundTime);
     NT_STATE(WallLowSwim);
+    NT_STATE(Swim);
+    NT_STATE(distY);
+    NT_STATE(curAngle);
+    NT_STATE(swimInput);
+    NT_STATE(mX);
+    NT_STATE(standingUp);
     NT_STATE(Push);
     NT_STATE(PushObject);
     NT_STATE(wallHigh);
@@ -156,6 +162,11 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     NT_STATE(time2);
     NT_STATE(time);
     NT_STATE(jumpOffNext);
+    NT_STATE(curT);
+    NT_STATE(nextPoint);
+    NT_STATE(isTop);
+    NT_STATE(isOverhang);
+    NT_STATE(cornerReach);
     NT_STATE(isDoubleTap);
     NT_STATE(is2Fwd);
     NT_STATE(is2Back);
@@ -178,6 +189,9 @@ NT_DESCRIBE(HeroCtrl, nt::Component) {
     b.method("nejsouSipy", &HeroCtrl::nejsouSipy);
     b.method("EndRagdoll2", &HeroCtrl::EndRagdoll2);
     b.method("BloodOff", &HeroCtrl::BloodOff);
+    b.method("TakeTextOff", &HeroCtrl::TakeTextOff);
+    b.method("zapniMapu", &HeroCtrl::zapniMapu);
+    b.method("JumpDownHintOff", &HeroCtrl::JumpDownHintOff);
     b.method("ProtiSkluz", &HeroCtrl::ProtiSkluz);
     b.method("WallGround", &HeroCtrl::WallGround);
     b.method("WallRun", &HeroCtrl::WallRun);

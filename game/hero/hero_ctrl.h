@@ -9,11 +9,12 @@
 // hero_ctrl_walls.cpp (anti-slide, wall probes and vaults, wall runs, leaving the water),
 // hero_ctrl_evade.cpp (double-tap evasion), hero_ctrl_push.cpp (pushing objects, control
 // visibility, the push volume), hero_ctrl_motion.cpp (yaw and root motion),
-// hero_ctrl_ragdoll.cpp (knock-down and get-up), hero_ctrl_weapons.cpp (weapon buttons, draw
+// hero_ctrl_ragdoll.cpp (knock-down and get-up), hero_ctrl_swim.cpp (water, swimming, body
+// pitch), hero_ctrl_fly.cpp (flying), hero_ctrl_feet.cpp (foot placement), hero_ctrl_weapons.cpp (weapon buttons, draw
 // and holster), hero_ctrl_combat.cpp (the combat handler and the combo endings),
 // hero_ctrl_climb.cpp (holds, hanging, corners, walls, pull-up), hero_ctrl_melee.cpp (blows, hit rays, swing and hit sounds), hero_ctrl_bow.cpp (bow cycle,
 // arrows, aim look), hero_ctrl_throw.cpp (shurikens), hero_ctrl_hud.cpp (labels, panels,
-// damage taken).
+// damage taken), hero_ctrl_triggers.cpp (pickups and the level's volumes).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -166,6 +167,7 @@ public:
     bool isTop = false, isOverhang = false;
     bool reset = false;
     float cornerReach = 0.4f;
+    float climbIkWeight = 0; // hands and feet on the hold, blended in and out
 
     // --- handlers ---
     void on_start() override;
@@ -176,6 +178,7 @@ public:
     void on_trigger_enter(nt::Collider& other) override;
     void on_trigger_exit(nt::Collider& other) override;
     void on_ik(nt::Animator& animator, int layer) override;
+    void on_after_animation() override;
     bool on_fell_out_of_world() override;
 
     // --- operations other components call ---
@@ -194,10 +197,20 @@ public:
     void nejsouSipy();
     void EndRagdoll2();
     void BloodOff();
+    void TakeTextOff();
+    void zapniMapu();
+    void JumpDownHintOff();
 
     // Ragdoll (knock-down on hard landings and heavy hits, and getting up).
     void StartRagdoll();
     void EndRagdoll(int s);
+    // From the ragdoll's start until the get-up has played out nothing moves the hero.
+    bool knocked_down() const { return baseState == BaseState::PhysX || standingUp; }
+
+    // Water and flying: buoyancy, the body's pitch after the camera, foot placement.
+    void Floating(float distToSurf, nt::Vec3 liftVec);
+    void DiveRotation(float speed);
+    void FeetPlacementIK();
 
     // Ground moves shared by the ground, combat and swim handlers.
     void ProtiSkluz();
@@ -244,9 +257,11 @@ public:
     void PullUp();
     void WallClimb();
     void EdgeClimb();
+    void find_corner(nt::Object& hold, float side);
     void CornerLerp(float speed);
     void MatchP(float dist, float desiredDist, nt::Vec3 positive, nt::Vec3 negative);
     void ExitClimb();
+    void ClimbIK(nt::Animator& animator);
     // Whether two distances read the same with two decimals.
     static bool same_to_two_decimals(float a, float b);
 
@@ -260,6 +275,8 @@ public:
     // Access for tests and tools.
     const nt::AnimStateInfo& state_info() const { return st; }
     int stars_collected() const { return counter; }
+    int gold_collected() const { return Gold; }
+    nt::Component* last_pickup() const { return Take.get(); }
     float melee_damage() const { return ShortDamage; }
     int arrows_total() const { return celkemSipy; }
     int arrows() const { return pocetSipu; }
@@ -277,6 +294,9 @@ public:
     nt::Object* push_object() const { return PushObject.get(); }
     bool double_tap_watching() const { return isDoubleTap; }
     float landing_timer() const { return groundTime; }
+    float water_height() const { return distY; }
+    float dive_angle() const { return curAngle; }
+    bool swimming_flag() const { return Swim; }
     float balance_grace() const { return time2; }
 
     // Melee damage from the store's difficulty and weapon damage.
@@ -322,6 +342,11 @@ private:
     void push_sound(bool moving);
     void stop_push_sound();
     void show_switch_button(bool on);
+    void level_trigger_enter(nt::Collider& other);
+    void level_trigger_exit(nt::Collider& other);
+    void take_pickup(nt::Object& o);
+    void picked_up(nt::Object& o);
+    void show_star_count();
     void torso_layer_blend();
     void jump_on_ground(bool ledge_rule);
     void stop_sliding();
@@ -344,6 +369,11 @@ private:
     void enter_climb();
     void _Swim();
     void _Fly();
+    bool start_fly();
+    static bool is_water(const nt::Collider& other);
+    void water_entered(nt::Collider& water);
+    void water_left();
+    void ragdoll_solid(bool on);
     void _Combat();
     void _PhysX();
     void MainRotationRagDoll(float f);
@@ -375,6 +405,8 @@ private:
     nt::CompRef<nt::Component> createWeapon; // the loadout builder (a WeaponLoadout), when the hero has one
     nt::CompRef<nt::AudioSource> audio;
     nt::ObjRef nejsouSipyTEXT;
+    nt::CompRef<nt::Label> starText; // stars of this mission on the HUD
+    nt::CompRef<nt::Component> Take; // the last pickup record touched
     float halfSec = 0;
     float groundTime = 0;
     float nTime = 0, nTime2 = 0, LastVelocity = 0;
@@ -392,6 +424,10 @@ private:
     bool Swim = false;
     float mX = 0;
     float distY = 0;
+    float curAngle = 0;
+    nt::Vec3 swimInput{0.0f};
+    int waterOverlaps = 0;      // the hero's colliders inside water volumes
+    bool standingUp = false;    // from the ragdoll's end until the get-up has played
     // ground moves
     bool Push = false;          // inside a pushable object's volume
     nt::ObjRef PushObject;      // that object

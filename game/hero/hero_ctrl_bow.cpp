@@ -135,10 +135,6 @@ void HeroCtrl::sipp() {
     doAtk1Up = false;
 }
 
-void HeroCtrl::on_ik(nt::Animator&, int layer) {
-    if (layer == kTorsoLayer) AimLookIK();
-}
-
 void HeroCtrl::AimLookIK() {
     nt::Animator* an = animator();
     const nt::Object* c = cam.get();

@@ -1,6 +1,7 @@
 // Climbing: finding a hold above or below, the approach, hanging and shimmying on a ledge,
 // turning round outside corners, wall climbs, the pull-up over the top and letting go.
 // The body is kinematic while climbing and the code moves the hero directly.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "game/hero/hero_anim_ids.h"
@@ -35,6 +37,7 @@ constexpr float kDropEnd = 0.5f;
 constexpr float kCornerRadius = 0.2f;
 constexpr float kCornerCast = 0.4f;
 constexpr float kShimmyFast = 0.9f, kShimmySlow = 0.3f;
+constexpr float kTopClearance = 0.05f; // the feet rise this far above the top in a pull-up
 
 enum class HoldKind { None, Ledge, LedgeOh, LedgeTop, LedgeTopOh, Area, Wall };
 
@@ -234,9 +237,12 @@ void HeroCtrl::ClimbTo() {
             an.set_bool(param::ClimbDownShort, true);
         }
         isClimb = false;
+        if (grounded && v < 0) climbState = ClimbState::None;
+        return; // the preparation clip starts with the next animation step
     }
     if (grounded && v < 0) climbState = ClimbState::None;
-    if (st.is_tag(tag::Pre)) return;
+    // the blend into the preparation clip belongs to it
+    if (st.is_tag(tag::Pre) || (an.in_transition(0) && an.next_state(0).is_tag(tag::Pre))) return;
     const nt::Vec3 target = nextPoint - transform().up() * heightOffsetToEdge - transform().forward() * climbOffsetToWall;
     const float f = world().clock().delta * climbSpeed * 11.0f;
     transform().set_position(nt::lerp_clamped(transform().position(), target, f));
@@ -249,6 +255,40 @@ void HeroCtrl::ClimbTo() {
         const HoldKind k = curT ? hold_kind(curT->name()) : HoldKind::None;
         climbState = (k == HoldKind::Area || k == HoldKind::Wall) ? ClimbState::Wall : ClimbState::Edge;
     }
+}
+
+// The sphere cast round the corner on the side `side` (+1 right, -1 left). It starts at the
+// hands, inside the hold being climbed, so that hold's collider is left out of the cast: a hit
+// on it would hide the hold round the corner.
+void HeroCtrl::find_corner(nt::Object& hold, float side) {
+    nt::CastFilter filter(static_cast<nt::LayerMask>(climbLayers));
+    filter.ignore_body = body();
+    filter.ignore_collider = hold.get<nt::Collider>();
+    const nt::Vec3 s = transform().position() + transform().forward() * climbOffsetToWall + transform().up() * heightOffsetToEdge;
+    nt::RaycastHit hit;
+    if (!nt::physics(world()).sphere_cast(s, kCornerRadius, transform().right() * side, kCornerCast, &hit, filter)) return;
+    if (!hit.object || hit.object == &hold) return;
+    // The turn swings round the corner of the two holds' middle lines, not round wherever the
+    // sphere touched the new hold (at the wall side of its end the hero would cut through the
+    // wall's corner).
+    const nt::Transform& next = hit.object->transform();
+    nt::Vec3 local = next.inverse_transform_point(hit.point);
+    local.y = 0;
+    local.z = 0;
+    nextPoint = next.transform_point(local);
+    const nt::Vec3 a = hold.transform().position(), ra = hold.transform().right();
+    const nt::Vec3 b = next.position(), rb = next.right();
+    const float across = ra.x * rb.z - ra.z * rb.x;
+    if (std::fabs(across) > 0.05f) {
+        // a + ra s = b + rb u in the ground plane
+        const float s = ((b.x - a.x) * rb.z - (b.z - a.z) * rb.x) / across;
+        const nt::Vec3 pivot = a + ra * s;
+        nextPoint = nt::Vec3(pivot.x, nextPoint.y, pivot.z);
+    }
+    curT = hit.object;
+    animator()->set_bool(side > 0 ? param::CornerR : param::CornerL, true);
+    cornerReach = kCornerCast * side;
+    climbState = ClimbState::Corner;
 }
 
 void HeroCtrl::EdgeClimb() {
@@ -266,36 +306,18 @@ void HeroCtrl::EdgeClimb() {
     if (isOverhang) an.set_bool(param::Overhang, true);
     const float dt = world().clock().delta;
     if (!st.is_tag(tag::Oh) && !an.in_transition(0)) {
-        nt::PhysicsSystem& phys = nt::physics(world());
-        nt::CastFilter filter(static_cast<nt::LayerMask>(climbLayers));
-        filter.ignore_body = body();
-        const nt::Vec3 s = transform().position() + transform().forward() * climbOffsetToWall + transform().up() * heightOffsetToEdge;
         const float frac = st.normalized_time - std::floor(st.normalized_time);
-        nt::RaycastHit hit;
         if (h > 0) {
-            if (phys.sphere_cast(s, kCornerRadius, transform().right(), kCornerCast, &hit, filter) && hit.object &&
-                hit.object != hold) {
-                nextPoint = hit.point;
-                curT = hit.object;
-                an.set_bool(param::CornerR, true);
-                cornerReach = kCornerCast;
-                climbState = ClimbState::Corner;
-            }
+            find_corner(*hold, 1.0f);
             if (nt::Object* c = curT.get())
                 transform().translate(c->transform().right() * dt * (frac < 0.5f ? kShimmyFast : kShimmySlow), nt::Space::World);
         } else if (h < 0) {
-            if (phys.sphere_cast(s, kCornerRadius, -transform().right(), kCornerCast, &hit, filter) && hit.object &&
-                hit.object != hold) {
-                nextPoint = hit.point;
-                curT = hit.object;
-                an.set_bool(param::CornerL, true);
-                cornerReach = -kCornerCast;
-                climbState = ClimbState::Corner;
-            }
+            find_corner(*hold, -1.0f);
             if (nt::Object* c = curT.get())
                 transform().translate(-c->transform().right() * dt * (frac < 0.5f ? kShimmySlow : kShimmyFast), nt::Space::World);
         }
-        if (isTop && doClimb) {
+        // with the stick held back the request looks for a hold below instead
+        if (isTop && doClimb && v >= kLookDownBelow) {
             an.set_bool(param::Top, true);
             climbState = ClimbState::Top;
         }
@@ -380,7 +402,16 @@ void HeroCtrl::PullUp() {
         return;
     }
     if (t <= 0.4f) {
-        transform().translate(transform().up() * dt * climbSpeed * 8.0f, nt::Space::World);
+        // up until the feet clear the top of the hold, not beyond: the swing forward follows
+        float rise = dt * climbSpeed * 8.0f;
+        const nt::Vec3 up = transform().up(), pos = transform().position();
+        const nt::Vec3 over = pos + up * (heightOffsetToEdge + 1.0f) + transform().forward() * climbOffsetToWall;
+        nt::CastFilter filter(static_cast<nt::LayerMask>(climbLayers));
+        filter.ignore_body = body();
+        nt::RaycastHit top;
+        if (nt::physics(world()).raycast(over, -up, heightOffsetToEdge + 2.0f, &top, filter))
+            rise = std::clamp(glm::dot(top.point - pos, up) + kTopClearance, 0.0f, rise);
+        transform().translate(up * rise, nt::Space::World);
         return;
     }
     if (t <= 0.6f) {
@@ -422,6 +453,122 @@ void HeroCtrl::ExitClimb() {
         baseState = BaseState::Base;
     }
     reset = true;
+}
+
+} // namespace game
+
+namespace game {
+
+namespace {
+
+constexpr float kIkBlendRate = 6.0f;    // full weight in about a sixth of a second
+constexpr float kHandSpread = 0.35f;    // hands at most this far from the middle of the body
+constexpr float kGripBelowTop = 0.07f;  // the wrist under the top of the hold ...
+constexpr float kGripOffFace = 0.03f;   // ... and just off its face, the fingers over the edge
+constexpr float kFootOffWall = 0.14f;   // the ankle off the wall, the toes on it
+constexpr float kLimbReach = 0.8f;      // how far ahead a hand or foot looks for its surface
+constexpr float kMaxBodyLift = 0.3f;    // the body rises at most this much to bring the hands to the hold
+
+// The point `p` moved along `fwd` into the plane through `origin` across `fwd`.
+nt::Vec3 onto_plane(const nt::Vec3& p, const nt::Vec3& origin, const nt::Vec3& fwd) {
+    return p - fwd * glm::dot(p - origin, fwd);
+}
+
+} // namespace
+
+// Places the hands on the hold and the feet on the wall, from where the pose put them: a
+// hand keeps its place along the ledge (or its height on a wall), a foot its height; a limb
+// with nothing to hold on to keeps its pose (the legs of an overhang swing free).
+void HeroCtrl::ClimbIK(nt::Animator& an) {
+    const float dt = world().clock().delta;
+    nt::Object* hold = curT.get();
+    float want = 0;
+    if (baseState == BaseState::Climb && hold) {
+        switch (climbState) {
+        case ClimbState::Edge:
+        case ClimbState::Corner:
+        case ClimbState::Wall: want = 1; break;
+        case ClimbState::Top: {
+            // the hands press on the edge while he rises and let go as he swings over
+            const nt::AnimStateInfo s = an.current_state(0);
+            want = s.is_tag(tag::Top) ? 1 - std::clamp((s.normalized_time - 0.35f) / 0.25f, 0.0f, 1.0f) : 1;
+            break;
+        }
+        default: break;
+        }
+    }
+    if (baseState != BaseState::Climb) {
+        climbIkWeight = 0;
+        return;
+    }
+    const float step = kIkBlendRate * dt;
+    climbIkWeight += std::clamp(want - climbIkWeight, -step, step);
+    if (climbIkWeight <= 0 || !hold) return;
+
+    nt::PhysicsSystem& phys = nt::physics(world());
+    nt::CastFilter holds(static_cast<nt::LayerMask>(climbLayers));
+    holds.ignore_body = body();
+    nt::CastFilter solid;
+    solid.ignore_body = body();
+    const nt::Transform& t = transform();
+    const nt::Vec3 pos = t.position(), up = t.up(), fwd = t.forward(), right = t.right();
+    const HoldKind kind = hold_kind(hold->name());
+    const bool on_wall = climbState == ClimbState::Wall && (kind == HoldKind::Area || kind == HoldKind::Wall);
+
+    // where each hand holds on, from where the pose put it
+    const nt::Bone hands[2][3] = {{nt::Bone::UpperArmL, nt::Bone::ForearmL, nt::Bone::HandL},
+                                  {nt::Bone::UpperArmR, nt::Bone::ForearmR, nt::Bone::HandR}};
+    const nt::IkGoal hand_goals[2] = {nt::IkGoal::LeftHand, nt::IkGoal::RightHand};
+    nt::Vec3 grips[2];
+    bool gripped[2] = {false, false};
+    float lift = 0;
+    for (int i = 0; i < 2; ++i) {
+        const nt::Transform* shoulder = an.bone(hands[i][0]);
+        const nt::Transform* elbow = an.bone(hands[i][1]);
+        const nt::Transform* wrist = an.bone(hands[i][2]);
+        if (!shoulder || !elbow || !wrist) continue;
+        const nt::Vec3 posed = wrist->position();
+        nt::RaycastHit face;
+        if (on_wall) {
+            if (!phys.raycast(onto_plane(posed, pos, fwd), fwd, kLimbReach, &face, holds)) continue;
+        } else {
+            const float side = std::clamp(glm::dot(posed - pos, right), -kHandSpread, kHandSpread);
+            const nt::Vec3 over = pos + up * (heightOffsetToEdge + 0.5f) + fwd * climbOffsetToWall + right * side;
+            nt::RaycastHit top;
+            if (!phys.raycast(over, -up, 1.0f, &top, holds)) continue;
+            // the face just under the top edge (thin holds too); the wrist lower, the fingers over it
+            if (!phys.raycast(onto_plane(top.point - up * 0.01f, pos, fwd), fwd, kLimbReach, &face, holds)) continue;
+            face.point -= up * (kGripBelowTop - 0.01f);
+        }
+        grips[i] = face.point - fwd * kGripOffFace;
+        gripped[i] = true;
+        // a hold above the reach of the arm lifts the body until the arm reaches it
+        const float reach = 0.98f * (glm::length(elbow->position() - shoulder->position()) +
+                                     glm::length(posed - elbow->position()));
+        const nt::Vec3 d = grips[i] - shoulder->position();
+        const float rise = glm::dot(d, up);
+        const float across = glm::length(d - up * rise);
+        if (across < reach) lift = std::max(lift, rise - std::sqrt(reach * reach - across * across));
+    }
+    lift = std::min(lift, kMaxBodyLift) * climbIkWeight;
+    if (lift > 0) an.set_body_position(an.body_position() + up * lift);
+    for (int i = 0; i < 2; ++i) {
+        if (!gripped[i]) continue;
+        an.set_ik_position(hand_goals[i], grips[i]);
+        an.set_ik_position_weight(hand_goals[i], climbIkWeight);
+    }
+
+    if (climbState == ClimbState::Top) return; // the legs swing over on their own
+    const nt::Bone feet[2] = {nt::Bone::FootL, nt::Bone::FootR};
+    const nt::IkGoal foot_goals[2] = {nt::IkGoal::LeftFoot, nt::IkGoal::RightFoot};
+    for (int i = 0; i < 2; ++i) {
+        const nt::Transform* bone = an.bone(feet[i]);
+        if (!bone) continue;
+        nt::RaycastHit wall;
+        if (!phys.raycast(onto_plane(bone->position(), pos, fwd), fwd, kLimbReach, &wall, solid)) continue;
+        an.set_ik_position(foot_goals[i], wall.point - fwd * kFootOffWall);
+        an.set_ik_position_weight(foot_goals[i], climbIkWeight);
+    }
 }
 
 } // namespace game

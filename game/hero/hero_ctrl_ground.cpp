@@ -149,6 +149,7 @@ bool HeroCtrl::on_fell_out_of_world() {
         w.log().write(object().path(), " fell out of the level");
         dontDie = false;
         utok(static_cast<float>(std::max(zivoty, 1)));
+        startRagdoll = false; // nothing left to fall onto: the body stops where it is
     }
     for (const nt::ObjRef& ref : bones)
         if (nt::Object* o = ref.get())
@@ -165,6 +166,17 @@ bool HeroCtrl::on_fell_out_of_world() {
 // climb), then the ground moves or the air moves, then the parameters of finished states.
 void HeroCtrl::_Base() {
     nt::Animator& an = *animator();
+    // Lying and getting up after a ragdoll: no requests and no moves until he stands.
+    if (standingUp) {
+        st = an.current_state(0);
+        const nt::RigidBody* b = body();
+        const bool rising = st.is_name(state::stand_up_back_static) || st.is_name(state::stand_up_front_static) ||
+                            st.is_tag(tag::StandUp) || an.in_transition(0) ||
+                            (b && b->kinematic());
+        clear_finished_parameters();
+        if (rising) return;
+        standingUp = false;
+    }
     // 1.
     ProtiSkluz();
     canEvade = false;
@@ -215,8 +227,8 @@ bool HeroCtrl::base_request() {
         if (pocetShurikenu < 1) doThrow = false;
         else an.set_bool(param::Throw, true);
     } else if (doFly) {
-        if (!canFly) return false;
-        // Flying starts with the fly handler; without it the request is ignored.
+        if (!start_fly()) return false;
+        if (baseState == BaseState::Fly) return false;
     } else if (doClimb) {
         if (!canClimb) return false;
         enter_climb();
@@ -381,7 +393,5 @@ void HeroCtrl::clear_finished_parameters() {
     clear_evades_and_wall_runs();
 }
 
-void HeroCtrl::_Swim() { st = animator()->current_state(0); }
-void HeroCtrl::_Fly() { st = animator()->current_state(0); }
 
 } // namespace game

@@ -55,7 +55,15 @@ void HeroCtrl::find_hud() {
         textShuriken = vm->TextShuricken ? vm->TextShuricken->get<nt::Label>() : nullptr;
         nejsouSipyTEXT = vm->NejsouSipy;
         Sipytext = vm->SipyText ? vm->SipyText->get_in_children<nt::Label>(true) : nullptr;
+        starText = vm->StarText ? vm->StarText->get_in_children<nt::Label>(true) : nullptr;
+        // The pickup notices of the display, unless the hero's scene gave its own.
+        if (TakeText.size() < 2) TakeText.resize(2);
+        for (std::size_t i = 0; i < 2 && i < vm->TakeText.size(); ++i)
+            if (!TakeText[i]) TakeText[i] = vm->TakeText[i];
     }
+    for (const nt::ObjRef& notice : TakeText)
+        if (nt::Object* o = notice.get()) o->set_active(false);
+    if (nt::Label* l = starText.get()) l->set_text("0");
 
     if (objekty2.size() < 10) objekty2.resize(10);
     if (g) {

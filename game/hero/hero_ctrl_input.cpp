@@ -77,8 +77,8 @@ void HeroCtrl::sample_input() {
     doLeft = in.key_pressed(Key::A);
     doRight = in.key_pressed(Key::D);
 
-    // 6. weapons and shuriken, on the ground only
-    if (grounded) {
+    // 6. weapons and shuriken, on the ground only (and not while knocked down)
+    if (grounded && !knocked_down()) {
         if (!sword) doCombat = in.button_pressed(controls::Weapon);
         if (!bow) doCombatBow = in.button_pressed(controls::WeaponLuk);
         if (doCombat || doCombatBow) {

@@ -33,7 +33,8 @@ void turn_about_up(nt::Transform& t, float degrees) {
 void HeroCtrl::on_physics_step() { yaw_step(world().clock().fixed_step); }
 
 void HeroCtrl::yaw_step(float step) {
-    if (!canRotate) return;
+    if (baseState != BaseState::Swim) mX = 0;
+    if (!canRotate || knocked_down()) return;
     nt::World& w = world();
     const float axis = w.input().axis(controls::HorizontalFreeLook);
     const float pref = w.store().get_float(keys::HorizontalFreeLook);
@@ -55,6 +56,7 @@ void HeroCtrl::on_root_motion(nt::Animator& an) {
                             cur.normalized_time > kInPlaceAfter && !doAtk1);
     if (attacking && v == 0) return;
     if (baseState != BaseState::Base && baseState != BaseState::Combat) return;
+    if (knocked_down()) return;
 
     const float dt = world().clock().delta;
     if (dt <= 0) return;

@@ -29,6 +29,11 @@ void HeroCtrl::ButtonVisible(std::string VisibleName1, std::string VisibleName2,
 // The push volume. Each of the hero's colliders reports the volume on its own, so the hero is
 // inside while any of them overlaps it. While pushing, the volume's exit changes nothing.
 void HeroCtrl::on_trigger_enter(nt::Collider& other) {
+    if (is_water(other)) {
+        water_entered(other);
+        return;
+    }
+    level_trigger_enter(other);
     nt::Object& o = other.object();
     if (!o.has_tag(tags::Push)) return;
     Push = true;
@@ -37,6 +42,11 @@ void HeroCtrl::on_trigger_enter(nt::Collider& other) {
 }
 
 void HeroCtrl::on_trigger_exit(nt::Collider& other) {
+    if (is_water(other)) {
+        water_left();
+        return;
+    }
+    level_trigger_exit(other);
     if (!other.object().has_tag(tags::Push)) return;
     if (pushOverlaps > 0) --pushOverlaps;
     if (PushObjectBool || pushOverlaps > 0) return;

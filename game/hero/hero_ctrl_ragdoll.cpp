@@ -1,5 +1,6 @@
 // Knock-down into the ragdoll and getting up again.
 #include "engine/anim/animator.h"
+#include "engine/physics/collision_capsule.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/hero/hero_anim_ids.h"
@@ -22,7 +23,9 @@ constexpr float kFrontAngle = 40.0f;
 
 void HeroCtrl::StartRagdoll() {
     if (dontDie) {
+        // the request goes with the skipped start, or it would knock him down a frame later
         dontDie = false;
+        startRagdoll = false;
         return;
     }
     if (nTime > kLongFall) utok(nTime * kFallDamagePerCycle);
@@ -49,11 +52,12 @@ void HeroCtrl::StartRagdoll() {
         return;
     }
     if (boneBodies.empty()) {
-        // A hero without a ragdoll rig is knocked down on the spot and gets up at once.
+        // A hero without a ragdoll rig is knocked down on the spot and lies there a while.
         if (an) {
             an->animate_off_screen = true;
             an->set_enabled(false);
         }
+        if (b) b->set_kinematic(true);
         start_routine(JustHolster());
         baseState = BaseState::PhysX;
         EndRagdoll(1);
@@ -64,7 +68,10 @@ void HeroCtrl::StartRagdoll() {
         an->set_enabled(false);
     }
     if (b) b->set_kinematic(true);
-    nt::physics(world()).ignore_layer_collision(layers::Carried, layers::Carried);
+    // The bones do not collide with each other, and the hero's own capsule lets them through.
+    const int boneLayer = rootB ? rootB.get()->layer() : layers::Carried;
+    nt::physics(world()).ignore_layer_collision(boneLayer, boneLayer);
+    ragdoll_solid(false);
     for (nt::RigidBody* rbody : boneBodies) {
         rbody->set_kinematic(false);
         for (nt::Collider* c : rbody->object().get_all<nt::Collider>()) c->set_trigger(false);
@@ -87,6 +94,7 @@ void HeroCtrl::_PhysX() {
     const float dt = world().clock().delta;
     t.set_position(nt::lerp_clamped(t.position(), p, dt * kFollowHip));
     hip->transform().set_position(p);
+    if (dead) return; // a dead hero stays a ragdoll
 
     const nt::RigidBody* hipBody = hip->get<nt::RigidBody>();
     const float hipSpeed = hipBody ? glm::length(hipBody->velocity()) : 0.0f;
@@ -111,11 +119,13 @@ void HeroCtrl::_PhysX() {
     }
 }
 
+// Our hip bone's up runs along the spine: the hero faces from the head towards the feet for
+// f > 0 (getting up from the back) and towards the head for f < 0 (from the front).
 void HeroCtrl::MainRotationRagDoll(float f) {
     nt::Object* hip = rootB.get();
     if (!hip) return;
     nt::Transform& t = transform();
-    nt::Vec3 look = hip->transform().position() + hip->transform().right() * f;
+    nt::Vec3 look = hip->transform().position() - hip->transform().up() * f;
     look.y = t.position().y;
     nt::Vec3 dir = look - t.position();
     dir.y = 0;
@@ -126,6 +136,12 @@ void HeroCtrl::MainRotationRagDoll(float f) {
 void HeroCtrl::EndRagdoll(int s) {
     cancel_invoke("EndRagdoll2");
     invoke("EndRagdoll2", 1.5f);
+    // the feet go down to the ground under the hip, where the lying pose expects them
+    if (grounded) {
+        nt::Vec3 p = transform().position();
+        p.y = groundHit.point.y;
+        transform().set_position(p);
+    }
     for (const nt::ObjRef& ref : bones)
         if (nt::Object* o = ref.get(); o && !o->has_tag(tags::Player))
             for (nt::RigidBody* rbody : o->get_all<nt::RigidBody>()) {
@@ -135,16 +151,28 @@ void HeroCtrl::EndRagdoll(int s) {
     if (nt::Animator* an = animator()) {
         an->set_enabled(true);
         an->animate_off_screen = false;
+        // a hit taken on the way down must not cut the get-up short
+        an->reset_trigger(param::GetHit);
         an->play(state::stand_up_back_static);
         an->set_int(param::RandomM, s);
     }
     endRagdoll = false;
     baseState = BaseState::Base;
+    standingUp = true;
 }
 
 void HeroCtrl::EndRagdoll2() {
-    if (nt::RigidBody* b = body()) b->set_kinematic(false);
+    if (nt::RigidBody* b = body()) {
+        b->set_velocity(nt::Vec3(0.0f));
+        b->set_kinematic(false);
+    }
+    ragdoll_solid(true);
     if (nt::Animator* an = animator()) an->set_bool(param::StandUp, true);
+}
+
+// The hero's solid capsule, off while the bones are the body.
+void HeroCtrl::ragdoll_solid(bool on) {
+    if (nt::CollisionCapsule* c = col.get()) c->set_trigger(!on);
 }
 
 } // namespace game

@@ -624,6 +624,7 @@ void p_stand_up_front(float t, PoseKit& k) {
                 {1, [](PoseKit& q) { stand(q); }}});
 }
 void p_lie_back(float, PoseKit& k) { lie_back(k); }
+void p_lie_front(float, PoseKit& k) { lie_front(k); }
 void p_death(float t, PoseKit& k) {
     keys(k, t, {{0, [](PoseKit& q) { stand(q); }},
                 {0.2f, [](PoseKit& q) { spine(q, -20); head(q, -30); arm(q, L, 30, 40, 30); arm(q, R, 30, 40, 30); leg(q, L, 10, 30); leg(q, R, 5, 25); q.hips.y -= 0.1f; }},
@@ -708,6 +709,7 @@ constexpr nt::PoseEntry kHeroPoses[] = {
     {"stand_up_back", p_stand_up_back, 1.6f, false},
     {"stand_up_front", p_stand_up_front, 1.6f, false},
     {"lie_back", p_lie_back, 1.0f, true},
+    {"lie_front", p_lie_front, 1.0f, true},
     {"death", p_death, 1.2f, false},
 };
 

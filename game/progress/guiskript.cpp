@@ -98,7 +98,6 @@ NT_DESCRIBE(guiskript, nt::Component) {
     NT_STATE(aktivni);
     NT_STATE(pauza);
     NT_STATE(gamepaused);
-    NT_STATE(skalaPredPauzou);
     NT_FIELD(xpBar);
     NT_FIELD(xpLevel);
     NT_STATE(levelUP);
@@ -250,13 +249,10 @@ void guiskript::back_key() {
     if (shopOtevreny) return; // the armoury has its own back action
     // A dead hero's death panel is on its way (it shows 2 s after the death).
     if (hero_dead(world().find_with_tag(tags::Player))) return;
-    // The phone's back button closes the innermost window first.
+    // The phone's back button closes the map or the sign first; over the pause panel, the
+    // options window included, it resumes.
     if (mapaObj && mapaObj->active_in_hierarchy()) {
         mapa();
-        return;
-    }
-    if (showing(Options, 1)) {
-        OptionsMethod();
         return;
     }
     if (textVgui && textVgui->active_in_hierarchy()) {
@@ -290,8 +286,6 @@ void guiskript::pauseGame() {
             attack->set_active(false);
         }
         show(dalsiToasty2, 0, "dalsiToasty2", true);
-        const float scale = w.clock().time_scale;
-        skalaPredPauzou = scale > 0 ? scale : 1.0f;
         w.clock().time_scale = 0;
         pauza = true;
         for (std::size_t i : {0u, 1u, 2u, 4u, 5u}) show(tlacitka, i, "tlacitka", false);
@@ -305,7 +299,7 @@ void guiskript::pauseGame() {
             if (attack) attack->set_active(true);
         }
         show(dalsiToasty2, 0, "dalsiToasty2", false);
-        w.clock().time_scale = skalaPredPauzou > 0 ? skalaPredPauzou : 1.0f;
+        w.clock().time_scale = 1;
         pauza = false;
         for (std::size_t i : {0u, 1u, 2u, 4u, 5u}) show(tlacitka, i, "tlacitka", true);
         show(tlacitka, 3, "tlacitka", false);
@@ -380,6 +374,8 @@ void guiskript::TahnoutPakou() {
         if (nt::AudioSource* sound = target->get<nt::AudioSource>()) sound->play();
         if (!clips->play() && clips->clip_count() > 0) clips->play(clips->first_clip_name());
         target->set_name("SwitchDone");
+        // Used up: the operate key must not work it a second time.
+        ObjPaky = nt::ObjRef();
         return;
     }
     nt::Object* panel = textVgui.get();

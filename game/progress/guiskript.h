@@ -75,7 +75,6 @@ public:
     bool aktivni = false;              // the attack button was showing when the game paused
     bool pauza = false;                // paused, as others see it
     bool gamepaused = false;           // the pause toggle (shared with the map)
-    float skalaPredPauzou = 1;         // time scale before the pause
 
     // --- experience ---
     nt::CompRef<nt::Slider> xpBar;     // its object's widget effects are the level-up animation

@@ -1,6 +1,6 @@
 #pragma once
 // Level scripts that the hero, the mission controller and the projectiles work with; the level
-// module's lever group and sign scripts implement them.
+// module's lever group, sign, pickup and pickup-effect scripts implement them.
 #include <string>
 
 namespace game {
@@ -12,6 +12,27 @@ public:
 
 protected:
     ~LeverGroup() = default;
+};
+
+// A pickup record: what the hero gains on contact.
+class Pickup {
+public:
+    enum class Kind { Food = 0, Gold = 1 };
+    virtual Kind pickup_kind() const = 0;
+    virtual int food_energy() const = 0; // health restored
+    virtual int gold_value() const = 0;
+
+protected:
+    ~Pickup() = default;
+};
+
+// The show of an object being taken (a burst where it stood).
+class PickupFeedback {
+public:
+    virtual void picked_up() = 0;
+
+protected:
+    ~PickupFeedback() = default;
 };
 
 // A sign the hero can read.

@@ -20,6 +20,8 @@ NT_DESCRIBE(VariableManager, nt::Component) {
     NT_FIELD(GoldText);
     NT_FIELD(Zivoty);
     NT_FIELD(TextShuricken);
+    NT_FIELD(TakeText);
+    NT_FIELD(StarText);
 }
 
 } // namespace game

@@ -2,6 +2,8 @@
 // References to shared display objects, set in the scene, so that other components need not
 // look them up one by one. It has no behaviour of its own.
 #include "engine/core/component.h"
+#include <vector>
+
 #include "engine/core/handle.h"
 
 namespace game {
@@ -24,6 +26,8 @@ public:
     nt::ObjRef GoldText;
     nt::ObjRef Zivoty;          // health text
     nt::ObjRef TextShuricken;
+    std::vector<nt::ObjRef> TakeText; // pickup notices: 0 gold, 1 food
+    nt::ObjRef StarText;               // stars taken in this mission
 };
 
 } // namespace game

@@ -404,6 +404,12 @@ def main_menu():
                            button([call(menu_id, "exitgame")])],
               [s.obj("Text", [fill(), label("QUIT", 18, MUTED, bold=True)])]),
     ]
+    # The classic campaign of the legacy hero (game/legacy).
+    classic_id = 9001  # kept apart from the numbered ids, so the rest of the menu keeps its own
+    small.append({"id": classic_id, "name": "classic", "components": [
+        rect((0, 0), (440, 34), (170, 44), (0, 0)), picture("#00000080", radius=12),
+        button([call(classic_id, "kampan")]), {"type": "ClassicCampaign"}],
+        "children": [s.obj("Text", [fill(), label("CLASSIC", 18, MUTED, bold=True)])]})
     column = s.obj("Buttons", [rect((0, 1), (60, 0), (360, 720), (0, 1), anchor_max=(0, 1))], col)
     title = s.obj("Title", [rect((0, 1), (56, -40), (700, 96), (0, 1)),
                             label("NINJA TRAIL", 76, CREAM, "MiddleLeft", bold=True, shadow=True)])
@@ -509,13 +515,18 @@ def main_menu():
                                  "on_change": [call(menu_id, "BloomOnOff")]}]),
         s.obj("Hint", [rect((0, 0.5), (226, 0), (280, 40), (0, 0.5)), label("glow around bright lights", 16, MUTED, "MiddleLeft")]),
     ])
-    settings = s.obj("Settings", [rect((0.5, 1), (0, -90), (560, 300), (0.5, 1))], [music, sound, diff, marks, bloom],
-                     active=False)
+    quality_id = s.ids.take()
+    quality = slider_row("QualitySlider", "Quality", -298, [{
+        "type": "Slider", "min_value": 0, "max_value": 5, "whole_numbers": True, "value": 3, "fill_color": GOLD,
+        "on_change": [call(quality_id, "OnQualityChange")]}])
+    quality_name = s.obj("QualityName", [rect((0.5, 1), (85, -350), (350, 24), (0.5, 1)), label("High", 15, MUTED)])
+    settings = s.obj("Settings", [rect((0.5, 1), (0, -90), (560, 380), (0.5, 1))],
+                     [music, sound, diff, marks, bloom, quality, quality_name], active=False)
     options_back = s.obj("Back", [rect((0.5, 0), (0, 26), (220, 56), (0.5, 0)), picture(RED, radius=14)],
                          [s.obj("Text", [fill(), label("DONE", 22, CREAM, bold=True)])])
     options_back["components"].append(button([call(menu_id, "Options", object=options_back["id"])]))
     options = s.obj("OptionsWindow", [fill(), picture("#05070cb0", "Rect")], [
-        s.obj("Window", [rect((0.5, 0.5), (0, 0), (620, 500)), picture(PANEL_EDGE, radius=22)], [
+        s.obj("Window", [rect((0.5, 0.5), (0, 0), (620, 580)), picture(PANEL_EDGE, radius=22)], [
             s.obj("Inner", [fill(3), picture(PANEL, radius=20)]),
             s.obj("Title", [rect((0.5, 1), (0, -24), (560, 48), (0.5, 1)), label("OPTIONS", 34, GOLD, bold=True)]),
             settings, options_back]),
@@ -535,7 +546,8 @@ def main_menu():
         s.obj("Text", [rect((0.5, 1), (0, 40), (640, 36), (0.5, 0)),
                        label("LOADING...", 24, CREAM, bold=True, shadow=True)])], active=False)
 
-    canvas_kids = [main_panel, select, hero_choice, options, confirm, prompt, rate, loading]
+    extras = menu_extras(s, menu_id, main_panel)
+    canvas_kids = [main_panel, select, hero_choice, options, confirm, prompt, rate, loading] + extras["canvas"]
     canvas = s.obj("Canvas", [{"type": "Canvas"},
                               {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720],
                                "match": 0.5}], canvas_kids)
@@ -557,6 +569,9 @@ def main_menu():
     sound_slider = find(canvas, "SoundSlider")
     diff_slider = find(canvas, "DifficultySlider")
     bloom_toggle = find(canvas, "CheckboxBloom")
+    quality_slider = find(canvas, "QualitySlider")
+    s.objects.append({"id": quality_id, "name": "QualitySetting", "components": [
+        {"type": "QualitySetting", "slider": quality_slider["id"], "label": find(canvas, "QualityName")["id"]}]})
     music_obj = next(o for o in s.objects if o["name"] == "Music")
     controller = {"id": menu_id, "name": "MenuController", "components": [{
         "type": "mainMenu",
@@ -566,7 +581,7 @@ def main_menu():
         "MusicSlider": music_slider["id"],
         "SoundSlider": sound_slider["id"],
         "Music": music_obj["id"],
-        "poutac": None,
+        "poutac": extras["poutac"],
         "tutorialOkno": tutorial_prompt_id,
         "postavy": [elder["id"], ninja["id"]],
         "slider": diff_slider["id"],
@@ -575,8 +590,123 @@ def main_menu():
         "tutorialTlacitko": col[3]["id"],
         "CheckboxBloom": bloom_toggle["id"],
     }]}
-    s.objects += [elder, ninja, controller, canvas]
+    controller["components"].append({"type": "AudioSource", "clip": "reward", "play_on_start": False})
+    s.objects += [elder, ninja, controller, canvas] + extras["objects"]
     s.write()
+
+
+# The studio's other games, promoted by the cross-promotion panel: (title, line, product id, colour).
+STUDIO_GAMES = [
+    ("SAMURAI RIDGE", "Hold the mountain pass against a hundred riders.", "com.ninjatrail.samurairidge", "#8f2a21"),
+    ("LANTERN RUN", "A night race over the rooftops of the old town.", "com.ninjatrail.lanternrun", "#b7791f"),
+    ("SHADOW DOJO", "Train, spar and duel in the hidden school.", "com.ninjatrail.shadowdojo", "#2f5d7a"),
+    ("DRAGON KEEP", "Climb the keep and wake what sleeps at the top.", "com.ninjatrail.dragonkeep", "#3e7a46"),
+]
+
+
+def best_items():
+    """The dearest item of each weapon family, for the advertisement of the armoury."""
+    with open(os.path.join(ROOT, "content", "catalogue", "weapons.json")) as f:
+        families = json.load(f)["families"]
+    out = []
+    for fam in ("swords", "bows", "axes", "maces"):
+        items = families.get(fam, [])
+        if items:
+            out.append(max(items, key=lambda i: i.get("price", 0))["name"])
+    return out
+
+
+def menu_extras(s, menu_id, main_panel):
+    """The cross-promotion panel, the store and social buttons, the rewarded videos, the memory
+    notice, the store-link notice and the advertising starter with its consent prompt and panel."""
+    canvas = []
+    # Cross-promotion: the close control first, the entries, then Next and the frame.
+    promo_id = s.ids.take()
+    entries = []
+    for title, line, pid, colour in STUDIO_GAMES:
+        entries.append(s.obj(pid.split(".")[-1], [rect((0.5, 0.5), (0, -6), (400, 104)), picture(colour, radius=16),
+                                                    {"type": "poutacID", "ID_hry": pid},
+                                                    button([call(promo_id, "Odkliknuto")])], [
+            s.obj("Title", [rect((0, 1), (16, -10), (370, 34), (0, 1)), label(title, 24, CREAM, "MiddleLeft", bold=True)]),
+            s.obj("Line", [rect((0, 1), (16, -46), (370, 26), (0, 1)), label(line, 15, CREAM, "MiddleLeft")]),
+            s.obj("Get", [rect((1, 0), (-12, 10), (120, 26), (1, 0)), picture("#00000060", radius=13)],
+                  [s.obj("Text", [fill(), label("GET IT", 14, GOLD, bold=True)])]),
+        ], active=False))
+    close = s.obj("X", [rect((1, 1), (-6, -6), (30, 30), (1, 1)), picture("#00000080", "Circle"),
+                        button([call(promo_id, "invisible")])],
+                  [s.obj("Icon", [fill(8), picture(CREAM, "Cross", thickness=3)])])
+    nxt = s.obj("Next", [rect((1, 0), (-6, 4), (30, 30), (1, 0)), picture("#00000080", "Circle"),
+                         button([call(promo_id, "NextReklama")])],
+                [s.obj("Icon", [fill(8), picture(CREAM, "Arrow", thickness=3)])])
+    frame = s.obj("Image", [rect((0.5, 1), (0, 16), (420, 22), (0.5, 0)),
+                            label("MORE FROM THE STUDIO", 15, GOLD, bold=True, shadow=True)])
+    promo = s.obj("CrossPromo", [rect((1, 0), (-28, 96), (440, 124), (1, 0)), picture("#0d1018d0", radius=18),
+                                 {"type": "Poutac", "poutac": [e["id"] for e in entries],
+                                  "ID_hry": [g[2] for g in STUDIO_GAMES]}],
+                  [close] + entries + [nxt, frame])
+    promo["id"] = promo_id
+    # Store and social buttons beside reset and quit.
+    links = []
+    for i, (name, text) in enumerate([("rate", "RATE"), ("moregames", "MORE GAMES"), ("facebook", "COMMUNITY"),
+                                      ("youtube", "VIDEOS")]):
+        links.append(s.obj(name, [rect((0, 0), (630 + i * 150, 34), (140, 44), (0, 0)), picture("#00000080", radius=12),
+                                  button([call(menu_id, name)])],
+                           [s.obj("Text", [fill(), label(text, 16, MUTED, bold=True)])]))
+    # Rewarded videos: one pays gold (ShowAd(false)), one experience (ShowAd(true)).
+    rewards = []
+    for i, (name, text, xp) in enumerate([("RewardGold", "VIDEO: +100 GOLD", False), ("RewardXp", "VIDEO: +100 XP", True)]):
+        rid = s.ids.take()
+        b = s.obj(name, [rect((1, 1), (-28 - i * 200, -88), (190, 44), (1, 1)), picture("#1d2a3ad0", radius=14),
+                         {"type": "RewardedAdsButton"},
+                         {"type": "AudioSource", "clip": "reward", "play_on_start": False},
+                         button([call(rid, "ShowAd", bool=xp)])],
+                  [s.obj("Text", [fill(), label(text, 16, GOLD, bold=True)])])
+        b["id"] = rid
+        rewards.append(b)
+    main_panel["children"] += [promo] + links + rewards
+    # Notices.
+    memory_label = s.obj("MemoryNotice", [rect((0.5, 1), (0, -12), (900, 30), (0.5, 1)),
+                                          label("", 18, GOLD, bold=True, shadow=True)], active=False)
+    link_label = s.obj("StoreLinkNotice", [rect((0.5, 0), (0, 92), (900, 30), (0.5, 0)),
+                                           label("", 18, GOLD, bold=True, shadow=True)], active=False)
+    canvas += [memory_label, link_label]
+    objects = [s.obj("GetMemory", [{"type": "GetMemory", "infoLabel": memory_label["id"]}]),
+               s.obj("StoreLinks", [{"type": "StoreLinkNotice", "label": link_label["id"]}])]
+    # The advertising starter survives scene changes with its own canvas on top of every screen.
+    ads_id = s.ids.take()
+    consent = dialog(s, "AdsConsent", "ADVERTISEMENTS?",
+                     "May the game show its own full-screen advertisements for its worlds and armoury when a "
+                     "mission loads? They are made by the game, need no network and track nothing. Videos that "
+                     "pay gold or experience stay available either way.",
+                     [("ConsentNo", "NO, THANKS", [call(ads_id, "Consent", bool=False)], SLATE),
+                      ("ConsentYes", "ALLOW", [call(ads_id, "Consent", bool=True)], RED)], size=(680, 340))
+    headlines = ["THE %s" % t.upper() for _, _, _, t, _ in WORLDS] + ["THE ARMOURY"]
+    bodies = ["Missions %d to %d wait in the %s. Can you take all their stars?" % (a, b, t.lower())
+              for a, b, _, t, _ in WORLDS]
+    bodies.append("Now in the armoury: " + ", ".join(best_items()) + ".")
+    ad_headline = s.obj("Headline", [rect((0.5, 0.5), (0, 80), (900, 70)), label("", 54, GOLD, bold=True, shadow=True)])
+    ad_body = s.obj("Body", [rect((0.5, 0.5), (0, 0), (900, 60)), label("", 24, CREAM)])
+    ad_count = s.obj("Countdown", [rect((1, 1), (-30, -24), (320, 36), (1, 1)), label("", 20, MUTED, "MiddleRight")])
+    ad_close = s.obj("Close", [rect((1, 1), (-30, -70), (150, 48), (1, 1)), picture(RED, radius=14)],
+                     [s.obj("Text", [fill(), label("CLOSE", 20, CREAM, bold=True)])], active=False)
+    ad_close["components"].append(button([call(ads_id, "Close")]))
+    ad_tag = s.obj("Tag", [rect((0, 1), (30, -24), (300, 36), (0, 1)), label("ADVERTISEMENT", 18, MUTED, "MiddleLeft")])
+    ad_panel = s.obj("AdPanel", [fill(), picture("#0b0f1af6", "Rect"), button([call(ads_id, "Click")])], [
+        s.obj("Band", [rect((0.5, 0.5), (0, 40), (0, 260), anchor_max=(0.5, 0.5)), picture("#8f2a2140", "Rect")]),
+        ad_tag, ad_headline, ad_body, ad_count, ad_close], active=False)
+    ads_canvas = s.obj("AdsCanvas", [{"type": "Canvas", "sort_order": 100},
+                                     {"type": "ScreenScaler", "mode": "ScaleWithScreen",
+                                      "reference_resolution": [1280, 720], "match": 0.5}], [consent, ad_panel])
+    ads = s.obj("Advertising", [
+        {"type": "AdsInitializer", "_androidGameId": "ninja-trail-desktop", "_iOSGameId": "ninja-trail-desktop",
+         "_testMode": False, "consentPrompt": consent["id"]},
+        {"type": "InterstitialAd"},
+        {"type": "AdPanelView", "panel": ad_panel["id"], "headline": ad_headline["id"], "body": ad_body["id"],
+         "countdown": ad_count["id"], "closeButton": ad_close["id"], "headlines": headlines, "bodies": bodies},
+    ], [ads_canvas])
+    ads["id"] = ads_id
+    objects.append(ads)
+    return {"canvas": canvas, "objects": objects, "poutac": promo_id}
 
 
 # --- world scenes ---------------------------------------------------------------------------
@@ -902,14 +1032,30 @@ def mission_display():
     cross = keep("crosHair", s.obj("CrosHair", [rect((0.5, 0.5), (0, 0), (34, 34)),
                                                 deco(picture("#ffffffd8", "Cross", thickness=3, rotation=45))],
                                    tag="CrosHair"))
+    stars = keep("stars", pill(s, "StarBox", (1, 1), (-246, -18), (96, 46), [
+        s.obj("Icon", [rect((0, 0.5), (8, 0), (32, 32), (0, 0.5)), deco(picture(GOLD, "Star"))]),
+        keep("starText", s.obj("StarText", [rect((0, 0.5), (46, 0), (44, 40), (0, 0.5)),
+                                            label("0", 26, CREAM, "MiddleLeft", bold=True, shadow=True)])),
+    ], pivot=(1, 1)))
+
+    def take_notice(name, text, color):
+        # Shown for a moment when a pickup is taken; it swells once as it comes up.
+        return keep(name, s.obj(name, [rect((0.5, 0.5), (0, 150), (360, 56)),
+                                       {"type": "WidgetEffect", "kind": "Highlight", "period": 0.5, "strength": 0.2,
+                                        "duration": 0.5}], [
+            s.obj("Back", [fill(), deco(picture("#0d1018c0", radius=28))]),
+            s.obj("Text", [fill(), label(text, 30, color, bold=True, shadow=True)])], active=False))
+
+    take_gold = take_notice("TakeGold", "15 Gold", GOLD)
+    take_food = take_notice("TakeFood", "10 Food", "#ff8a70")
     level_up = keep("levelUp", s.obj("LevelUpText", [
         rect((0.5, 0.5), (0, 176), (560, 80)),
         {"type": "WidgetEffect", "kind": "Highlight", "period": 0.7, "strength": 0.12}], [
         s.obj("Glow", [fill(), deco(picture("#0d1018c0", radius=40))]),
         s.obj("Text", [rect((0.5, 0.5), (0, 0), (540, 70)), label("LEVEL UP!", 46, GOLD, bold=True, shadow=True)]),
     ], active=False))
-    hud = keep("hud", s.obj("Hud", [fill()], [health, xp, arrows, shurikens, clock, coins, pause_button, shop_button,
-                                             no_arrows, tips, cross, level_up]))
+    hud = keep("hud", s.obj("Hud", [fill()], [health, xp, arrows, shurikens, clock, coins, stars, pause_button,
+                                             shop_button, no_arrows, tips, cross, take_gold, take_food, level_up]))
 
     # --- hints and the sign panel ----------------------------------------------------------
     jump_hint = keep("jumpHint", s.obj("JumpHint", [rect((0.5, 0.32), (0, 0), (520, 64)),
@@ -1062,7 +1208,8 @@ def mission_display():
     }
     variables = {"type": "VariableManager", "NejsouSipy": ids["nejsouSipy"], "SipyText": ids["sipy"],
                  "Tips": ids["tips"], "GoldText": ids["goldText"], "Zivoty": ids["zivoty"],
-                 "TextShuricken": ids["shurikenText"]}
+                 "TextShuricken": ids["shurikenText"], "TakeText": [ids["TakeGold"], ids["TakeFood"]],
+                 "StarText": ids["starText"]}
     root = {"id": gui_id, "name": "gui", "tag": "gui", "components": [
         {"type": "Canvas"},
         {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720], "match": 0.5},

@@ -596,3 +596,37 @@ TEST(ArmouryShop, ArrowKeysStepThroughTheItems) {
 
 } // namespace
 } // namespace game
+
+namespace game {
+namespace {
+
+// A short or unreadable ownership list grows to hold a purchase; the entries it gains take
+// what their items show, so the free starting sword stays owned.
+TEST(ArmouryShop, BuyingIntoAShortOrUnreadableListKeepsTheFreeSword) {
+    for (const bool unreadable : {false, true}) {
+        testing::GameWorld g;
+        testing::seed_store(g, 500, 1000, 2);
+        if (unreadable) g.store().set_text(keys::swordsPole, "not an array");
+        else SavedArrays::SetIntArray(g.world(), keys::swordsPole, {});
+        g.open("shop");
+        SelectorManager* c = testing::carousel(g, 2);
+        ASSERT_NE(c, nullptr);
+        ASSERT_FALSE(c->item_record(0)->Locked) << "the starting sword is free";
+        g.click("PressedNext");
+        ASSERT_EQ(c->IndexSelected, 1);
+        ASSERT_TRUE(c->item_record(1)->Locked);
+        g.click("Purchase");
+        const std::vector<int> owned = testing::stored_array(g, keys::swordsPole);
+        ASSERT_EQ(owned.size(), 2u) << unreadable;
+        EXPECT_EQ(owned[0], 1) << unreadable;
+        EXPECT_EQ(owned[1], 1) << unreadable;
+        // The armoury opened again reads the starting sword as owned.
+        g.open("shop");
+        SelectorManager* again = testing::carousel(g, 2);
+        EXPECT_FALSE(again->item_record(0)->Locked) << unreadable;
+        EXPECT_FALSE(again->item_record(1)->Locked) << unreadable;
+    }
+}
+
+} // namespace
+} // namespace game

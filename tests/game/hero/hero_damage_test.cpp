@@ -26,8 +26,7 @@ TEST(HeroDamage, HitsAboveFortyFiveKnockTheHeroDown) {
     EXPECT_EQ(w.find("Zivoty")->get<nt::Label>()->text, "10");
     w.run(2);
     EXPECT_FALSE(w.hero->startRagdoll);
-    EXPECT_TRUE(w.animator->current_state().is_name(hero_anim::state::stand_up_back_static));
-    EXPECT_EQ(w.hero->baseState, HeroCtrl::BaseState::Base);
+    EXPECT_EQ(w.hero->baseState, HeroCtrl::BaseState::PhysX) << "he goes limp";
     EXPECT_FALSE(w.hero->dead);
 }
 
@@ -40,7 +39,8 @@ TEST(HeroDamage, DeathShowsThePanelAndPausesTwoSecondsLater) {
     EXPECT_EQ(w.hero->zivoty, 0);
     EXPECT_EQ(w.find("Zivoty")->get<nt::Label>()->text, "0");
     w.run(60);
-    EXPECT_TRUE(w.animator->current_state().is_name(hero_anim::state::Death)) << "he falls and stays down";
+    EXPECT_EQ(w.hero->baseState, HeroCtrl::BaseState::PhysX) << "he falls and stays down";
+    EXPECT_FALSE(w.animator->enabled());
     EXPECT_FLOAT_EQ(w.world.clock().time_scale, 1.0f);
     EXPECT_FALSE(active(w, "Panel2"));
     w.run(65);

@@ -35,6 +35,12 @@ std::string fall_controller(float fall_length) {
 })";
 }
 
+// The ragdoll, or the lying pose of a hero whose controller has no rig to fall with.
+bool knocked_down(HeroWorld& w) {
+    return w.hero->baseState == HeroCtrl::BaseState::PhysX ||
+           w.animator->current_state().is_name(state::stand_up_back_static);
+}
+
 struct Drop {
     float height;
     float drag = 0;
@@ -66,7 +72,7 @@ DropResult drop(const Drop& d) {
     for (int f = 0; f < 60 * 20 && !r.landed; ++f) {
         const float vy = w.body->velocity().y;
         w.run(1);
-        if (w.animator->current_state().is_name(state::stand_up_back_static)) r.knocked_down = true;
+        if (knocked_down(w)) r.knocked_down = true;
         if (w.animator->current_state().is_tag(hero_anim::tag::Land)) {
             r.landed = true;
             r.landing_speed = -vy;
@@ -75,9 +81,9 @@ DropResult drop(const Drop& d) {
     // A knock-down on landing shows on the next frame at the latest.
     for (int f = 0; f < 5; ++f) {
         w.run(1);
-        if (w.animator->current_state().is_name(state::stand_up_back_static)) r.knocked_down = true;
+        if (knocked_down(w)) r.knocked_down = true;
     }
-    EXPECT_EQ(w.hero->baseState, HeroCtrl::BaseState::Base);
+    EXPECT_EQ(w.hero->baseState, r.knocked_down ? HeroCtrl::BaseState::PhysX : HeroCtrl::BaseState::Base);
     return r;
 }
 

@@ -72,7 +72,7 @@ HeroWorld::HeroWorld(HeroWorldOptions options)
     world.add_subsystem<ScriptInput>(*this);
     world.add_subsystem<nt::InputSystem>(world);
     world.add_subsystem<nt::PhysicsSystem>(world);
-    world.add_subsystem<nt::AnimSystem>(nullptr);
+    world.add_subsystem<nt::AnimSystem>(&session.registry());
     if (options.with_audio) {
         nt::AudioConfig audio;
         audio.open_device = false;

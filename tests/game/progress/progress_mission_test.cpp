@@ -200,7 +200,7 @@ TEST(ProgressMissionClock, TicksOncePerSecondAndStopsWhilePausedOrOnTheMap) {
 
 // ------------------------------------------------------------------ pause
 
-TEST(ProgressMissionPause, PauseHidesThePlayControlsAndResumeRestoresTheTimeScale) {
+TEST(ProgressMissionPause, PauseHidesThePlayControlsAndResumePlaysAtFullSpeed) {
     for (float before : {1.0f, 0.4f, 0.15f}) {
         MissionWorld g;
         g.open("1_les");
@@ -216,7 +216,7 @@ TEST(ProgressMissionPause, PauseHidesThePlayControlsAndResumeRestoresTheTimeScal
         EXPECT_FALSE(g.gui().CrosHair->enabled());
 
         g.click("ResumeButton");
-        EXPECT_FLOAT_EQ(g.time_scale(), before);
+        EXPECT_FLOAT_EQ(g.time_scale(), 1.0f) << "paused at " << before;
         EXPECT_FALSE(g.gui().pauza);
         EXPECT_FALSE(g.shown("gui/PausePanel"));
         for (const char* back : {"VirtualControls/Jump", "VirtualControls/Attack", "gui/Hud/PauseButton"})
@@ -281,7 +281,7 @@ TEST(ProgressMissionPause, EscapeWaitsForTheDeathPanelOfADeadHero) {
     EXPECT_TRUE(g.paused_view());
 }
 
-TEST(ProgressMissionPause, BackKeyClosesTheInnermostWindowFirst) {
+TEST(ProgressMissionPause, BackKeyResumesOverTheOptionsAndClosesTheMapFirst) {
     MissionWorld g;
     g.open("1_les");
     g.escape();
@@ -289,11 +289,9 @@ TEST(ProgressMissionPause, BackKeyClosesTheInnermostWindowFirst) {
     EXPECT_TRUE(g.shown("gui/PausePanel/OptionsWindow"));
     EXPECT_FALSE(g.shown("gui/PausePanel/Window/OptionsButton"));
     g.escape();
-    EXPECT_FALSE(g.shown("gui/PausePanel/OptionsWindow"));
-    EXPECT_TRUE(g.shown("gui/PausePanel/Window/OptionsButton"));
-    EXPECT_TRUE(g.paused_view());
-    g.escape();
+    EXPECT_FALSE(g.gui().gamepaused);
     EXPECT_FALSE(g.shown("gui/PausePanel"));
+    EXPECT_FALSE(g.at("gui/PausePanel/OptionsWindow")->active_self()) << "the next pause opens without it";
     EXPECT_EQ(g.time_scale(), 1.0f);
 
     g.gui().mapa();
@@ -594,13 +592,13 @@ TEST(ProgressMissionResult, ResultPanelShowsTheStoredTimeAndLeadsOn) {
     EXPECT_EQ(g.time_scale(), 1.0f);
 }
 
-TEST(ProgressMissionLeave, CampaignSceneIsOnlyNamed) {
+TEST(ProgressMissionLeave, CampaignLoadsTheClassicCampaign) {
     MissionWorld g;
     g.open("1_les");
     g.gui().kampan();
-    g.step(3);
-    EXPECT_TRUE(g.world().log().contains("Unknown scene '1_Hradek'"));
-    EXPECT_EQ(g.world().scene_name(), "1_les");
+    g.step(10);
+    EXPECT_FALSE(g.world().log().contains("Unknown scene '1_Hradek'"));
+    EXPECT_EQ(g.world().scene_name(), "1_Hradek");
 }
 
 } // namespace

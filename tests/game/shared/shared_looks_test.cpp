@@ -23,7 +23,7 @@ struct LookWorld {
 
 TEST(SharedLooks, EveryLookLoadsAndStandsOnTheGround) {
     LookWorld w;
-    for (const char* name : {"ninja", "ninja_elder", "barbarian", "archer", "mummy"}) {
+    for (const char* name : {"ninja", "ninja_elder", "barbarian", "archer", "mummy", "elf"}) {
         const nt::RigLook* look = w.anims.look(w.world, name);
         ASSERT_NE(look, nullptr) << name;
         nt::Object& o = w.world.create_object(name);
@@ -40,7 +40,7 @@ TEST(SharedLooks, EveryLookLoadsAndStandsOnTheGround) {
         EXPECT_GT(highest, 1.5f) << name;
         EXPECT_GT(look->parts.size(), nt::plain_look().parts.size()) << name; // dressed beyond the plain figure
     }
-    EXPECT_EQ(w.anims.looks().size(), 5u);
+    EXPECT_EQ(w.anims.looks().size(), 6u);
     for (const std::string& line : w.world.log().recent()) EXPECT_EQ(line.find("looks:"), std::string::npos) << line;
     // The hero templates' old names reach the same looks.
     EXPECT_EQ(w.anims.look(w.world, "_Ninja"), w.anims.look(w.world, "ninja"));
