@@ -383,9 +383,11 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
         b.obj("LessonCamera", [{"type": "Camera", "field_of_view": 48, "far_clip": 200}],
               position=[1.6, 1.9, 116.2], rotation=[2, -9, 0]),
         b.obj("DemoShuriken", [{"type": "DemoThrow", "velocity": [-1.27, 0.27, 7.27], "spin": 1080, "duration": 1.1}], [
-            b.obj("Blade%d" % i, [{"type": "Model", "shape": "Cone", "size": [0.14, 0.36, 0.03], "center": [0, 0.18, 0],
-                                   "color": "#c9d2dc", "emission": "#40505c"}], rotation=[90, 0, 90 * i])
-            for i in range(4)], position=[0.6, 1.5, 118.5]),
+            # the star faces the camera and spins about the line of flight
+            b.obj("Blade%d" % i, [{"type": "Model", "shape": "Cone", "size": [0.16, 0.4, 0.03], "center": [0, 0.2, 0],
+                                   "color": "#c9d2dc", "emission": "#56687a"}], rotation=[0, 0, 90 * i])
+            for i in range(4)] + [b.obj("Hub", [model("Cylinder", (0.14, 0.04, 0.14), "#3a4048")], rotation=[90, 0, 0])],
+              position=[0.6, 1.5, 118.5]),
         canvas(b, "SlowMotionCanvas", 25, [slow_banner])], active=False)
     gate = b.block("RangeGate", (0, 1.5, 132), (2 * HALF, 3, 0.6), "#7d3a2a", "Wood", tscale=0.3)
     kids += [throw_line, demo, gate]
@@ -515,15 +517,15 @@ def training_ground():
         lesson_trigger(b, "ToClimb", 40, [], [vault]),
         # the climbing tips, by zone name
         tip_zone(b, "Typ0", (0, 1.5, 42), (2 * HALF, 3, 1.5), Button=hl["ClimbGui"]["id"], Button2=hl["ClimbButt"]["id"]),
-        tip_zone(b, "Vylest0", (0, 0.3, 44.9), (2 * HALF, 0.6, 0.8)),
+        tip_zone(b, "Vylest0", (0, 0.3, 44.6), (2 * HALF, 0.6, 0.6)),
         # hanging from the ledge (the hero's feet near the ground), then from the top edge
         tip_zone(b, "Doprava", (-1.5, 1.2, 45.6), (6, 0.8, 0.6)),
-        # hanging on the wall: the climb control has done its part
-        b.trigger("ClimbStarted", (0, 1.2, 45.6), (2 * HALF, 0.8, 0.5), [
-            {"type": "TutorialTriggers", "objekty": [hl["ClimbGui"]["id"]], "volba": [0]}]),
         tip_zone(b, "Splhani", (3.6, 1.2, 45.6), (4, 0.8, 0.6)),
         tip_zone(b, "Vylest1", (3.6, 2.9, 45.6), (4, 0.6, 0.6)),
         tip_zone(b, "ClimbDone", (0, 5, 48), (2 * HALF, 2, 2), vypnout=True, Button2=hl["ClimbButt"]["id"]),
+        # on top: the climb control has done its part, so the zones that flash it stop
+        b.trigger("ClimbOver", (0, 5, 48.5), (2 * HALF, 2, 1), [
+            {"type": "TutorialTriggers", "objekty": [hl["ClimbGui"]["id"]], "volba": [0]}]),
         lesson_trigger(b, "ToSwim", 58, [swim], []),
         lesson_trigger(b, "ToSword", 83, [sword], [swim]),
         b.trigger("SwordRack", (0, 1.5, 84), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
