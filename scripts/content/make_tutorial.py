@@ -234,8 +234,8 @@ def tutorial_ui(b, tut_id, edge_id):
     ui["finger"] = finger
     ui["finger_root"] = b.obj("FingerRoot", [rect((0.5, 0.5), (0, 0), (10, 10))], [finger])
     ui["markers"] = {
-        "FingerMoveUp": marker(b, "FingerMoveUp", (0.72, 0.35), (0, 0)),
-        "FingerMoveLeft": marker(b, "FingerMoveLeft", (0.8, 0.5), (0, 0)),
+        "FingerMoveUp": marker(b, "FingerMoveUp", (0.62, 0.42), (0, 0)),
+        "FingerMoveLeft": marker(b, "FingerMoveLeft", (0.76, 0.64), (0, 0)),
         "FingerClicked_pause": marker(b, "FingerClicked_pause", (1, 1), (-46, -41)),
         "FingerClicked_options": marker(b, "FingerClicked_options", (0.5, 0.5), (0, 13)),
         "FingerSliderHor": marker(b, "FingerSliderHor", (0.5, 0.5), (-200, 159)),
