@@ -105,12 +105,13 @@ def climb_station(b):
     """A tower across the path: a ledge along its south face to hang from and shimmy along, the
     top edge above its right end, and stairs down its north side."""
     z_face = 46.0
-    kids = [b.block("ClimbTower", (0, 2, z_face + 2), (2 * HALF, 4, 4)),
-            b.hold("climbObject", (0, 2.2, z_face - 0.15), 2 * HALF - 0.6, [1, 0.12, 0.3], [0, 0, 0]),
+    # the ledge high enough that the hanging hero is above where he stood
+    kids = [b.block("ClimbTower", (0, 2.5, z_face + 2), (2 * HALF, 5, 4)),
+            b.hold("climbObject", (0, 3.0, z_face - 0.15), 2 * HALF - 0.6, [1, 0.12, 0.3], [0, 0, 0]),
             # the top edge only on the right: the way up is a shimmy along the ledge first
-            b.hold("climbObjectTop", (3.6, 3.94, z_face - 0.15), 4, [1, 0.12, 0.3], [0, 0, 0])]
-    for i in range(10):
-        kids.append(b.block("Stair%d" % i, (0, 3.8 - i * 0.4, z_face + 4.4 + i * 0.5), (2 * HALF, 0.4, 0.5)))
+            b.hold("climbObjectTop", (3.6, 4.94, z_face - 0.15), 4, [1, 0.12, 0.3], [0, 0, 0])]
+    for i in range(12):
+        kids.append(b.block("Stair%d" % i, (0, 4.8 - i * 0.4, z_face + 4.4 + i * 0.5), (2 * HALF, 0.4, 0.5)))
     return b.obj("ClimbStation", None, kids)
 
 
@@ -519,12 +520,12 @@ def training_ground():
         tip_zone(b, "Typ0", (0, 1.5, 42), (2 * HALF, 3, 1.5), Button=hl["ClimbGui"]["id"], Button2=hl["ClimbButt"]["id"]),
         tip_zone(b, "Vylest0", (0, 0.3, 44.6), (2 * HALF, 0.6, 0.6)),
         # hanging from the ledge (the hero's feet near the ground), then from the top edge
-        tip_zone(b, "Doprava", (-1.5, 1.2, 45.6), (6, 0.8, 0.6)),
-        tip_zone(b, "Splhani", (3.6, 1.2, 45.6), (4, 0.8, 0.6)),
-        tip_zone(b, "Vylest1", (3.6, 2.9, 45.6), (4, 0.6, 0.6)),
-        tip_zone(b, "ClimbDone", (0, 5, 48), (2 * HALF, 2, 2), vypnout=True, Button2=hl["ClimbButt"]["id"]),
+        tip_zone(b, "Doprava", (-1.5, 2.3, 45.6), (6, 0.6, 0.6)),
+        tip_zone(b, "Splhani", (3.6, 2.3, 45.6), (4, 0.6, 0.6)),
+        tip_zone(b, "Vylest1", (3.6, 4.0, 45.6), (4, 0.6, 0.6)),
+        tip_zone(b, "ClimbDone", (0, 6, 48), (2 * HALF, 2, 2), vypnout=True, Button2=hl["ClimbButt"]["id"]),
         # on top: the climb control has done its part, so the zones that flash it stop
-        b.trigger("ClimbOver", (0, 5, 48.5), (2 * HALF, 2, 1), [
+        b.trigger("ClimbOver", (0, 6, 48.5), (2 * HALF, 2, 1), [
             {"type": "TutorialTriggers", "objekty": [hl["ClimbGui"]["id"]], "volba": [0]}]),
         lesson_trigger(b, "ToSwim", 58, [swim], []),
         lesson_trigger(b, "ToSword", 83, [sword], [swim]),
