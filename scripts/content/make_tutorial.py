@@ -347,8 +347,8 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
     shuriken = find(controls, "weaponShuriken")
     pages = [page(b, "Page1", "THE SHURIKEN RANGE",
                   "Shurikens fly straight and fast. Six star targets hang over the range.", []),
-             page(b, "Page2", "THE SHURIKEN RANGE", "Get close, face a target and throw with the shuriken button.",
-                  ["weaponShuriken"]),
+             page(b, "Page2", "THE SHURIKEN RANGE", "Shurikens fly where you look: face a star, look up a little "
+                  "and throw with the shuriken button.", ["weaponShuriken"]),
              page(b, "Page4", "WATCH A THROW", "Press Next or the flashing shuriken button to watch a throw in slow "
                   "motion.", ["weaponShurikenTutorial"])]
     panel = b.obj("ShootTips", [rect((0.5, 1), (0, -210), (660, 170), (0.5, 1)), picture("#0d1018e0", radius=20)],
@@ -356,8 +356,10 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
     page5 = b.obj("YourTurn", [rect((0.5, 1), (0, -210), (660, 170), (0.5, 1)), picture("#0d1018e0", radius=20)], [
         b.obj("Title", [rect((0.5, 1), (0, -14), (600, 34), (0.5, 1)), label("YOUR TURN", 26, GOLD, bold=True)]),
         b.obj("Text", [rect((0.5, 1), (0, -56), (600, 80), (0.5, 1)),
-                       label("Knock down all six stars with shurikens.", 19, CREAM, "TopCenter"),
-                       {"type": "ControlHint", "text": "Knock down all six stars with shurikens.",
+                       label("Knock down all six stars with shurikens. Look a little up to throw higher.", 19, CREAM,
+                             "TopCenter"),
+                       {"type": "ControlHint", "text": "Knock down all six stars with shurikens. Look a little up to "
+                        "throw higher.",
                         "controls": ["weaponShuriken"]}]),
         next_control(b)], active=False)
     slow_banner = b.obj("SlowMotion", [rect((0.5, 1), (0, -90), (420, 50), (0.5, 1)), deco(picture("#0d1018c0",
@@ -371,10 +373,13 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
 
     targets = []
     kids = []
-    spots = [(-4, 2.0, 126), (-2.4, 2.8, 127), (-0.8, 1.8, 126.5), (0.8, 2.6, 127.5), (2.4, 2.0, 126), (4, 3.0, 127)]
+    spots = [(-4, 1.6, 124.5), (-2.4, 2.3, 125.5), (-0.8, 1.5, 125), (0.8, 2.2, 126), (2.4, 1.7, 124.5), (4, 2.5, 125.5)]
     for i, (x, y, z) in enumerate(spots):
         kids.append(post(b, "TargetPost%d" % i, (x, 0, z), y - 0.4))
         t = star(b, "HVEZDA_Range%d" % i, (x, y, z), proto)
+        for c in t.get("components", []):
+            if c.get("type") == "CollisionSphere":
+                c["radius"] = 0.6  # a beginner's target
         targets.append(t)
         kids.append(t)
     throw_line = b.obj("ThrowLine", [model("Box", (2 * HALF - 1, 0.02, 0.3), "#ffd23a", emission="#c08a10")],
