@@ -107,5 +107,27 @@ TEST(ScenarioHazards, AnArrowIntoTheBarrelBlowsItUpAndTheBlastHurtsTheDummyBesid
     EXPECT_EQ(miss.count_with("explosionForce"), 0);
 }
 
+// Walking east from the west approach into the cutscene's volume.
+const std::string kIntoTheCutscene = kToTheCorner + "502 axis HorizontalFreeLook 0.5\n"
+                                                    "537 axis HorizontalFreeLook 0\n"
+                                                    "540 axis Vertical 1\n"
+                                                    "600 axis Vertical 0\n";
+
+TEST(ScenarioHazards, WalkingInStartsTheCutsceneAndItsSkipButtonGivesTheGameBack) {
+    const HazardsRun watching("cutscene", kIntoTheCutscene, 660);
+    const HazardsRun skipped("cutscene-skip", kIntoTheCutscene + "640 click SkipButton\n", 660);
+    const std::string cam = "HazardsCorner/CutsceneStart/CutsceneRig/CutsceneCamera";
+    EXPECT_TRUE(watching.component("HazardsCorner/CutsceneStart", "CinematicCameraScript").value("LaunchBool", false));
+    EXPECT_TRUE(watching.object(cam)->value("active", false)) << "the cutscene camera has the view";
+    EXPECT_FALSE(watching.component("CameraRig/Main Camera", "Camera").value("enabled", true));
+    EXPECT_FALSE(watching.object("gui")->value("active", true)) << "the HUD is hidden";
+    EXPECT_TRUE(watching.object("HazardsCorner/CutsceneCanvas")->value("active", false));
+
+    EXPECT_FALSE(skipped.object(cam)->value("active", true));
+    EXPECT_TRUE(skipped.component("CameraRig/Main Camera", "Camera").value("enabled", false));
+    EXPECT_TRUE(skipped.object("gui")->value("active", false)) << "the HUD is back";
+    EXPECT_FALSE(skipped.object("HazardsCorner/CutsceneCanvas")->value("active", true));
+}
+
 } // namespace
 } // namespace nt

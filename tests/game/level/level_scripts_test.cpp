@@ -65,6 +65,7 @@ TEST(LevelScripts, TheSkipButtonEndsOnlyStartedCutscenesAndGivesBackCameraAndHud
     button.BaseCameraEventButton();
     EXPECT_TRUE(main_cam.enabled()) << "the gameplay camera is back";
     EXPECT_TRUE(hud.active_self()) << "and the HUD";
+    EXPECT_FLOAT_EQ(s.world.clock().time_scale, 1) << "and full speed";
     EXPECT_FALSE(canvas.active_self());
     EXPECT_FALSE(a.Cinematic.get()->object().active_self());
     EXPECT_FALSE(b.LaunchBool) << "the one that had not started stays idle";
