@@ -35,6 +35,8 @@ void ExampleAttackComponent::MeleeAttack(const nt::AttackRecord& attackData) {
     if (auto* hero = attackData.target->get<HeroCtrl>()) {
         ++blows_;
         hero->utok(attackData.damage);
+    } else if (attackData.target->send_message("utok", attackData.damage)) {
+        ++blows_; // a hero of another kind takes the blow by message
     }
 }
 

@@ -12,7 +12,7 @@ public:
     float distance = 4.5f;
     float height = 1.7f;
     float pitch = 12;        // degrees, looking down
-    float minPitch = -20, maxPitch = 60;
+    float minPitch = -20, maxPitch = 70;
     float follow = 8;        // how quickly the rig catches up (1 / seconds)
     nt::ObjRef rig;          // the main camera's parent (found by the tag "MainCamera")
 

@@ -1,6 +1,7 @@
 #pragma once
 // A hit volume of the legacy hero (weapon, punch, kick): while it is switched on, every object
-// that enters it (but the hero) is sent the message "Damage" with `damage`, once per showing.
+// that enters it (but the hero) is sent the message "Damage" with `damage`, once per showing
+// and once per blow.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,6 +16,8 @@ public:
     int hits = 0; // blows delivered
 
     void on_enable() override { struck_.clear(); }
+    // A new blow while the volume stays on.
+    void new_swing() { struck_.clear(); }
     void on_trigger_enter(nt::Collider& other) override;
     void on_trigger_stay(nt::Collider& other) override { on_trigger_enter(other); }
 

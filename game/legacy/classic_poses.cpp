@@ -244,13 +244,17 @@ void p_climb_idle(float t, PoseKit& k) { hang(k, 1); breathe(k, t); }
 // ---------------------------------------------------------------- water
 
 void p_swim(float t, PoseKit& k) {
+    // Face down along the surface: the body tipped forward from the hips, the head raised to
+    // look ahead, the arms pulling in turn and the legs kicking.
     const float a = wave(t);
-    spine(k, 50);
-    head(k, -45);
-    arm(k, L, 160 + 60 * a, 30, 20);
-    arm(k, R, 160 - 60 * a, 30, 20);
-    leg(k, L, -20 + 20 * a, 10);
-    leg(k, R, -20 - 20 * a, 10);
+    hips(k, 72);
+    k.hips.y += 0.5f;
+    spine(k, -12);
+    head(k, -55);
+    arm(k, L, 150 + 50 * a, 25, 25);
+    arm(k, R, 150 - 50 * a, 25, 25);
+    leg(k, L, -6 + 16 * wave(t, 2), 12);
+    leg(k, R, -6 - 16 * wave(t, 2), 12);
 }
 void p_swim_idle(float t, PoseKit& k) {
     const float a = wave(t);

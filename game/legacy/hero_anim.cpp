@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/input/virtual_controls.h"
 #include "engine/physics/physics.h"
+#include "game/legacy/classic_hit_volume.h"
 #include "engine/ui/label.h"
 #include "engine/ui/picture.h"
 #include "engine/audio/audio_source.h"
@@ -218,6 +219,12 @@ void HeroAnim::show_obj(std::size_t i, bool on) {
     } else {
         world().log().write(object().path(), ": HeroAnim.objekty2 has no entry ", static_cast<int>(i));
     }
+}
+
+void HeroAnim::new_swing(std::size_t i) {
+    if (i >= objekty2.size()) return;
+    if (nt::Object* o = objekty2[i].get())
+        if (auto* v = o->get<ClassicHitVolume>()) v->new_swing();
 }
 
 void HeroAnim::sound(std::size_t i) {
@@ -742,7 +749,7 @@ void HeroAnim::spine_and_lean() {
         }
         if (bow && mainState == MainState::Combat) {
             if (nt::Object* c = CrosHair.get()) c->set_active(true);
-        } else if (nt::Object* c = CrosHair.get(); c && mainState != MainState::Combat) {
+        } else if (nt::Object* c = CrosHair.get()) {
             c->set_active(false);
         }
     }

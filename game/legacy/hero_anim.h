@@ -224,6 +224,8 @@ private:
     void read_ammunition();
     void spine_and_lean();
     void show_obj(std::size_t i, bool on);
+    // A new blow: the hit volume objekty2[i] may strike what it already struck.
+    void new_swing(std::size_t i);
     void sound(std::size_t i);
     void clip_sound(std::size_t i);
     void set_attack_visible(bool on);

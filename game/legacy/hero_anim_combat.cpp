@@ -56,6 +56,7 @@ void HeroAnim::atttack() {
                                                       : "sword_slash2.5";
     if (before != actionState || !clip_playing(clip)) {
         if (nt::ClipPlayer* p = clips()) p->rewind(clip);
+        new_swing(5);
         static thread_local std::mt19937 rng(11);
         sound(2 + std::uniform_int_distribution<int>(0, 1)(rng));
         aC = clip;
@@ -80,8 +81,10 @@ void HeroAnim::kick() {
     } else if (actionState != AS::Unarmed_R2) {
         actionState = AS::Unarmed_R1;
     }
-    if (before != actionState)
+    if (before != actionState) {
         if (nt::ClipPlayer* p = clips()) p->rewind(actionState == AS::Unarmed_R1 ? "unarmed_kick1" : "unarmed_kick2");
+        new_swing(11);
+    }
     cancel_invoke("AtTKick");
     invoke("AtTKick", 1.5f);
 }
@@ -94,8 +97,10 @@ void HeroAnim::punch() {
     const AS before = actionState;
     if (actionState == AS::Unarmed_L1 && clip_time("unarmed_punch1") > 0.4f) actionState = AS::Unarmed_L2;
     else if (actionState != AS::Unarmed_L1) actionState = AS::Unarmed_L1;
-    if (before != actionState)
+    if (before != actionState) {
         if (nt::ClipPlayer* p = clips()) p->rewind(actionState == AS::Unarmed_L1 ? "unarmed_punch1" : "unarmed_punch2");
+        new_swing(10);
+    }
     cancel_invoke("AtTPunch");
     invoke("AtTPunch", 1.5f);
 }

@@ -121,14 +121,14 @@ void HeroPhysic::on_collision_enter(const nt::Collision& c) {
     StartRagdoll();
     if (!c.contacts.empty()) {
         const nt::ContactPoint& p = c.contacts.front();
-        world().spawn("Dust", p.point, nt::look_rotation(p.normal + nt::Vec3(1e-4f, 0, 0)));
+        world().spawn("FX_Dust", p.point, nt::look_rotation(p.normal + nt::Vec3(1e-4f, 0, 0)));
     }
     invoke("dust", 0.5f);
     invoke("dust", 1.0f);
 }
 
 void HeroPhysic::dust() {
-    if (nt::Object* r = rootBone.get()) world().spawn("Dust", r->transform().position(), nt::Quat(1, 0, 0, 0));
+    if (nt::Object* r = rootBone.get()) world().spawn("FX_Dust 1", r->transform().position(), nt::Quat(1, 0, 0, 0));
 }
 
 void HeroPhysic::StartRagdoll() {
@@ -223,8 +223,15 @@ void HeroPhysic::EndRagdoll() {
     if (a && a->dead) return;
     // Upright where the body lies.
     nt::Vec3 at = transform().position();
-    if (nt::Object* root = rootBone.get()) at = root->transform().position() - nt::Vec3(0, 0.9f, 0);
     nt::set_ragdoll_dynamic(object(), false, &object());
+    if (nt::Object* root = rootBone.get()) {
+        // On the ground under the hips: the hips lie lower than a standing hero's origin + 0.9.
+        const nt::Vec3 hips = root->transform().position();
+        at = hips - nt::Vec3(0, 0.9f, 0);
+        nt::RaycastHit hit;
+        if (nt::physics(world()).raycast(hips + nt::Vec3(0, 1, 0), nt::Vec3(0, -1, 0), 3, &hit) && hit.point.y > at.y)
+            at = hit.point + nt::Vec3(0, 0.02f, 0);
+    }
     nt::Vec3 f = transform().forward();
     f.y = 0;
     transform().set_position_and_rotation(at, nt::look_rotation(glm::length(f) > 1e-4f ? glm::normalize(f) : nt::kForward));

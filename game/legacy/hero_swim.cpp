@@ -76,6 +76,7 @@ void HeroSwim::on_trigger_enter(nt::Collider& other) {
     distY = other.bounds().max.y;
     if (HeroMotor* m = object().get<HeroMotor>()) {
         m->stop();
+        m->canMove = false; // the water moves him now; the exit frees the motor again
         m->swim = true;
     }
     if (nt::RigidBody* b = object().get<nt::RigidBody>()) b->set_gravity(false);

@@ -58,23 +58,34 @@ CLIPS = {
     "pistol_turn_L": "turn_L", "pistol_turn_R": "turn_R", "pistol_walk": "walk",
 }
 
-# The campaign: scene, title, ground colour, seed, length of the walk, and what is beside it.
+# The campaign: scene, title, ground colour, seed, length of the walk, and what stands in it:
+# "enemies" barbarians across the path before the wall, "archer" one archer beside the path
+# behind the wall, "water" a pool across the path after the wall.
 LEVELS = [
-    ("1_Hradek", "The Keep", "#8aa05a", 101, 40, {"water": False}),
-    ("1_Home", "Home", "#7fa256", 102, 40, {"water": False}),
-    ("2_Bridge", "The Bridge", "#7a9a5c", 103, 44, {"water": True}),
-    ("3_Village", "The Village", "#8c9c58", 104, 46, {"water": False}),
-    ("4_Basement", "The Basement", "#8a8470", 105, 40, {"water": False}),
-    ("5_Forest", "The Forest", "#5f8a48", 106, 50, {"water": True}),
-    ("6_Cave", "The Cave", "#8a8678", 107, 44, {"water": True}),
-    ("7_Fortress", "The Fortress", "#8e9470", 108, 48, {"water": False}),
-    ("8_Walls", "The Walls", "#9a9a80", 109, 46, {"water": False}),
-    ("9_Castle", "The Castle", "#8aa060", 110, 50, {"water": True}),
-    ("10_Cave", "The Deep Cave", "#7c7a70", 111, 44, {"water": True}),
-    ("11_2Towers", "Two Towers", "#90a062", 112, 50, {"water": False}),
-    ("12_Escape", "The Escape", "#809858", 113, 56, {"water": True}),
-    ("13_Docks", "The Docks", "#88a070", 114, 52, {"water": True}),
+    ("1_Hradek", "The Keep", "#8aa05a", 101, 40, {"water": False, "enemies": 1}),
+    ("1_Home", "Home", "#7fa256", 102, 40, {"water": False, "enemies": 1}),
+    ("2_Bridge", "The Bridge", "#7a9a5c", 103, 48, {"water": True, "enemies": 1}),
+    ("3_Village", "The Village", "#8c9c58", 104, 46, {"water": False, "enemies": 2}),
+    ("4_Basement", "The Basement", "#8a8470", 105, 40, {"water": False, "enemies": 2}),
+    ("5_Forest", "The Forest", "#5f8a48", 106, 50, {"water": True, "enemies": 1}),
+    ("6_Cave", "The Cave", "#8a8678", 107, 48, {"water": True, "enemies": 2}),
+    ("7_Fortress", "The Fortress", "#8e9470", 108, 48, {"water": False, "enemies": 2, "archer": True}),
+    ("8_Walls", "The Walls", "#9a9a80", 109, 46, {"water": False, "enemies": 2, "archer": True}),
+    ("9_Castle", "The Castle", "#8aa060", 110, 50, {"water": True, "enemies": 2}),
+    ("10_Cave", "The Deep Cave", "#7c7a70", 111, 48, {"water": True, "enemies": 2, "archer": True}),
+    ("11_2Towers", "Two Towers", "#90a062", 112, 50, {"water": False, "enemies": 3, "archer": True}),
+    ("12_Escape", "The Escape", "#809858", 113, 56, {"water": True, "enemies": 3}),
+    ("13_Docks", "The Docks", "#88a070", 114, 52, {"water": True, "enemies": 3, "archer": True}),
 ]
+
+# Where the course's pieces lie, in metres from the spawn along the path.
+PICKUPS_AT = 3.0
+ENEMIES_AT = 12.0
+WALL_AT = 20.0
+WALL_HEIGHT = 3.0
+WALL_DEPTH = 3.0
+POOL_AT = 35.0
+POOL_RADIUS = 5.0
 
 HERO = "HeroLegacy"
 HERO_LAYER = 8
@@ -96,9 +107,24 @@ def hit_volume(mk, name, pos, size, damage):
         {"type": "ClassicHitVolume", "damage": damage}], ident=True)
 
 
-def weapon(mk, name, blade):
-    parts = [model("Box", look(None, "#c8ccd4"), size=(0.03, 0.05, 0.8) if blade else (0.05, 0.9, 0.05))]
-    return mk.obj(name, (0, 0, 0.4) if blade else (0, 0, 0), rot=None if blade else [90, 0, 0], comps=parts, ident=True)
+def weapon(mk, name, kind):
+    """The weapons as they sit on the rig's anchors: the blade held out of the right fist, the
+    sheathed blade along the back (the anchor leans it across the spine), the bow in the left
+    hand and hanging at the hip."""
+    steel, grip = look(None, "#c8ccd4"), look(None, "#3a2a1e")
+    wood = look(None, "#7a5230")
+    if kind == "sword_hand":
+        return mk.obj(name, ident=True, children=[
+            mk.obj("Blade", (0, 0, 0.45), comps=[model("Box", steel, size=(0.03, 0.05, 0.8))]),
+            mk.obj("Guard", (0, 0, 0.05), comps=[model("Box", grip, size=(0.16, 0.03, 0.03))])])
+    if kind == "sword_back":
+        return mk.obj(name, ident=True, children=[
+            mk.obj("Sheath", (0, -0.05, 0), comps=[model("Box", grip, size=(0.05, 0.8, 0.06))]),
+            mk.obj("Hilt", (0, 0.42, 0), comps=[model("Box", steel, size=(0.03, 0.12, 0.03))])])
+    if kind == "bow_hand":
+        return mk.obj(name, (0, 0, 0), rot=[90, 0, 0], ident=True,
+                      comps=[model("Box", wood, size=(0.05, 0.9, 0.05))])
+    return mk.obj(name, (0, -0.05, 0.04), ident=True, comps=[model("Box", wood, size=(0.05, 0.9, 0.05))])
 
 
 def hero_object(mk, hud):
@@ -107,10 +133,10 @@ def hero_object(mk, hud):
     weapon_hit = hit_volume(mk, "WeaponHit", (0, 1.1, 0.9), (1.4, 1.2, 1.4), 40)
     punch_hit = hit_volume(mk, "PunchHit", (0, 1.2, 0.7), (0.8, 0.8, 0.9), 15)
     kick_hit = hit_volume(mk, "KickHit", (0, 0.8, 0.8), (0.9, 0.9, 1.0), 25)
-    sword_hand = weapon(mk, "sword_Hand", True)
-    sword_back = weapon(mk, "sword_Holster", True)
-    bow_hand = weapon(mk, "bow_Hand", False)
-    bow_back = weapon(mk, "bow_Holster", False)
+    sword_hand = weapon(mk, "sword_Hand", "sword_hand")
+    sword_back = weapon(mk, "sword_Holster", "sword_back")
+    bow_hand = weapon(mk, "bow_Hand", "bow_hand")
+    bow_back = weapon(mk, "bow_Holster", "bow_back")
     spawn = mk.obj("ArrowSpawn", (0.3, 1.5, 0.6), ident=True)
     h = hud or {}
     objekty2 = [h.get("death"), h.get("complete"), h.get("star1"), h.get("star2"), h.get("star3"),
@@ -184,15 +210,16 @@ def classic_display():
 
 def describe(scene, seed, colour, length, water):
     half = length / 2 + 12
+    z0 = -length / 2
     features = [
         {"kind": "hut", "name": "Hut", "at": [-14, -half + 18], "yaw": 90, "width": 5, "depth": 4, "height": 3},
         {"kind": "crate", "name": "Crate", "at": [-6, -half + 26]},
         {"kind": "banner", "name": "Banner Left", "at": [-4, half - 12], "height": 6, "colour": "#a03030"},
         {"kind": "banner", "name": "Banner Right", "at": [4, half - 12], "height": 6, "colour": "#3050a0"},
-        {"kind": "low_wall", "name": "Low Wall", "at": [14, 6], "yaw": 0, "length": 6},
     ]
     if water:
-        features.append({"kind": "pool", "name": "Pool", "at": [-14, 6], "radius": 6, "depth": 3, "level_below": 0.4})
+        features.append({"kind": "pool", "name": "Pool", "at": [0, z0 + POOL_AT], "radius": POOL_RADIUS, "depth": 3,
+                         "level_below": 0.4})
     return {
         "scene": scene, "seed": seed,
         "ground": {"size": [60, int(half * 2 + 10)], "cell": 2, "base": 0, "noise": [[0.3, 30]],
@@ -208,14 +235,25 @@ def describe(scene, seed, colour, length, water):
     }
 
 
-def climb_wall(mk, x, z, ground_y, height=3.4, width=6, depth=3):
-    """A stone block whose near face looks toward -z; its top edge is climbable from the front."""
-    stone = look(None, "#9c968a")
-    block = mk.obj("Wall", (0, height / 2, depth / 2), scale=(width, height, depth), comps=[
-        model("Box", stone), {"type": "CollisionBox"}])
+def climb_wall(mk, x, z, ground_y, height=WALL_HEIGHT, width=10, depth=WALL_DEPTH):
+    """A stone wall across the path whose near face looks toward -z: its top edge is climbable
+    from the front, and a step behind it leads back down."""
+    stone = look("Blocks", "#b8b0a0")
+    block = mk.obj("Wall", (0, height / 2, depth / 2), comps=[
+        model("Box", stone, size=(width, height, depth)), {"type": "CollisionBox", "size": [width, height, depth]}])
+    step = mk.obj("Step", (0, height / 4, depth + 1), comps=[
+        model("Box", stone, size=(width, height / 2, 2)), {"type": "CollisionBox", "size": [width, height / 2, 2]}])
     edge = mk.obj("climbObjectTop", (0, height, 0.12), layer=CLIMB_LAYER, comps=[
         {"type": "CollisionBox", "size": [width - 0.4, 0.2, 0.24]}])
-    return mk.obj("ClimbWall", (x, ground_y, z), children=[block, edge])
+    return mk.obj("ClimbWall", (x, ground_y, z), children=[block, step, edge])
+
+
+def pickup(mk, name, tag, pos, colour):
+    """Ammunition lying on the path: a quiver ("sipy") or a bundle of shurikens ("shuriken")."""
+    shape = model("Cylinder", look(None, colour), size=(0.25, 0.7, 0.25)) if tag == "sipy" else \
+        model("Sphere", look(None, colour), size=(0.35, 0.12, 0.35))
+    return mk.obj(name, pos, tag=tag, comps=[{"type": "CollisionSphere", "trigger": True, "radius": 0.6}],
+                  children=[mk.obj("Shape", (0, 0.35, 0), rot=[20, 0, 0] if tag == "sipy" else None, comps=[shape])])
 
 
 def star(mk, i, pos):
@@ -263,16 +301,34 @@ def level(scene_name, title, colour, seed, length, extra, parts):
     z0, z1 = -length / 2, length / 2
     spawn = (0, G.height(0, z0) + 0.05, z0)
     objs.append(mk.obj("Spawn", spawn, tag="Respawn"))
-    # Stars on the way, the goal at the end.
-    objs.append(mk.obj("Stars", children=[star(mk, i, (0, G.height(0, z) + 1.0, z))
-                                          for i, z in enumerate([z0 + length * f for f in (0.3, 0.55, 0.8)])]))
+    # The course: ammunition, the enemies across the path, the wall to climb (a star on top),
+    # the pool to swim (a star over the water), the goal at the end.
+    objs.append(mk.obj("Pickups", children=[
+        pickup(mk, "Toulec", "sipy", (0, G.height(0, z0 + PICKUPS_AT) + 0.1, z0 + PICKUPS_AT), "#8a5a2e"),
+        pickup(mk, "Redtoulec", "sipy", (0, G.height(0, z0 + PICKUPS_AT + 1.5) + 0.1, z0 + PICKUPS_AT + 1.5),
+               "#b02a3a"),
+        pickup(mk, "Shurikens", "shuriken", (0, G.height(0, z0 + PICKUPS_AT + 3) + 0.1, z0 + PICKUPS_AT + 3),
+               "#5a5f6a")]))
+    wall_z = z0 + WALL_AT
+    wall_y = G.height(0, wall_z)
+    stars = [(0, G.height(0, z0 + 7) + 1.0, z0 + 7), (0, wall_y + WALL_HEIGHT + 1.0, wall_z + WALL_DEPTH / 2)]
+    if extra["water"]:
+        pool = next(f for f in desc["features"] if f["kind"] == "pool")
+        stars.append((0, pool["level"] + 0.2, z0 + POOL_AT))
+    else:
+        stars.append((0, G.height(0, z1 - 6) + 1.0, z1 - 6))
+    objs.append(mk.obj("Stars", children=[star(mk, i, p) for i, p in enumerate(stars)]))
     objs.append(goal(mk, (0, G.height(0, z1) + 1.5, z1)))
-    # Beside the walk: dummies to fight, a wall to climb.
-    objs.append(mk.obj("Enemies", children=[
-        {"name": "Dummy %d" % (i + 1), "template": "TrainingDummy",
-         "position": v3((x, G.height(x, z), z)), "rotation": [0, 180, 0]}
-        for i, (x, z) in enumerate([(5, z0 + 8), (7, z0 + 14)])]))
-    objs.append(climb_wall(mk, 8, z0 + 24, G.height(8, z0 + 24)))
+    foes = [{"name": "Barbarian %d" % (i + 1), "template": "Barbarian",
+             "position": v3((x, G.height(x, z0 + ENEMIES_AT + 1.5 * i), z0 + ENEMIES_AT + 1.5 * i)),
+             "rotation": [0, 180, 0]}
+            for i, x in enumerate([0, 1.6, -1.6][:extra.get("enemies", 1)])]
+    if extra.get("archer"):
+        az = z0 + WALL_AT + WALL_DEPTH + 6
+        foes.append({"name": "Archer", "template": "Archer", "position": v3((0, G.height(0, az), az)),
+                     "rotation": [0, 180, 0]})
+    objs.append(mk.obj("Enemies", children=foes))
+    objs.append(climb_wall(mk, 0, wall_z, wall_y))
 
     display_paths = {"death": "gui/DeathPanel", "complete": "gui/MissionComplete",
                      "star1": "gui/MissionComplete/Window/Star1", "star2": "gui/MissionComplete/Window/Star2",
@@ -301,8 +357,62 @@ def level(scene_name, title, colour, seed, length, extra, parts):
     print("wrote", path)
 
 
+def fx_templates():
+    """The legacy hero's effect resources, built on the splash and dust emitters: "FX_Splash"
+    (jumping into water, thrown up), "FX_WaterSurf" (the ripples round a swimmer, left behind
+    as a wake), "FX_Dust" (a hard landing, along the ground's normal) and "FX_Dust 1" (the
+    puff round the body as it settles)."""
+    def load(name):
+        with open(os.path.join(ms.TEMPLATES, name + ".json")) as f:
+            return json.load(f)
+
+    def upward(name, emitters, once=True):
+        # Spawned unrotated, so the emitters (which throw along +z) are turned to throw up. A
+        # played-once effect keeps an empty emitter on its root that removes it when the
+        # others have died out.
+        t = {"name": name, "children": [{"name": e.get("name", name), "rotation": [-90, 0, 0],
+                                         "components": e["components"]} for e in emitters]}
+        if once:
+            t["components"] = [{"type": "ParticleEmitter", "capacity": 1, "burst": 0, "duration": 0.1,
+                                "play_on_start": True, "destroy_when_done": True}]
+        return t
+
+    splash = load("Splash")
+    parts = [{"name": "Spray", "components": copy.deepcopy(splash["components"])}] + \
+        [{"name": c["name"], "components": copy.deepcopy(c["components"])} for c in splash.get("children", [])]
+    yield upward("FX_Splash", parts)
+
+    ripple = copy.deepcopy(splash["children"][0]["components"][0]) if splash.get("children") else \
+        copy.deepcopy(splash["components"][0])
+    ripple.update({"capacity": 48, "burst": 0, "looping": True, "duration": 1, "rate": 14, "lifetime": [1.0, 1.6],
+                   "speed": [0.3, 0.7], "spread": 88, "radius": 0.45, "size": [0.3, 1.0], "size_jitter": 0.3,
+                   "color_start": "#ffffff70", "color_end": "#d8f0ff00", "gravity": 0, "drag": 1.2,
+                   "play_on_start": True, "destroy_when_done": False})
+    yield upward("FX_WaterSurf", [{"name": "Ripples", "components": [ripple]}], once=False)
+
+    dust = load("Dust")
+    d = copy.deepcopy(dust)
+    d["name"] = "FX_Dust"
+    d["components"][0].update({"burst": 22, "speed": [0.6, 2.2]})
+    yield d
+    puff = copy.deepcopy(dust)
+    puff["name"] = "FX_Dust 1"
+    puff["components"][0].update({"burst": 10, "speed": [0.2, 0.8], "spread": 180, "radius": 0.35,
+                                  "size": [0.35, 0.9]})
+    yield puff
+
+
+def write_fx():
+    for t in fx_templates():
+        path = ms.out_path("templates", t["name"] + ".json")
+        with open(path, "w") as f:
+            f.write(dumps(t) + "\n")
+        print("wrote", path)
+
+
 def main():
     clip_library()
+    write_fx()
     hero_template()
     classic_display()
     parts = ms.gym_parts()
