@@ -36,6 +36,7 @@ public:
             if (o.value("path", "") == path) return &o;
         return nullptr;
     }
+    std::string scene() const { return dump_.value("scene", ""); }
     json component(const std::string& path, const std::string& type) const {
         if (const json* o = object(path))
             for (const json& c : (*o)["components"])
@@ -127,6 +128,20 @@ TEST(ScenarioHazards, WalkingInStartsTheCutsceneAndItsSkipButtonGivesTheGameBack
     EXPECT_TRUE(skipped.component("CameraRig/Main Camera", "Camera").value("enabled", false));
     EXPECT_TRUE(skipped.object("gui")->value("active", false)) << "the HUD is back";
     EXPECT_FALSE(skipped.object("HazardsCorner/CutsceneCanvas")->value("active", true));
+}
+
+TEST(ScenarioHazards, TheDoorSwingsOpenBeforeTheHeroAndTheWayBeyondLeadsIntoTheTomb) {
+    const std::string toTheDoor = kToTheCorner + "502 axis HorizontalFreeLook 0.5\n"
+                                                 "512 axis HorizontalFreeLook 0\n"
+                                                 "515 axis Vertical 1\n";
+    const HazardsRun atTheDoor("door", toTheDoor + "685 axis Vertical 0\n", 780);
+    EXPECT_TRUE(atTheDoor.component("HazardsCorner/DoorHinge", "OpenDoor").value("open", false));
+    const json* hinge = atTheDoor.object("HazardsCorner/DoorHinge");
+    ASSERT_TRUE(hinge);
+    EXPECT_NEAR((*hinge)["rotation"][1].get<double>(), 90, 5) << "swung open";
+    // through the doorway, then straight on to the way down
+    const HazardsRun through("tomb", toTheDoor + "700 axis HorizontalFreeLook -0.5\n710 axis HorizontalFreeLook 0\n", 900);
+    EXPECT_EQ(through.scene(), "Tomb");
 }
 
 } // namespace
