@@ -87,6 +87,28 @@ TEST(LevelScripts, TheSkipButtonEndsOnlyStartedCutscenesAndGivesBackCameraAndHud
     EXPECT_NE(s.world.find_by_name("CutB"), nullptr);
 }
 
+TEST(LevelScripts, AHeroArrowsAimRayStartsACutsceneOnTheCinematicLayerThatWaitsForNoHero) {
+    for (const bool player_enter : {false, true}) {
+        Stage s;
+        nt::Object& screen = s.world.create_object("CutsceneScreen");
+        screen.set_layer(24);
+        screen.transform().set_position({0, 1.5f, 12});
+        screen.add<nt::CollisionBox>().set_size(nt::Vec3(6, 3, 0.2f));
+        auto& cut = screen.add<CinematicCameraScript>();
+        cut.PlayerEnter = player_enter;
+        nt::Object& spawn = s.world.create_object("SipKamera");
+        spawn.transform().set_position({0, 1.5f, 0});
+        nt::Object& root = s.world.create_object("Arrow");
+        root.transform().set_position({0, 1.5f, 0});
+        auto& m = s.world.create_object("ArrowBody", &root.transform()).add<move>();
+        m.speed = 45;
+        m.aim(nullptr, &spawn, nullptr);
+        s.run(0.3f);
+        EXPECT_EQ(cut.LaunchBool, !player_enter) << (player_enter ? "waits for the hero" : "the arrow starts it");
+        EXPECT_TRUE(m.zoomTest) << "the test is made once";
+    }
+}
+
 TEST(LevelScripts, TheSwitchCounterWantsExactlyItsCountAndASwitchCountsOnce) {
     for (const int hits : {1, 2, 3}) {
         Stage s;
