@@ -173,7 +173,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
         const nt::Vec3 e = enemy->transform().position();
         if (std::getenv("NT_AUTOPILOT_TRACE") && frame_ % 30 == 0)
             if (auto* hit = enemy->get<ExampleGotHitComponent>())
-                std::fprintf(stderr, "  enemy at %.2f %.2f %.2f, hp %.0f, hits %d\n", e.x, e.y, e.z, hit->hp, hit->hits_taken());
+                std::fprintf(stderr, "  enemy at %.2f %.2f %.2f, hits taken %d\n", e.x, e.y, e.z, hit->hits_taken());
         steer(w, *hero, e, flat_distance(e, here) > kReach ? 1.0f : 0.0f);
         if (flat_distance(e, here) < kReach + 0.8f && frame_ - last_slash_ > 14) {
             in.tap_button("Attack", nt::InputSource::Replay);
