@@ -20,6 +20,7 @@
 #include "game/legacy/hero_motor.h"
 #include "game/legacy/hero_physic.h"
 #include "game/legacy/hero_swim.h"
+#include "game/legacy/trail_fx.h"
 #include "game/shared/game_names.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/variable_manager.h"
@@ -159,6 +160,7 @@ NT_DESCRIBE(HeroAnim, nt::Component) {
     b.method("utok", &HeroAnim::utok);
     b.method("KonecLevelu", &HeroAnim::KonecLevelu);
     b.method("DoJump", &HeroAnim::DoJump);
+    b.method("DoAtkState", &HeroAnim::DoAtkState);
     b.method("pausee", &HeroAnim::pausee);
     b.method("pauseed", &HeroAnim::pauseed);
     b.method("Fall", &HeroAnim::Fall);
@@ -219,6 +221,10 @@ void HeroAnim::show_obj(std::size_t i, bool on) {
     } else {
         world().log().write(object().path(), ": HeroAnim.objekty2 has no entry ", static_cast<int>(i));
     }
+}
+
+void HeroAnim::DoAtkState(const std::string& state) {
+    for (TrailFX* t : object().get_all_in_children<TrailFX>(true)) t->DoAtkState(state);
 }
 
 void HeroAnim::new_swing(std::size_t i) {

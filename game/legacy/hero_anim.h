@@ -158,6 +158,8 @@ public:
     void DoClimb(const std::string& what);
     void DoSwim();
     void DoPhysx(const std::string& what);
+    // The attack clips' events name the swing; the weapon trails below the hero hear it.
+    void DoAtkState(const std::string& state);
 
     // --- timed calls ---
     void Fall();

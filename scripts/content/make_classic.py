@@ -94,6 +94,11 @@ CLIMB_LAYER = 9
 
 def clip_library():
     clips = [{"name": name, "pose": "classic_" + pose} for name, pose in sorted(CLIPS.items())]
+    # The sword's swings name themselves to the weapon trail while the blade moves.
+    for c in clips:
+        if c["name"].startswith("sword_slash"):
+            c["events"] = [{"at": 0.1, "call": "DoAtkState", "arg": "Slash"},
+                           {"at": 0.85, "call": "DoAtkState", "arg": "None"}]
     path = ms.out_path("controllers", "HeroAnimClips.json")
     with open(path, "w") as f:
         f.write(dumps({"clips": clips}) + "\n")
@@ -114,9 +119,12 @@ def weapon(mk, name, kind):
     steel, grip = look(None, "#c8ccd4"), look(None, "#3a2a1e")
     wood = look(None, "#7a5230")
     if kind == "sword_hand":
-        return mk.obj(name, ident=True, children=[
+        tip = mk.obj("Tip", (0, 0, 0.85), ident=True)
+        trail = [{"type": "Model", "shape": "Mesh", "color": "#ffffff66", "emission": "#8090a0", "cast_shadows": False},
+                 {"type": "TrailFX", "endPoint": tip["id"]}]
+        return mk.obj(name, ident=True, comps=trail, children=[
             mk.obj("Blade", (0, 0, 0.45), comps=[model("Box", steel, size=(0.03, 0.05, 0.8))]),
-            mk.obj("Guard", (0, 0, 0.05), comps=[model("Box", grip, size=(0.16, 0.03, 0.03))])])
+            mk.obj("Guard", (0, 0, 0.05), comps=[model("Box", grip, size=(0.16, 0.03, 0.03))]), tip])
     if kind == "sword_back":
         return mk.obj(name, ident=True, children=[
             mk.obj("Sheath", (0, -0.05, 0), comps=[model("Box", grip, size=(0.05, 0.8, 0.06))]),
