@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes the classic campaign of the legacy hero: "1_Hradek" and the thirteen scenes of the
 older mission list ("1_Home" .. "13_Docks"), the legacy hero's template "HeroLegacy", his clip
-library (content/controllers/HeroAnimClips.json) and his display "ClassicDisplay".
+library (content/controllers/HeroAnimClips.json), his display "ClassicDisplay" and his effect
+resources ("FX_Splash", "FX_WaterSurf", "FX_Dust", "FX_Dust 1").
 
 Each scene is a small level built from the worlds' kit (worldkit/): rolling ground, a few
-buildings and props, a straight walk from the spawn to the goal ("EndGame") with three stars
-("HVEZDA") on the way, training dummies to fight, a wall with a climbable top and, in some, a
-pool to swim in. Run:  python3 scripts/content/make_classic.py [--out DIR]
+buildings and props, and a course along the path from the spawn to the goal ("EndGame"):
+arrows and shurikens to pick up, barbarians standing in the way, a stone wall across the path
+with a star on its top (climbed at its top edge), in some a pool across the path with a star
+over the water, and in some an archer behind the wall. Run:
+    python3 scripts/content/make_classic.py [--out DIR]
 """
 import copy
 import json
@@ -256,14 +259,6 @@ def climb_wall(mk, x, z, ground_y, height=WALL_HEIGHT, width=10, depth=WALL_DEPT
     return mk.obj("ClimbWall", (x, ground_y, z), children=[block, step, edge])
 
 
-def pickup(mk, name, tag, pos, colour):
-    """Ammunition lying on the path: a quiver ("sipy") or a bundle of shurikens ("shuriken")."""
-    shape = model("Cylinder", look(None, colour), size=(0.25, 0.7, 0.25)) if tag == "sipy" else \
-        model("Sphere", look(None, colour), size=(0.35, 0.12, 0.35))
-    return mk.obj(name, pos, tag=tag, comps=[{"type": "CollisionSphere", "trigger": True, "radius": 0.6}],
-                  children=[mk.obj("Shape", (0, 0.35, 0), rot=[20, 0, 0] if tag == "sipy" else None, comps=[shape])])
-
-
 def star(mk, i, pos):
     gold = look(None, "#f2c14e", emission="#f2c14e")
     return mk.obj("HVEZDA", pos, layer=0, comps=[
@@ -311,12 +306,12 @@ def level(scene_name, title, colour, seed, length, extra, parts):
     objs.append(mk.obj("Spawn", spawn, tag="Respawn"))
     # The course: ammunition, the enemies across the path, the wall to climb (a star on top),
     # the pool to swim (a star over the water), the goal at the end.
+    def placed(template, name, z):
+        return {"name": name, "template": template, "position": v3((0, G.height(0, z) + 0.6, z))}
+
     objs.append(mk.obj("Pickups", children=[
-        pickup(mk, "Toulec", "sipy", (0, G.height(0, z0 + PICKUPS_AT) + 0.1, z0 + PICKUPS_AT), "#8a5a2e"),
-        pickup(mk, "Redtoulec", "sipy", (0, G.height(0, z0 + PICKUPS_AT + 1.5) + 0.1, z0 + PICKUPS_AT + 1.5),
-               "#b02a3a"),
-        pickup(mk, "Shurikens", "shuriken", (0, G.height(0, z0 + PICKUPS_AT + 3) + 0.1, z0 + PICKUPS_AT + 3),
-               "#5a5f6a")]))
+        placed("Quiver", "Toulec", z0 + PICKUPS_AT), placed("RedQuiver", "Redtoulec", z0 + PICKUPS_AT + 1.5),
+        placed("ShurikenPack", "Shurikens", z0 + PICKUPS_AT + 3)]))
     wall_z = z0 + WALL_AT
     wall_y = G.height(0, wall_z)
     stars = [(0, G.height(0, z0 + 7) + 1.0, z0 + 7), (0, wall_y + WALL_HEIGHT + 1.0, wall_z + WALL_DEPTH / 2)]
