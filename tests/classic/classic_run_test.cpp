@@ -173,6 +173,10 @@ public:
         wallTop_ = wallTop;
         wallDepth_ = wallDepth;
         course_ = true;
+        wallDone_ = false;
+        prepareFrames_ = swimFrames_ = 0;
+        lastDraw_ = lastClimb_ = -1000;
+        seen = Seen{};
     }
 
     Seen seen;
@@ -223,42 +227,67 @@ private:
     int prepareFrames_ = 0, swimFrames_ = 0;
 };
 
+// The game as the executable sets it up, with the pilot at the controls.
+class ClassicGame {
+public:
+    ClassicGame() {
+        const char* shots = std::getenv("NT_CLASSIC_SHOTS");
+        const bool windowed = shots && *shots;
+        nt::WorldConfig config = nt::testkit::quiet_config();
+        config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
+        config.headless = !windowed;
+        session_ = std::make_unique<nt::Session>(config, nt::app::register_all_components);
+        nt::app::Options options;
+        options.headless = !windowed;
+        options.window_width = 960;
+        options.window_height = 540;
+        std::string error;
+        EXPECT_TRUE(nt::app::add_subsystems(world(), options, session_->registry(), error)) << error;
+        pilot = &world().add_subsystem<Pilot>(windowed ? std::string(shots) : std::string());
+        scenes = &world().add_subsystem<nt::SceneManager>(world(), session_->content());
+    }
+    nt::World& world() { return session_->world(); }
+
+    // Shows the pilot the course of the scene just loaded; false when it has none.
+    bool read_course() {
+        nt::Object* goal = nullptr;
+        nt::Object* wall = nullptr;
+        water = false;
+        enemies.clear();
+        for (nt::Object* o : world().objects()) {
+            if (o->name() == "EndGame") goal = o;
+            if (o->name() == "ClimbWall") wall = o;
+            if (o->name() == "WaterTrigger") water = true;
+            if (auto* e = o->get<ExampleGotHitComponent>()) enemies.emplace_back(o->path(), e);
+        }
+        if (!goal || !wall) return false;
+        pilot->set_course(goal->transform().position(), wall->transform().position().z,
+                          wall->transform().position().y + 3.0f, 3.0f);
+        return true;
+    }
+
+    Pilot* pilot = nullptr;
+    nt::SceneManager* scenes = nullptr;
+    bool water = false;
+    std::vector<std::pair<std::string, nt::CompRef<ExampleGotHitComponent>>> enemies; // dead bodies are removed
+
+private:
+    std::unique_ptr<nt::Session> session_;
+};
+
 class ClassicRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     const std::string scene = kScenes[GetParam()];
-    const char* shots = std::getenv("NT_CLASSIC_SHOTS");
-    const bool windowed = shots && *shots;
-    nt::WorldConfig config = nt::testkit::quiet_config();
-    config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
-    config.headless = !windowed;
-    nt::Session session(config, nt::app::register_all_components);
-    nt::World& w = session.world();
-    nt::app::Options options;
-    options.headless = !windowed;
-    options.window_width = 960;
-    options.window_height = 540;
-    std::string error;
-    ASSERT_TRUE(nt::app::add_subsystems(w, options, session.registry(), error)) << error;
-    auto& pilot = w.add_subsystem<Pilot>(windowed ? std::string(shots) : std::string());
-    auto& scenes = w.add_subsystem<nt::SceneManager>(w, session.content());
-    ASSERT_TRUE(scenes.load_now(scene)) << scene;
+    ClassicGame game;
+    nt::World& w = game.world();
+    ASSERT_TRUE(game.scenes->load_now(scene)) << scene;
     nt::testkit::run_frames(w, 1);
-
-    nt::Object* goal = nullptr;
-    nt::Object* wall = nullptr;
-    bool water = false;
-    std::vector<std::pair<std::string, nt::CompRef<ExampleGotHitComponent>>> enemies; // dead bodies are removed
-    for (nt::Object* o : w.objects()) {
-        if (o->name() == "EndGame") goal = o;
-        if (o->name() == "ClimbWall") wall = o;
-        if (o->name() == "WaterTrigger") water = true;
-        if (auto* e = o->get<ExampleGotHitComponent>()) enemies.emplace_back(o->path(), e);
-    }
-    ASSERT_TRUE(goal && wall);
-    ASSERT_FALSE(enemies.empty()) << "something to fight";
-    pilot.set_course(goal->transform().position(), wall->transform().position().z,
-                     wall->transform().position().y + 3.0f, 3.0f);
+    ASSERT_TRUE(game.read_course());
+    ASSERT_FALSE(game.enemies.empty()) << "something to fight";
+    Pilot& pilot = *game.pilot;
+    const bool water = game.water;
+    const auto& enemies = game.enemies;
 
     nt::Object* hero = w.find_with_tag("Player");
     ASSERT_TRUE(hero);
@@ -279,6 +308,37 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     EXPECT_GE(anim->pocetShurikenu, 5) << "picked up the shurikens";
     const std::string prefix = scene.substr(0, scene.find('_'));
     EXPECT_EQ(w.store().get_int(prefix, -1), 3) << "best stars of mission " << prefix;
+}
+
+// The whole campaign as a player reaches it: the menu's CLASSIC button, every level to its goal,
+// the result panel's NEXT button, and after "13_Docks" the menu again.
+TEST(ScenarioClassic, FromTheMenuThroughEveryLevelAndBackToTheMenu) {
+    ClassicGame game;
+    nt::World& w = game.world();
+    ASSERT_TRUE(game.scenes->load_now("mainMenu"));
+    nt::testkit::run_frames(w, 5);
+    w.input().pending_clicks().push_back("classic");
+    auto wait_for_scene = [&](const std::string& name) {
+        for (int i = 0; i < 600 && w.scene_name() != name; ++i) nt::testkit::run_frames(w, 1);
+        return w.scene_name() == name;
+    };
+    for (const char* scene : kScenes) {
+        ASSERT_TRUE(wait_for_scene(scene)) << "reached " << scene << "; in " << w.scene_name();
+        nt::testkit::run_frames(w, 1);
+        ASSERT_TRUE(game.read_course()) << scene;
+        nt::Object* hero = w.find_with_tag("Player");
+        ASSERT_TRUE(hero);
+        HeroAnim* anim = hero->get<HeroAnim>();
+        ASSERT_TRUE(anim);
+        for (int i = 0; i < 60 * 150 && !anim->deady; ++i) nt::testkit::run_frames(w, 1);
+        ASSERT_TRUE(anim->deady && !anim->dead) << scene << " finished";
+        EXPECT_EQ(anim->counter, 3) << scene;
+        nt::testkit::run_frames(w, 150); // the result panel stays up; time stops
+        w.input().pending_clicks().push_back("NextLevel");
+        nt::testkit::run_frames(w, 1);
+    }
+    EXPECT_TRUE(wait_for_scene("mainMenu")) << "after the docks the list leads back to the menu; in " << w.scene_name();
+    for (int n = 1; n <= 13; ++n) EXPECT_EQ(w.store().get_int(std::to_string(n), -1), 3) << "stars of mission " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClassicRun, ::testing::Range(0, 14),
