@@ -397,6 +397,8 @@ void HeroAnim::on_start() {
             if (!text && vm->SipyText) text = vm->SipyText->get_in_children<nt::Label>(true);
             if (!textShuriken && vm->TextShuricken) textShuriken = vm->TextShuricken->get_in_children<nt::Label>(true);
             if (!zivotyy && vm->Zivoty) zivotyy = vm->Zivoty->get_in_children<nt::Label>(true);
+            if (!starText && vm->StarText) starText = vm->StarText->get_in_children<nt::Label>(true);
+            if (nt::Label* l = starText.get()) l->set_text("0");
         }
     }
     if (nt::Object* a = w.find_with_tag("attackbutton"); a && objekty2.size() > 6) objekty2[6] = nt::ObjRef(a);

@@ -104,6 +104,7 @@ public:
     nt::ObjRef CrosHair, Kamera, target, VznikSipCamera;
     nt::ObjRef nejsouSipyTEXT;
     nt::CompRef<nt::Label> text, textShuriken, zivotyy;
+    nt::CompRef<nt::Label> starText; // the display's star count, where it has one
     std::vector<nt::ObjRef> TakeText; // 0 gold label, 1 food label
     nt::ObjRef BloodDead;
     nt::TemplateRef ShurikenObj;

@@ -388,8 +388,8 @@ def fx_templates():
     ripple = copy.deepcopy(splash["children"][0]["components"][0]) if splash.get("children") else \
         copy.deepcopy(splash["components"][0])
     ripple.update({"capacity": 48, "burst": 0, "looping": True, "duration": 1, "rate": 14, "lifetime": [1.0, 1.6],
-                   "speed": [0.3, 0.7], "spread": 88, "radius": 0.45, "size": [0.3, 1.0], "size_jitter": 0.3,
-                   "color_start": "#ffffff70", "color_end": "#d8f0ff00", "gravity": 0, "drag": 1.2,
+                   "speed": [0.3, 0.7], "spread": 88, "radius": 0.45, "size": [0.2, 0.7], "size_jitter": 0.3,
+                   "color_start": "#ffffff48", "color_end": "#d8f0ff00", "gravity": 0, "drag": 1.2,
                    "play_on_start": True, "destroy_when_done": False})
     yield upward("FX_WaterSurf", [{"name": "Ripples", "components": [ripple]}], once=False)
 

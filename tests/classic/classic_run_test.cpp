@@ -24,6 +24,7 @@
 #include "engine/data/scenes.h"
 #include "engine/data/session.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/label.h"
 #include "game/combat/example_got_hit_component.h"
 #include "game/legacy/classic_hit_volume.h"
 #include "game/legacy/hero_anim.h"
@@ -299,6 +300,8 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     EXPECT_TRUE(anim->deady) << "the mission ended; the hero stopped at " << p.x << ", " << p.y << ", " << p.z;
     EXPECT_FALSE(anim->dead);
     EXPECT_EQ(anim->counter, 3) << "stars";
+    ASSERT_TRUE(anim->starText);
+    EXPECT_EQ(anim->starText->text, "3") << "the display counts the stars";
     EXPECT_TRUE(pilot.seen.fought);
     for (const auto& [path, e] : enemies) EXPECT_TRUE(!e || e->dead) << path << " still stands";
     EXPECT_TRUE(pilot.seen.climbedTop) << "pulled up over the wall's top";
