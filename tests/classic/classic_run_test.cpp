@@ -309,6 +309,10 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     EXPECT_EQ(pilot.seen.swam, water) << "swam the pool";
     EXPECT_GT(anim->celkemSipy, 0) << "picked up the quivers";
     EXPECT_GE(anim->pocetShurikenu, 5) << "picked up the shurikens";
+    for (const std::string& line : w.log().recent())
+        for (const char* problem : {"unknown component", "no such field", "missing template", "wrong type",
+                                    "does not exist"})
+            EXPECT_EQ(line.find(problem), std::string::npos) << line;
     const std::string prefix = scene.substr(0, scene.find('_'));
     EXPECT_EQ(w.store().get_int(prefix, -1), 3) << "best stars of mission " << prefix;
 }
