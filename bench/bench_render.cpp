@@ -260,6 +260,10 @@ struct ErrorAwareReporter : benchmark::ConsoleReporter {
 
 } // namespace
 
+namespace nt {
+void register_quality_benchmarks(); // bench_render_quality.cpp
+}
+
 int main(int argc, char** argv) {
     // Water frames need a window: under xvfb-run, or on a desktop.
     if (std::getenv("DISPLAY")) {
@@ -269,6 +273,7 @@ int main(int argc, char** argv) {
                 ->Iterations(6)
                 ->Unit(benchmark::kMillisecond);
     }
+    nt::register_quality_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ErrorAwareReporter reporter;

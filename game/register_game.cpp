@@ -14,6 +14,7 @@
 #include "game/shared/register_shared.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/shared_content.h"
+#include "game/tutorial/register_tutorial.h"
 
 void register_game_components(nt::ComponentRegistry& registry) {
     game::register_shared_components(registry);
@@ -22,6 +23,7 @@ void register_game_components(nt::ComponentRegistry& registry) {
     game::register_legacy_components(registry);
     game::register_combat_components(registry);
     game::register_level_components(registry);
+    game::register_tutorial_components(registry);
     game::register_armoury_components(registry);
     game::register_frontend_components(registry);
 }

@@ -363,8 +363,8 @@ bool build_humanoid_ragdoll(Object& root, const ComponentRegistry& registry, flo
         Object& o = *bones[i];
         if (layer >= 0 && layer < 32) o.set_layer(layer);
         attach_by_name(o, registry, "RigidBody",
-                       {{"mass", total * b.mass_share / shares}, {"kinematic_mode", true}, {"angular_drag", 2.0f},
-                        {"drag", 0.05f}, {"continuous", b.radius < 0.1f}, {"sleep_speed", 0.3f}});
+                       {{"mass", total * b.mass_share / shares}, {"kinematic_mode", true}, {"angular_drag", 5.0f},
+                        {"drag", 0.05f}, {"continuous", b.radius < 0.07f}, {"sleep_speed", 0.3f}});
         attach_by_name(o, registry, "CollisionCapsule",
                        {{"radius", b.radius * scale}, {"height", b.length * scale}, {"center", vec_json(b.center * scale)},
                         {"direction", b.axis == 0 ? "X" : b.axis == 2 ? "Z" : "Y"}, {"trigger", true},

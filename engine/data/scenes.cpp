@@ -97,7 +97,20 @@ bool SceneManager::instantiate(const std::string& name, bool additive) {
         }
         world.set_kill_height(kill);
     }
+    // A listener may add or remove listeners: call a copy.
+    const auto listeners = listeners_;
+    for (const auto& [lid, listener] : listeners)
+        if (listener) listener(name, additive);
     return true;
+}
+
+int SceneManager::add_loaded_listener(LoadedListener listener) {
+    listeners_.emplace_back(next_listener_, std::move(listener));
+    return next_listener_++;
+}
+
+void SceneManager::remove_loaded_listener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 bool SceneManager::load_now(std::string_view name) {

@@ -3,6 +3,7 @@
 // asynchronous load reads and checks the file over several frames and reports progress.
 // A scene file is {"objects": [...]}, with an optional "kill_height": bodies that fall below
 // it have left the level (World::kDefaultKillHeight when it is absent).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ public:
 
     const std::string& active_scene() const { return active_name_; }
 
+    // Called after each scene is made (replacing or laid over), with its name and whether it
+    // was added over the running one. Returns an id for remove_loaded_listener.
+    using LoadedListener = std::function<void(const std::string& name, bool additive)>;
+    int add_loaded_listener(LoadedListener listener);
+    void remove_loaded_listener(int id);
+
     void end_frame(World& world) override;
 
 private:
@@ -68,6 +75,8 @@ private:
     std::vector<Request> requests_;
     std::string active_name_;
     int next_id_ = 1;
+    std::vector<std::pair<int, LoadedListener>> listeners_;
+    int next_listener_ = 1;
     int active_id_ = 0;
     // Progress of the running asynchronous load: objects checked so far.
     std::size_t async_checked_ = 0;

@@ -182,7 +182,8 @@ BodyId PhysicsWorld::create_body(const BodyDef& d) {
     b.rb = std::make_unique<btRigidBody>(ci);
     b.rb->setWorldTransform(bt(d.position, d.rotation));
     b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-    if (d.sleep_speed > 0) b.rb->setSleepingThresholds(d.sleep_speed, d.sleep_speed * w.settings.sleep_angular / w.settings.sleep_linear);
+    // a body of its own sleep speed may also turn as fast as a point 0.3 from its centre moves
+    if (d.sleep_speed > 0) b.rb->setSleepingThresholds(d.sleep_speed, d.sleep_speed / 0.3f);
     else b.rb->setSleepingThresholds(w.settings.sleep_linear, w.settings.sleep_angular);
     b.tag = Tag{};
     b.tag.kind = TagKind::Body;

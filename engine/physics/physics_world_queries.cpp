@@ -101,27 +101,83 @@ bool ray_capsule(const btVector3& p0, const btVector3& p1, float r, const btVect
     float t;
     if (ray_sphere(p0, r, from, to, t) && t < best) { best = t; best_n = from.lerp(to, t) - p0; }
     if (ray_sphere(p1, r, from, to, t) && t < best) { best = t; best_n = from.lerp(to, t) - p1; }
-    const btVector3 n = to - from, m = from - p0;
-    const float md = m.dot(axis), nd = n.dot(axis), nn = n.dot(n), mn = m.dot(n);
-    const float a = dd * nn - nd * nd;
-    if (std::abs(a) > 1e-12f) {
-        const float k = m.dot(m) - r * r;
-        const float c = dd * k - md * md;
-        const float b = dd * mn - nd * md;
-        const float disc = b * b - a * c;
-        if (disc >= 0) {
-            t = (-b - std::sqrt(disc)) / a;
-            const float along = md + t * nd;
-            if (t >= 0 && t <= 1 && along >= 0 && along <= dd && t < best) {
-                best = t;
-                const btVector3 p = from.lerp(to, t);
-                best_n = p - (p0 + axis * (along / dd));
+    // the side: across the axis (a long axis loses no precision this way)
+    const float len = std::sqrt(dd);
+    if (len > 0) {
+        const btVector3 u = axis / len;
+        const btVector3 n = to - from, m = from - p0;
+        const btVector3 mp = m - u * m.dot(u), np = n - u * n.dot(u);
+        const float a = np.dot(np);
+        if (a > 1e-12f) {
+            const float b = mp.dot(np), c = mp.dot(mp) - r * r;
+            const float disc = b * b - a * c;
+            if (disc >= 0) {
+                t = (-b - std::sqrt(disc)) / a;
+                const float along = (m + n * t).dot(u);
+                if (t >= 0 && t <= 1 && along >= 0 && along <= len && t < best) {
+                    best = t;
+                    best_n = mp + np * t;
+                }
             }
         }
     }
     if (best > 1) return false;
     frac = best;
     normal = best_n.normalized();
+    return true;
+}
+
+// A sphere of radius r swept from -> to against a box: the nearest contact with the box grown by
+// r (its faces pushed out by r, its edges and corners rounded), in fractions of the segment.
+// A sphere that starts touching the box does not hit it. `point` is the contact on the box.
+bool sphere_box(const btTransform& t, const btVector3& half, float r, const btVector3& from, const btVector3& to,
+                float& frac, btVector3& normal, btVector3& point) {
+    const btMatrix3x3& basis = t.getBasis();
+    const btVector3 f = (from - t.getOrigin()) * basis;
+    const btVector3 d = (to - from) * basis;
+    {
+        btVector3 c = f;
+        for (int i = 0; i < 3; ++i) c[i] = btClamped(c[i], -half[i], half[i]);
+        if ((f - c).length2() <= r * r) return false;
+    }
+    float best = 2;
+    btVector3 n(0, 0, 0), centre(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) continue;
+        const float s = d[i] < 0 ? 1.0f : -1.0f; // the face the sphere moves toward
+        const float tt = (s * (half[i] + r) - f[i]) / d[i];
+        if (tt < 0 || tt > 1 || tt >= best) continue;
+        const btVector3 p = f + d * tt;
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        if (std::abs(p[j]) > half[j] || std::abs(p[k]) > half[k]) continue;
+        best = tt;
+        n.setZero();
+        n[i] = s;
+        centre = p;
+    }
+    // the rounded edges (their end spheres are the rounded corners)
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        for (int e = 0; e < 4; ++e) {
+            btVector3 a(0, 0, 0);
+            a[j] = e & 1 ? half[j] : -half[j];
+            a[k] = e & 2 ? half[k] : -half[k];
+            btVector3 b = a;
+            a[i] = -half[i];
+            b[i] = half[i];
+            float tt;
+            btVector3 en;
+            if (ray_capsule(a, b, r, f, f + d, tt, en) && tt < best) {
+                best = tt;
+                n = en;
+                centre = f + d * tt;
+            }
+        }
+    }
+    if (best > 1) return false;
+    frac = best;
+    normal = basis * n;
+    point = t(centre - n * r);
     return true;
 }
 
@@ -551,8 +607,48 @@ int PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction, float m
 }
 
 namespace {
+// A sphere swept against a primitive, exactly (the library's convex cast loses a small sphere
+// against a large thin box). False when the object is no primitive.
+bool sweep_sphere_primitive(const PhysicsWorld::Impl& w, const QueryFilter& f, const btCollisionObject* o, float r,
+                            const btVector3& from, const btVector3& to, ClosestSweep& cb) {
+    const btCollisionShape* cs = o->getCollisionShape();
+    const int type = cs->getShapeType();
+    if (!primitive(type)) return false;
+    const std::uint32_t s = w.shape_on(o, -1);
+    if (!shape_passes(w, f, s)) return true;
+    const btTransform& t = o->getWorldTransform();
+    float frac = 2;
+    btVector3 n(0, 0, 0), p(0, 0, 0);
+    bool hit = false;
+    if (type == BOX_SHAPE_PROXYTYPE) {
+        hit = sphere_box(t, static_cast<const btBoxShape*>(cs)->getHalfExtentsWithMargin(), r, from, to, frac, n, p);
+    } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+        const float rs = static_cast<const btSphereShape*>(cs)->getRadius();
+        hit = ray_sphere(t.getOrigin(), rs + r, from, to, frac);
+        if (hit) {
+            n = (from.lerp(to, frac) - t.getOrigin()).normalized();
+            p = t.getOrigin() + n * rs;
+        }
+    } else {
+        const auto* cap = static_cast<const btCapsuleShape*>(cs);
+        btVector3 up(0, 0, 0);
+        up[cap->getUpAxis()] = cap->getHalfHeight();
+        hit = ray_capsule(t(-up), t(up), cap->getRadius() + r, from, to, frac, n);
+        if (hit) p = from.lerp(to, frac) - n * r;
+    }
+    if (hit && frac > 0 && frac < cb.m_closestHitFraction) {
+        cb.m_closestHitFraction = frac;
+        cb.shape = s;
+        cb.point = p;
+        cb.normal = n;
+    }
+    return true;
+}
+
+// `sphere_radius` >= 0: the shape is that sphere, and primitives are met exactly.
 std::optional<ShapeHit> sweep(const PhysicsWorld::Impl& w, const btConvexShape& shape, const btQuaternion& rot,
-                              const Vec3& origin, const Vec3& direction, float max_distance, const QueryFilter& f) {
+                              const Vec3& origin, const Vec3& direction, float max_distance, const QueryFilter& f,
+                              float sphere_radius = -1) {
     const Vec3 dir = unit_or_zero(direction);
     if (dir == Vec3(0.0f) || !(max_distance > 0)) return std::nullopt;
     max_distance = std::min(max_distance, 1e6f);
@@ -566,6 +662,8 @@ std::optional<ShapeHit> sweep(const PhysicsWorld::Impl& w, const btConvexShape& 
     auto test = [&](const btDbvtVolume& v) { return segment_meets(v.Mins(), v.Maxs(), grow, a, d, cb.m_closestHitFraction); };
     walk_all(w, test, [&](const btCollisionObject* o, const btDbvtVolume&) {
         if (!object_passes(f, o) || cb.m_closestHitFraction <= 0) return;
+        if (sphere_radius >= 0 && sweep_sphere_primitive(w, f, o, sphere_radius, from.getOrigin(), to.getOrigin(), cb))
+            return;
         btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                             o->getWorldTransform(), cb, 0.0f);
     });
@@ -582,7 +680,8 @@ std::optional<ShapeHit> sweep(const PhysicsWorld::Impl& w, const btConvexShape& 
 std::optional<ShapeHit> PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,
                                                   float max_distance, const QueryFilter& filter) const {
     btSphereShape sphere(std::max(radius, 1e-4f));
-    return sweep(*impl_, sphere, btQuaternion::getIdentity(), origin, direction, max_distance, filter);
+    return sweep(*impl_, sphere, btQuaternion::getIdentity(), origin, direction, max_distance, filter,
+                 std::max(radius, 1e-4f));
 }
 
 std::optional<ShapeHit> PhysicsWorld::capsule_cast(const Vec3& p1, const Vec3& p2, float radius, const Vec3& direction,

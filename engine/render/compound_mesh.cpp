@@ -1,5 +1,6 @@
 #include "engine/render/compound_mesh.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -32,6 +33,51 @@ MeshData make_compound_mesh(const std::vector<ModelPart>& parts) {
         for (std::size_t v = first; v < out.vertices.size(); ++v) {
             out.vertices[v].tint = tint;
             out.vertices[v].surface = surface;
+        }
+    }
+    return out;
+}
+
+MeshData make_billboard_mesh(const std::vector<ModelPart>& parts) {
+    MeshData out;
+    float depth = 0;
+    for (const ModelPart& p : parts) {
+        const float hw = 0.5f * p.size.x, hh = 0.5f * p.size.y;
+        const Vec3 c(p.position.x, p.position.y, depth);
+        depth += 0.02f;
+        std::vector<Vec2> outline;
+        switch (p.shape) {
+        case ModelPart::Shape::Cone: outline = {{-hw, -hh}, {hw, -hh}, {0, hh}}; break;
+        case ModelPart::Shape::Sphere:
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.785398f + 0.3927f;
+                outline.emplace_back(std::cos(a) * hw, std::sin(a) * hh);
+            }
+            break;
+        case ModelPart::Shape::Plane: continue;
+        default: outline = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}; break;
+        }
+        Material mat;
+        mat.texture = p.texture;
+        mat.texture_scale = p.texture_scale;
+        mat.smoothness = p.smoothness;
+        const Vec4 tint(p.color.r, p.color.g, p.color.b, 1.0f);
+        const Vec4 surface = batch_surface(mat);
+        const auto base = static_cast<std::uint32_t>(out.vertices.size());
+        for (const Vec2& q : outline) {
+            Vertex v;
+            v.position = c + Vec3(q.x, q.y, 0);
+            // Tilted up so that the flat shape takes the light like the round crown it stands for.
+            v.normal = glm::normalize(Vec3(q.x / std::max(hw, 1e-3f) * 0.4f, 0.6f, 0.7f));
+            v.uv = q;
+            v.tint = tint;
+            v.surface = surface;
+            out.vertices.push_back(v);
+        }
+        const auto n = static_cast<std::uint32_t>(outline.size());
+        for (std::uint32_t k = 1; k + 1 < n; ++k) {
+            out.indices.insert(out.indices.end(), {base, base + k, base + k + 1});
+            out.indices.insert(out.indices.end(), {base, base + k + 1, base + k});
         }
     }
     return out;

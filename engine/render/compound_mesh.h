@@ -37,6 +37,12 @@ const std::vector<std::string>& model_part_shape_names();
 // primitive: parts are meant for many small things.
 MeshData make_compound_mesh(const std::vector<ModelPart>& parts);
 
+// A flat stand-in of the parts for drawing far away: each part's outline seen from the side
+// (a cone as a triangle, a sphere as an octagon, the rest as rectangles) in the x-y plane,
+// facing +z and drawn from both sides, later parts a little in front. The renderer turns it
+// to face the camera about the vertical axis.
+MeshData make_billboard_mesh(const std::vector<ModelPart>& parts);
+
 // A hash of the parts, for sharing one mesh between models that have the same parts.
 std::uint64_t hash_parts(const std::vector<ModelPart>& parts);
 

@@ -93,6 +93,7 @@ struct LightingFrame {
     float cloud_cover = 0.5f;
     float exposure = 1;
     float time = 0;
+    float base_map_distance = 1e9f;       // the active terrain's: farther ground from the base map
     int point_count = 0;
     PointLightData points[16];
 };

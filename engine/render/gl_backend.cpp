@@ -89,11 +89,12 @@ GLuint make_texture_2d(int w, int h, GLenum internal, GLenum format, GLenum type
 // Locations of the uniforms shared by the scene shaders.
 struct SceneUniforms {
     GLint camera_position, sun_direction, sun_color, ambient_sky, ambient_ground, fog_mode, fog_color, fog_params,
-        sky_top, sky_horizon, sky_ground, cloud_cover, time, view_projection;
+        sky_top, sky_horizon, sky_ground, cloud_cover, time, view_projection, base_map_distance;
     GLint shadow_map, shadow_matrix, shadow_on, shadow_params;
     GLint point_count, point_position, point_color, surfaces, variation;
     void find(const Program& p) {
         camera_position = p.loc("u_camera_position");
+        base_map_distance = p.loc("u_base_map_distance");
         sun_direction = p.loc("u_sun_direction");
         sun_color = p.loc("u_sun_color");
         ambient_sky = p.loc("u_ambient_sky");
@@ -287,10 +288,12 @@ struct RenderSystem::Backend::Gl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void create_textures(float anisotropy) {
+    // The surface patterns at `size` pixels (a lower texture limit gives smaller ones).
+    void create_surfaces(int size, float anisotropy) {
+        if (surfaces) glDeleteTextures(1, &surfaces);
+        surfaces = 0;
         glGenTextures(1, &surfaces);
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
-        constexpr int size = 256;
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_SRGB8_ALPHA8, size, size, kSurfaceLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         for (int layer = 0; layer < kSurfaceLayers; ++layer) {
             const TextureImage img = make_surface_texture(static_cast<TextureKind>(layer + 1), size, 7 + layer * 13);
@@ -304,6 +307,10 @@ struct RenderSystem::Backend::Gl {
         if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                                epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
             glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    }
+
+    void create_textures(float anisotropy) {
+        create_surfaces(256, anisotropy);
 
         // Water reads the ripples trilinearly on every renderer: on the thin far triangles of
         // a wide water plane seen from near its surface the derivatives are wild (infinite
@@ -376,6 +383,7 @@ struct RenderSystem::Backend::Gl {
         set_vec3(u.sky_ground, L.sky_ground);
         glUniform1f(u.cloud_cover, L.cloud_cover);
         glUniform1f(u.time, L.time);
+        if (u.base_map_distance >= 0) glUniform1f(u.base_map_distance, L.base_map_distance);
         set_mat4(u.view_projection, c.projection * c.view);
         glUniform1i(u.shadow_map, 1);
         glUniform1i(u.surfaces, 0);
@@ -489,6 +497,12 @@ std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::open(const RenderC
         b->fonts_.push_back({13, false, io.Fonts->AddFontDefault()});
     } else {
         io.FontDefault = b->fonts_[1].font;
+        // DejaVu Sans has no double angle brackets (the tips use them): draw the guillemets.
+        io.Fonts->Build();
+        for (const auto& f : b->fonts_) {
+            f.font->AddRemapChar(0x300A, 0x00AB);
+            f.font->AddRemapChar(0x300B, 0x00BB);
+        }
     }
     return b;
 }
@@ -881,6 +895,11 @@ void RenderSystem::Backend::draw_scene(const FrameData& f, const std::vector<Ren
     if (f.cameras.empty()) passes.empty_picture();
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::Backend::set_texture_size(int size) {
+    SDL_GL_MakeCurrent(window, gl_context);
+    gl->create_surfaces(std::max(size, 8), config_.anisotropy);
 }
 
 void RenderSystem::Backend::begin_widgets() {

@@ -33,6 +33,8 @@ struct RenderSystem::Backend {
     void ensure_mesh(std::uint32_t id, const MeshData& data, std::uint32_t version);
     void release_mesh(std::uint32_t id);
     void upload_batch(std::size_t index, const MeshData& data);
+    // Makes the surface patterns again at `size` pixels a side.
+    void set_texture_size(int size);
 
     void draw_scene(const FrameData& frame, const std::vector<RenderSystem::BatchState>& batches,
                     RenderStats& stats);

@@ -47,6 +47,7 @@ NT_DESCRIBE(Model, Component) {
     NT_FIELD(cast_shadows);
     NT_FIELD(visible);
     NT_FIELD(draw_distance);
+    NT_ENUM(vegetation, {"None", "Tree", "Foliage"});
     NT_FIELD(heights);
     NT_FIELD(columns);
     NT_FIELD(rows);

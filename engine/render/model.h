@@ -35,6 +35,10 @@ public:
     bool cast_shadows = true;
     bool visible = true;
     float draw_distance = 0;     // not drawn farther from the camera than this; 0: no limit
+    // Trees and foliage follow the active terrain's vegetation settings (tree distance,
+    // billboards, vegetation on or off); trees are drawn one by one, never batched.
+    enum class Vegetation : std::uint8_t { None, Tree, Foliage };
+    Vegetation vegetation = Vegetation::None;
     std::vector<float> heights;  // heightfield samples, row-major
     int columns = 0;
     int rows = 0;
@@ -87,6 +91,7 @@ private:
     int batch_ = -1;
     std::uint32_t batch_member_ = 0;
     bool in_view_ = false;
+    bool drawn_by_terrain_ = false; // a Terrain draws its chunks in its place
     Bounds world_bounds_;
     Mat4 matrix_{1.0f};
 };

@@ -21,6 +21,7 @@
 #include "engine/render/model.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/particle_frame.h"
+#include "engine/render/terrain.h"
 #include "engine/render/water_surface.h"
 
 namespace nt {
@@ -34,14 +35,14 @@ Vec4 to_vec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 Vec3 to_linear(const Color& c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0.0f)), Vec3(2.2f)); }
 
 // Where the shader takes the surface from (InstanceData::params.w).
-enum class SurfaceSource { Instance = 0, Vertices = 1, TerrainBlend = 2 };
+enum class SurfaceSource { Instance = 0, Vertices = 1, TerrainBlend = 2, BaseMap = 3 };
 
 InstanceData material_instance(const Mat4& m, const Material& mat, bool world_space,
                                SurfaceSource source = SurfaceSource::Instance) {
     InstanceData d;
     d.model = m;
     d.color = to_vec4(mat.color);
-    if (mat.texture == TextureKind::Terrain) source = SurfaceSource::TerrainBlend;
+    if (mat.texture == TextureKind::Terrain && source != SurfaceSource::BaseMap) source = SurfaceSource::TerrainBlend;
     const int layer = surface_layer(mat.texture);
     d.emission = Vec4(mat.emission.r, mat.emission.g, mat.emission.b, static_cast<float>(layer));
     d.params = Vec4(mat.texture_scale, std::clamp(mat.smoothness, 0.0f, 1.0f), world_space ? 1.0f : 0.0f,
@@ -62,6 +63,19 @@ bool too_far(const Bounds& b, float draw_distance, const Vec3& eye) {
     return glm::dot(d, d) > draw_distance * draw_distance;
 }
 
+float distance_to(const Bounds& b, const Vec3& eye) { return glm::length(glm::clamp(eye, b.min, b.max) - eye); }
+
+// A tree's billboard standing where the tree stands, turned about the vertical to face `eye`.
+Mat4 billboard_matrix(const Mat4& tree, const Vec3& eye) {
+    const Vec3 at(tree[3]);
+    const float sx = glm::length(Vec3(tree[0])), sy = glm::length(Vec3(tree[1]));
+    const Vec3 d = eye - at;
+    const float yaw = std::atan2(d.x, d.z);
+    Mat4 m = glm::translate(Mat4(1.0f), at);
+    m = glm::rotate(m, yaw, Vec3(0, 1, 0));
+    return glm::scale(m, Vec3(sx, sy, sx));
+}
+
 } // namespace
 
 // Everything the frame builder keeps between frames so that steady frames allocate nothing.
@@ -74,6 +88,8 @@ struct RenderSystem::Scratch {
     std::vector<Frustum> frusta;
     ParticleOrder particle_order;
     std::vector<std::uint8_t> batch_view; // per batch: 0 out of every view, 1 in one wholly, 2 test members
+    std::vector<InstanceData> grass, stones;
+    std::vector<DetailObject> scattered;
 };
 
 template <class T>
@@ -130,6 +146,7 @@ RenderSystem::~RenderSystem() {
     for (Environment* e : environments_) e->system_ = nullptr;
     for (WaterSurface* w : waters_) w->system_ = nullptr;
     for (ParticleEmitter* e : emitters_) e->system_ = nullptr;
+    for (TerrainEntry& t : terrains_) t.terrain->system_ = nullptr;
     for (auto& s : batch_states_)
         for (Model* m : s.models)
             if (m) m->system_ = nullptr;
@@ -229,6 +246,81 @@ void RenderSystem::detach(WaterSurface& w) { detach_from(waters_, w); }
 void RenderSystem::attach(ParticleEmitter& e) { attach_to(emitters_, e); }
 void RenderSystem::detach(ParticleEmitter& e) { detach_from(emitters_, e); }
 
+void RenderSystem::attach(Terrain& t) {
+    TerrainEntry e;
+    e.terrain = &t;
+    terrains_.push_back(std::move(e));
+}
+
+void RenderSystem::detach(Terrain& t) {
+    for (std::size_t i = 0; i < terrains_.size(); ++i) {
+        if (terrains_[i].terrain != &t) continue;
+        for (const auto& lods : terrains_[i].lod_meshes)
+            for (std::uint32_t id : lods) release_mesh(id);
+        if (Model* m = t.object().get<Model>()) m->drawn_by_terrain_ = false;
+        terrains_.erase(terrains_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+Terrain* RenderSystem::active_terrain() const {
+    for (const TerrainEntry& e : terrains_)
+        if (e.terrain->active_and_enabled() && !e.terrain->destroyed()) return e.terrain;
+    return nullptr;
+}
+
+VegetationSettings RenderSystem::vegetation() const {
+    VegetationSettings v;
+    if (const Terrain* t = active_terrain()) {
+        v.draw = t->draw_vegetation;
+        v.tree_distance = std::max(t->tree_distance, 0.0f);
+        v.billboard_start = std::max(t->billboard_start, 0.0f);
+    }
+    return v;
+}
+
+void RenderSystem::refresh_terrain(TerrainEntry& e) {
+    Terrain& t = *e.terrain;
+    Model* model = t.object().get<Model>();
+    if (model) model->drawn_by_terrain_ = t.active_and_enabled() && !t.chunks().empty();
+    if (e.version == t.chunks_version() && e.lod_meshes.size() == t.chunks().size()) return;
+    for (const auto& lods : e.lod_meshes)
+        for (std::uint32_t id : lods) release_mesh(id);
+    e.lod_meshes.clear();
+    e.chunk_bounds.clear();
+    e.details.assign(t.chunks().size(), {});
+    e.detail_density.assign(t.chunks().size(), -1.0f);
+    const Mat4 to_world = model ? model->mesh_matrix() : t.transform().world_matrix();
+    for (const TerrainChunk& c : t.chunks()) {
+        std::array<std::uint32_t, 5> ids{};
+        for (int k = 0; k < kTerrainLods; ++k) ids[static_cast<std::size_t>(k)] = new_mesh(c.lods[static_cast<std::size_t>(k)]);
+        e.lod_meshes.push_back(ids);
+        e.chunk_bounds.push_back(transform_bounds(c.bounds, to_world));
+    }
+    e.version = t.chunks_version();
+}
+
+std::uint32_t RenderSystem::billboard_mesh_for(const Model& m) {
+    if (m.compound_ >= compounds_.size()) return kNoMesh;
+    SharedCompound& c = compounds_[m.compound_];
+    if (c.billboard == kNoMesh) {
+        MeshData bb = make_billboard_mesh(c.parts);
+        if (bb.indices.empty()) return kNoMesh;
+        c.billboard = new_mesh(std::move(bb));
+    }
+    return c.billboard;
+}
+
+void RenderSystem::set_texture_limit(int limit) {
+    const int clamped = std::clamp(limit, 0, 3);
+    if (clamped != limit) world_.log().write("Texture limit ", limit, " is outside 0..3; using ", clamped);
+    if (clamped == texture_limit_) return;
+    texture_limit_ = clamped;
+    if (backend_) backend_->set_texture_size(texture_size());
+}
+
+int RenderSystem::texture_size() const { return 256 >> texture_limit_; }
+
 // --- meshes ---
 
 std::uint32_t RenderSystem::new_mesh(MeshData data) {
@@ -322,6 +414,8 @@ void RenderSystem::release_compound(Model& m) {
     m.compound_ = kNoMesh;
     if (--c.users > 0) return;
     release_mesh(c.mesh);
+    if (c.billboard != kNoMesh) release_mesh(c.billboard);
+    c.billboard = kNoMesh;
     c.parts.clear();
     c.users = 0;
 }
@@ -378,7 +472,7 @@ int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) 
     auto collect = [&](Object& o) {
         for (Model* m : o.get_all_in_children<Model>())
             if (m->system_ == this && !m->batched() && m->color.a >= 0.999f && m->texture != TextureKind::Terrain &&
-                std::find(found.begin(), found.end(), m) == found.end())
+                m->vegetation != Model::Vegetation::Tree && std::find(found.begin(), found.end(), m) == found.end())
                 found.push_back(m);
     };
     if (only.empty()) {
@@ -403,7 +497,7 @@ int RenderSystem::combine_static(Object& root, const std::vector<ObjRef>& only) 
         const MeshData* data = mesh_of(m);
         if (!data) continue;
         inputs.push_back(BatchInput{data, m.mesh_matrix(), m.material(), static_cast<std::uint32_t>(i), m.draw_distance,
-                                    m.surfaces_on_vertices()});
+                                    m.surfaces_on_vertices(), m.vegetation == Model::Vegetation::Foliage});
     }
     std::vector<StaticBatch> made = build_static_batches(inputs);
     int merged = 0;
@@ -600,33 +694,132 @@ struct RenderSystem::FrameBuilder {
         }
     }
 
+    VegetationSettings veg;
+    float pixel_scale = 600; // screen pixels per unit of size at one unit of distance
+    bool counting = false;   // a camera pass: fill the terrain and vegetation figures
+
     // Opaque models in the frustum (and within their draw distance of `eye`), sorted by mesh
-    // into instanced runs.
+    // into instanced runs; trees by the vegetation rules, far ones as billboards; then the
+    // terrain chunks and their detail objects.
     void instances(const Frustum& frustum, const Vec3& eye, bool shadow_pass, std::uint32_t& run_begin,
                    std::uint32_t& run_end) {
+        constexpr std::uint64_t kBillboardBit = 1ull << 31;
         sc.keys.clear();
         for (std::size_t i = 0; i < rs.models_.size(); ++i) {
             Model* m = rs.models_[i];
             if (m->serial_ != rs.update_serial_) rs.refresh_model(*m);
-            if (!m->drawable() || m->batched() || m->world_bounds_.empty()) continue;
+            if (!m->drawable() || m->batched() || m->world_bounds_.empty() || m->drawn_by_terrain_) continue;
             if (shadow_pass && (!m->cast_shadows || m->color.a < 0.999f)) continue;
             if (!shadow_pass && m->color.a < 0.999f) continue;
             if (rs.meshes_[m->mesh_id_].data.indices.empty() || !frustum.intersects(m->world_bounds_)) continue;
             if (too_far(m->world_bounds_, m->draw_distance, eye)) continue;
-            sc.keys.push_back((static_cast<std::uint64_t>(m->mesh_id_) << 32) | static_cast<std::uint64_t>(i));
+            std::uint32_t mesh = m->mesh_id_;
+            std::uint64_t flags = 0;
+            if (m->vegetation != Model::Vegetation::None) {
+                if (!veg.draw) continue;
+                if (m->vegetation == Model::Vegetation::Tree) {
+                    const float d = distance_to(m->world_bounds_, eye);
+                    if (d > veg.tree_distance) continue;
+                    if (d > veg.billboard_start) {
+                        if (shadow_pass) continue; // billboards cast no shadow
+                        const std::uint32_t bb = rs.billboard_mesh_for(*m);
+                        if (bb != kNoMesh) {
+                            mesh = bb;
+                            flags = kBillboardBit;
+                        }
+                    }
+                    if (counting) ++(flags ? rs.stats_.billboards : rs.stats_.trees);
+                }
+            }
+            sc.keys.push_back((static_cast<std::uint64_t>(mesh) << 32) | flags | static_cast<std::uint64_t>(i));
         }
         std::sort(sc.keys.begin(), sc.keys.end());
         run_begin = static_cast<std::uint32_t>(f.runs.size());
         for (std::uint64_t key : sc.keys) {
             const auto mesh = static_cast<std::uint32_t>(key >> 32);
-            Model* m = rs.models_[static_cast<std::size_t>(key & 0xffffffffu)];
+            Model* m = rs.models_[static_cast<std::size_t>(key & 0x7fffffffu)];
             if (f.runs.size() == run_begin || f.runs.back().mesh != mesh)
                 f.runs.push_back(DrawRun{mesh, static_cast<std::uint32_t>(f.instances.size()), 0});
-            f.instances.push_back(model_instance(*m, m->matrix_));
+            if (key & kBillboardBit)
+                f.instances.push_back(material_instance(billboard_matrix(m->matrix_, eye), m->material(), false,
+                                                        SurfaceSource::Vertices));
+            else f.instances.push_back(model_instance(*m, m->matrix_));
             ++f.runs.back().count;
         }
+        for (TerrainEntry& e : rs.terrains_) terrain(e, frustum, eye, shadow_pass);
         run_end = static_cast<std::uint32_t>(f.runs.size());
     }
+
+    // The chunks of one terrain at the level of detail their distance allows, then the grass
+    // and stones near the eye.
+    void terrain(TerrainEntry& e, const Frustum& frustum, const Vec3& eye, bool shadow_pass) {
+        Terrain& t = *e.terrain;
+        const Model* model = t.object().get<Model>();
+        if (!t.active_and_enabled() || !model || !model->drawable() || t.chunks().empty()) return;
+        if (shadow_pass && !model->cast_shadows) return;
+        const Mat4 to_world = model->matrix_;
+        const float pixel_error = std::max(t.pixel_error, 0.1f);
+        const float detail_distance = shadow_pass ? 0.0f : std::max(t.detail_distance, 0.0f);
+        const float density = std::clamp(t.detail_density, 0.0f, 1.0f);
+        for (std::size_t i = 0; i < e.lod_meshes.size(); ++i) {
+            const Bounds& b = e.chunk_bounds[i];
+            if (!frustum.intersects(b)) continue;
+            const float d = std::max(distance_to(b, eye), 1.0f);
+            const TerrainChunk& c = t.chunks()[i];
+            int lod = 0;
+            while (lod + 1 < kTerrainLods && c.error[static_cast<std::size_t>(lod + 1)] * rs_pixel(d) <= pixel_error) ++lod;
+            const bool base_map = d > t.base_map_distance;
+            const std::uint32_t mesh = e.lod_meshes[i][static_cast<std::size_t>(lod)];
+            f.runs.push_back(DrawRun{mesh, static_cast<std::uint32_t>(f.instances.size()), 1});
+            f.instances.push_back(material_instance(to_world, model->material(), false,
+                                                    base_map ? SurfaceSource::BaseMap : SurfaceSource::TerrainBlend));
+            if (counting) {
+                ++rs.stats_.terrain_chunks;
+                rs.stats_.base_map_chunks += base_map ? 1 : 0;
+                rs.stats_.terrain_triangles += static_cast<std::int64_t>(rs.meshes_[mesh].data.triangle_count());
+            }
+            if (detail_distance <= 0 || density <= 0 || distance_to(b, eye) > detail_distance) continue;
+            if (e.detail_density[i] != density) {
+                sc.scattered = scatter_details(t.grid(), model->own_mesh(), c, density);
+                auto& list = e.details[i];
+                list.clear();
+                list.reserve(sc.scattered.size());
+                for (const DetailObject& o : sc.scattered)
+                    list.push_back(InstanceDetail{Vec3(to_world * Vec4(o.position, 1.0f)), o.yaw, o.scale, o.shade, o.stone});
+                e.detail_density[i] = density;
+            }
+            const float dd2 = detail_distance * detail_distance;
+            for (const InstanceDetail& o : e.details[i]) {
+                const Vec3 v = o.position - eye;
+                if (glm::dot(v, v) > dd2) continue;
+                Mat4 m = glm::translate(Mat4(1.0f), o.position);
+                m = glm::rotate(m, o.yaw, Vec3(0, 1, 0));
+                m = glm::scale(m, Vec3(o.scale));
+                const Color& base = o.stone ? t.detail_stone_color : t.detail_grass_color;
+                InstanceData d;
+                d.model = m;
+                d.color = Vec4(std::min(base.r * o.shade, 1.0f), std::min(base.g * o.shade, 1.0f),
+                               std::min(base.b * o.shade, 1.0f), 1.0f);
+                d.emission = Vec4(0, 0, 0, -1);
+                d.params = Vec4(1.0f, 0.1f, 0.0f, static_cast<float>(SurfaceSource::Vertices));
+                (o.stone ? sc.stones : sc.grass).push_back(d);
+            }
+        }
+        if (sc.grass.empty() && sc.stones.empty()) return;
+        if (rs.grass_mesh_ == kNoMesh) rs.grass_mesh_ = rs.new_mesh(make_grass_detail_mesh());
+        if (rs.stone_mesh_ == kNoMesh) rs.stone_mesh_ = rs.new_mesh(make_stone_detail_mesh());
+        for (auto* list : {&sc.grass, &sc.stones}) {
+            if (list->empty()) continue;
+            f.runs.push_back(DrawRun{list == &sc.grass ? rs.grass_mesh_ : rs.stone_mesh_,
+                                     static_cast<std::uint32_t>(f.instances.size()), static_cast<std::uint32_t>(list->size())});
+            f.instances.insert(f.instances.end(), list->begin(), list->end());
+            if (counting) rs.stats_.detail_objects += static_cast<int>(list->size());
+            list->clear();
+        }
+    }
+
+    // Screen pixels a height error of one unit covers at distance d.
+    float rs_pixel(float d) const { return pixel_scale / d; }
 
     void batches(const Frustum& frustum, const Vec3& eye, bool shadow_pass, std::uint32_t& begin, std::uint32_t& end) {
         begin = static_cast<std::uint32_t>(f.batch_draws.size());
@@ -634,6 +827,10 @@ struct RenderSystem::FrameBuilder {
             const BatchState& s = rs.batch_states_[i];
             if ((shadow_pass ? s.shadow_counts.empty() : s.counts.empty()) || !frustum.intersects(rs.batches_[i].bounds)) continue;
             if (too_far(rs.batches_[i].bounds, rs.batches_[i].draw_distance, eye)) continue;
+            if (rs.batches_[i].foliage) {
+                if (!veg.draw) continue;
+                if (counting) ++rs.stats_.foliage_batches;
+            }
             f.batch_draws.push_back(BatchDraw{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(f.instances.size())});
             f.instances.push_back(material_instance(Mat4(1.0f), rs.batches_[i].material, true, SurfaceSource::Vertices));
         }
@@ -659,6 +856,7 @@ struct RenderSystem::FrameBuilder {
         L.shadow_distance = reach;
         L.shadow_centre = centre;
         L.sun_shadow = true;
+        counting = false;
         const Frustum shadow_frustum(L.shadow_matrix);
         const Vec3 eye = last.transform().position();
         instances(shadow_frustum, eye, true, L.shadow_runs_begin, L.shadow_runs_end);
@@ -726,6 +924,9 @@ struct RenderSystem::FrameBuilder {
 
     void camera(const Camera& c, ScreenSize drawable) {
         CameraFrame cf = lens_and_effects(c, drawable);
+        const float fov = std::clamp(c.field_of_view, 1.0f, 179.0f) * 0.0174533f;
+        pixel_scale = static_cast<float>(cf.viewport[3]) / (2.0f * std::tan(0.5f * fov));
+        counting = true;
         const Frustum frustum(cf.projection * cf.view);
         instances(frustum, cf.position, false, cf.opaque_begin, cf.opaque_end);
         batches(frustum, cf.position, false, cf.batch_begin, cf.batch_end);
@@ -741,7 +942,14 @@ void RenderSystem::build_frame(World& world) {
     FrameData& f = sc.frame;
     f.clear();
     FrameBuilder build{*this, sc, f};
+    build.veg = vegetation();
+    for (TerrainEntry& e : terrains_) refresh_terrain(e);
+    stats_.terrain_chunks = stats_.base_map_chunks = stats_.detail_objects = 0;
+    stats_.trees = stats_.billboards = stats_.foliage_batches = 0;
+    stats_.terrain_triangles = 0;
     build.environment(static_cast<float>(world.clock().unscaled_time));
+    const Terrain* active = active_terrain();
+    f.light.base_map_distance = active ? std::max(active->base_map_distance, 0.0f) : 1e9f;
     const Light* sun = build.sun();
     const Camera* last = cameras_sorted_.empty() ? nullptr : cameras_sorted_.back();
     build.point_lights(last ? last->transform().position() : Vec3(0.0f));
@@ -750,6 +958,11 @@ void RenderSystem::build_frame(World& world) {
     if (sun && sun->shadows && last && config_.shadow_map_size > 0) build.sun_shadow(*last);
     const ScreenSize drawable = drawable_size();
     for (const Camera* c : cameras_sorted_) build.camera(*c, drawable);
+}
+
+void RenderSystem::prepare_frame(World& world) {
+    if (!visibility_fresh_) update_visibility();
+    build_frame(world);
 }
 
 void RenderSystem::present(World& world) {

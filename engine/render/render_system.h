@@ -8,6 +8,7 @@
 //
 // In a headless world no window opens and nothing is drawn, but cameras, culling and the
 // visible / invisible handlers work the same (against the configured window size).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@ class Light;
 class Environment;
 class WaterSurface;
 class ParticleEmitter;
+class Terrain;
 
 struct RenderConfig {
     std::string title;  // the window's title; the executable names itself
@@ -46,6 +48,15 @@ struct RenderConfig {
     bool own_event_loop = false;
 };
 
+// A detail object placed in the world (position, yaw, scale, stone or grass, shade).
+struct InstanceDetail {
+    Vec3 position{0.0f};
+    float yaw = 0;
+    float scale = 1;
+    float shade = 1;
+    bool stone = false;
+};
+
 struct ScreenSize {
     int width = 0;
     int height = 0;
@@ -59,6 +70,21 @@ struct RenderStats {
     int visible_models = 0;       // models in view of some enabled camera
     float frame_ms = 0;           // real time between the last two presented frames
     float render_cpu_ms = 0;      // time spent in present()
+    // What the cameras of the last built frame drew of the terrain and the vegetation.
+    int terrain_chunks = 0;
+    int base_map_chunks = 0;      // of those, drawn from the base map
+    std::int64_t terrain_triangles = 0;
+    int detail_objects = 0;       // grass tufts and stones
+    int trees = 0;                // drawn whole
+    int billboards = 0;           // trees drawn as billboards
+    int foliage_batches = 0;
+};
+
+// The vegetation rules in force: those of the active terrain, or these defaults without one.
+struct VegetationSettings {
+    bool draw = true;
+    float tree_distance = 1e9f;
+    float billboard_start = 1e9f;
 };
 
 class RenderSystem : public Subsystem {
@@ -110,6 +136,18 @@ public:
     const std::vector<StaticBatch>& static_batches() const { return batches_; }
 
     const RenderStats& stats() const { return stats_; }
+
+    // Builds what the next frame draws and fills the terrain and vegetation figures of
+    // stats(); present() does this, and headless worlds may call it to see what would be drawn.
+    void prepare_frame(World& world);
+    // The first enabled, active terrain; null when there is none.
+    Terrain* active_terrain() const;
+    VegetationSettings vegetation() const;
+
+    // Textures are made at full resolution divided by 2^limit (0..3); kept until changed.
+    void set_texture_limit(int limit);
+    int texture_limit() const { return texture_limit_; }
+    int texture_size() const;
     void set_developer_overlay(bool on) { developer_overlay_ = on; }
     bool developer_overlay() const { return developer_overlay_; }
 
@@ -130,6 +168,8 @@ public:
     void detach(WaterSurface& w);
     void attach(ParticleEmitter& e);
     void detach(ParticleEmitter& e);
+    void attach(Terrain& t);
+    void detach(Terrain& t);
 
     // Subsystem.
     void poll_input(World& world) override;
@@ -174,6 +214,21 @@ private:
     std::vector<WaterSurface*> waters_;
     std::vector<ParticleEmitter*> emitters_;
 
+    // The chunks of each terrain as meshes of the renderer, and its detail objects per chunk,
+    // made when first near a camera at the density they were made for.
+    struct TerrainEntry {
+        Terrain* terrain = nullptr;
+        unsigned version = 0;
+        std::vector<std::array<std::uint32_t, 5>> lod_meshes;
+        std::vector<Bounds> chunk_bounds;   // world space
+        std::vector<std::vector<InstanceDetail>> details;
+        std::vector<float> detail_density;  // per chunk; < 0: not made
+    };
+    std::vector<TerrainEntry> terrains_;
+    void refresh_terrain(TerrainEntry& e);
+    std::uint32_t grass_mesh_ = 0xffffffffu, stone_mesh_ = 0xffffffffu;
+    int texture_limit_ = 0;
+
     std::vector<MeshEntry> meshes_;
     std::vector<std::uint32_t> free_meshes_;
     std::vector<std::pair<int, std::uint32_t>> capsule_meshes_; // height ratio in half steps
@@ -182,7 +237,9 @@ private:
         std::vector<ModelPart> parts;
         std::uint32_t mesh;
         int users;
+        std::uint32_t billboard = 0xffffffffu; // made when a tree first needs it
     };
+    std::uint32_t billboard_mesh_for(const Model& m);
     std::vector<SharedCompound> compounds_;
     std::uint32_t compound_mesh_for(Model& m);
     void release_compound(Model& m);

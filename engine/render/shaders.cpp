@@ -115,6 +115,7 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(
+uniform float u_base_map_distance;
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_tex_pos;
@@ -174,8 +175,19 @@ void main() {
     vec3 w = pow(abs(tn), vec3(4.0));
     w /= (w.x + w.y + w.z);
     vec3 tp = v_tex_pos * scale;
-    bool textured = layer >= 0.0 || source > 1.5;
-    if (source > 1.5) {
+    bool terrain = source > 1.5 && source < 2.5;
+    // Ground beyond the base-map distance is drawn from the base map, pixel by pixel.
+    bool base_map = source > 2.5 || (terrain && length(u_camera_position - v_world) > u_base_map_distance);
+    if (base_map) terrain = false;
+    bool textured = layer >= 0.0 || terrain;
+    if (base_map) {
+        // Far terrain from the base map: the layers' mean colours (their smallest mipmaps).
+        vec4 wt = max(v_surface, vec4(0.0));
+        tex = (textureLod(u_surfaces, vec3(0.5, 0.5, kGrassLayer), 12.0) * wt.x +
+               textureLod(u_surfaces, vec3(0.5, 0.5, kDirtLayer), 12.0) * wt.y +
+               textureLod(u_surfaces, vec3(0.5, 0.5, kRockLayer), 12.0) * wt.z +
+               textureLod(u_surfaces, vec3(0.5, 0.5, kSnowLayer), 12.0) * wt.w) / max(wt.x + wt.y + wt.z + wt.w, 1e-4);
+    } else if (terrain) {
         // Terrain: grass, dirt, rock and snow by the mesh's weights, sharpened by each
         // pattern's height so the edges follow stones and tufts instead of a smooth fade.
         vec4 wt = max(v_surface, vec4(0.0));

@@ -27,6 +27,7 @@ struct CellKeyHash {
 struct Kind {
     Color emission;
     float draw_distance;
+    bool foliage;
     bool operator==(const Kind&) const = default;
 };
 
@@ -45,7 +46,7 @@ std::vector<StaticBatch> build_static_batches(const std::vector<BatchInput>& inp
     if (!(cell_size > 0)) cell_size = 128.0f;
     for (const BatchInput& in : inputs) {
         if (!in.mesh || in.mesh->indices.empty()) continue;
-        const Kind kind{in.material.emission, std::max(in.draw_distance, 0.0f)};
+        const Kind kind{in.material.emission, std::max(in.draw_distance, 0.0f), in.foliage};
         std::size_t k = 0;
         while (k < kinds.size() && !(kinds[k] == kind)) ++k;
         if (k == kinds.size()) kinds.push_back(kind);
@@ -59,6 +60,7 @@ std::vector<StaticBatch> build_static_batches(const std::vector<BatchInput>& inp
             StaticBatch b;
             b.material.emission = kind.emission;
             b.draw_distance = kind.draw_distance;
+            b.foliage = kind.foliage;
             out.push_back(std::move(b));
             open[key] = out.size() - 1;
             it = open.find(key);

@@ -2,7 +2,7 @@
 // Static batching: meshes that never move are merged, per area, into a few large world-space
 // meshes, each drawn with one call. Members of different colours and patterns share a batch:
 // each vertex carries its member's surface (Vertex::tint and Vertex::surface). Only the
-// emission and the draw distance split batches. Each member keeps its index range so the batch
+// emission, the draw distance and foliage split batches. Each member keeps its index range so the batch
 // can still leave out members that are hidden or gone.
 #include <cstdint>
 #include <vector>
@@ -19,6 +19,7 @@ struct BatchInput {
     std::uint32_t member = 0; // the caller's id for this mesh
     float draw_distance = 0;  // drawn only this close to the camera; 0: always
     bool own_surfaces = false; // the mesh's vertices carry their surfaces (the colour still tints)
+    bool foliage = false;      // batched apart, so that vegetation can be switched off
 };
 
 struct BatchMember {
@@ -31,12 +32,13 @@ struct BatchMember {
 struct StaticBatch {
     Material material;        // white, untextured, with the members' common emission
     float draw_distance = 0;
+    bool foliage = false;
     MeshData mesh;            // world space, surfaces per vertex
     Bounds bounds;
     std::vector<BatchMember> members;
 };
 
-// Merges inputs of equal emission and draw distance whose centres fall in the same cell of
+// Merges inputs of equal emission, draw distance and foliage flag whose centres fall in the same cell of
 // `cell_size` world units; a batch is split when it would pass `max_vertices`. Batches keep
 // the order in which their first member appeared. Inputs without a mesh or with no triangles
 // are skipped.

@@ -8,6 +8,15 @@
 //
 //   {"type": "Terrain", "columns": 129, "rows": 129, "size": [256, 40, 256], "heights": [...],
 //    "snow_height": 30, "rock_slope": 36}
+//
+// The renderer draws the ground in chunks of kTerrainChunkCells cells, each at the coarsest of
+// its simplified versions whose height error, seen from the camera, stays within
+// `pixel_error` pixels; chunks beyond `base_map_distance` are drawn from the pre-blended
+// layer colours (the base map) instead of the blended patterns. Grass tufts and stones are
+// scattered on the ground near the camera (`detail_distance`, `detail_density`), and the
+// scene's trees and foliage (Model::vegetation) follow the active terrain's tree distance,
+// billboard start and vegetation switch.
+#include <array>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,6 +24,8 @@
 #include "engine/render/mesh_data.h"
 
 namespace nt {
+
+class RenderSystem;
 
 // How the ground layers are chosen; angles in degrees, heights in world units.
 struct TerrainLayers {
@@ -43,6 +54,40 @@ struct TerrainGrid {
 // than 2 x 2 samples or with too few heights gives an empty mesh.
 MeshData make_terrain_mesh(const TerrainGrid& grid, const TerrainLayers& layers, float origin_y = 0);
 
+inline constexpr int kTerrainChunkCells = 32;
+inline constexpr int kTerrainLods = 5; // grid steps 1, 2, 4, 8, 16
+
+// One chunk of the ground at every level of simplification, in the grid's own space.
+struct TerrainChunk {
+    std::array<MeshData, kTerrainLods> lods;
+    std::array<float, kTerrainLods> error{}; // largest height error of each level, in units
+    Bounds bounds;                           // grid space
+    int x0 = 0, z0 = 0, x1 = 0, z1 = 0;      // sample range, inclusive
+};
+
+// Chunks of the grid with their simplified meshes; empty when the grid is not usable.
+std::vector<TerrainChunk> make_terrain_chunks(const TerrainGrid& grid, const MeshData& full);
+
+// The detail objects of the ground: a clump of grass blades and a small stone, unit sized,
+// standing on the origin.
+MeshData make_grass_detail_mesh();
+MeshData make_stone_detail_mesh();
+
+struct DetailObject {
+    Vec3 position{0.0f};    // grid space, on the ground
+    float yaw = 0;          // radians
+    float scale = 1;
+    bool stone = false;
+    float shade = 1;        // colour variation
+};
+
+// The detail objects of one chunk at `density` (0..1 of the most the ground carries: sixteen
+// candidates per square unit, kept by density and by what the ground is made of: grass on
+// grass, stones mostly on dirt and rock, nothing on snow). The same chunk and density always
+// give the same objects, and a higher density keeps every object of a lower one.
+std::vector<DetailObject> scatter_details(const TerrainGrid& grid, const MeshData& full, const TerrainChunk& chunk,
+                                          float density);
+
 class Terrain : public Component {
     NT_COMPONENT(Terrain)
 public:
@@ -66,6 +111,17 @@ public:
     float texture_scale = 0.25f;
     float smoothness = 0.1f;
 
+    // Detail settings; a quality profile sets them. Distances in world units.
+    float base_map_distance = 250;  // farther ground is drawn from the base map
+    float pixel_error = 8;          // allowed screen error of the simplified ground, pixels
+    float detail_distance = 40;     // grass and stones drawn this close to the camera
+    float detail_density = 0.2f;    // 0..1
+    float tree_distance = 300;      // trees drawn this close
+    float billboard_start = 60;     // trees beyond this are drawn as flat billboards
+    bool draw_vegetation = true;    // trees and foliage at all
+    Color detail_grass_color{0.42f, 0.6f, 0.25f, 1};
+    Color detail_stone_color{0.55f, 0.53f, 0.5f, 1};
+
     TerrainLayers layers() const;
     // Ground height under a world point (x, z), clamped to the grid; the object's height
     // when the grid is empty.
@@ -76,7 +132,19 @@ public:
     // Rebuilds the mesh after the fields changed.
     void rebuild();
 
+    // The chunks the renderer draws, and a number that changes whenever they are rebuilt.
+    const std::vector<TerrainChunk>& chunks() const { return chunks_; }
+    unsigned chunks_version() const { return chunks_version_; }
+    TerrainGrid grid() const { return TerrainGrid{columns, rows, size, &heights, &dirt}; }
+
     void on_create() override;
+    void on_destroy() override;
+
+private:
+    friend class RenderSystem;
+    std::vector<TerrainChunk> chunks_;
+    unsigned chunks_version_ = 0;
+    RenderSystem* system_ = nullptr;
 };
 
 } // namespace nt

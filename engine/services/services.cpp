@@ -36,18 +36,25 @@ bool Services::open_address(std::string_view address) {
     const int rc = posix_spawnp(&pid, config_.opener.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
         world_.log().error("services: cannot run ", config_.opener, " to open ", url, ": ", std::string_view(std::strerror(rc)));
+        failures_.push_back({url, "no program to open addresses (" + config_.opener + ")"});
         return false;
     }
-    children_.push_back(pid);
+    children_.push_back({pid, url});
     world_.log().info("services: opening ", url);
     return true;
 }
 
 void Services::reap_children() {
-    std::erase_if(children_, [](int pid) {
+    std::erase_if(children_, [this](const Child& c) {
         int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        return r == pid || (r < 0 && errno == ECHILD);
+        const pid_t r = waitpid(c.pid, &status, WNOHANG);
+        if (r == c.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            world_.log().write("services: ", config_.opener, " could not open ", c.address,
+                               code >= 0 ? " (exit status " : " (stopped by a signal", code >= 0 ? std::to_string(code) : "", ")");
+            failures_.push_back({c.address, "nothing on this computer opens it"});
+        }
+        return r == c.pid || (r < 0 && errno == ECHILD);
     });
 }
 

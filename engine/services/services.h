@@ -43,6 +43,13 @@ public:
     bool open_address(std::string_view address);
     // Every address accepted so far (headless or not), oldest first.
     const std::vector<std::string>& opened_addresses() const { return opened_; }
+    // Addresses the system could not open: the opener did not start, or it ended with a
+    // failure (no program handles the scheme). Noticed at the end of a frame; oldest first.
+    struct OpenFailure {
+        std::string address;
+        std::string reason;
+    };
+    const std::vector<OpenFailure>& open_failures() const { return failures_; }
 
     std::string_view application_id() const { return config_.application_id; }
     void set_application_id(std::string id) { config_.application_id = std::move(id); }
@@ -70,7 +77,12 @@ private:
     World& world_;
     ServicesConfig config_;
     std::vector<std::string> opened_;
-    std::vector<int> children_;
+    struct Child {
+        int pid;
+        std::string address;
+    };
+    std::vector<Child> children_;
+    std::vector<OpenFailure> failures_;
     int memory_mb_ = -1;
     QualityLevels quality_;
     bool keep_awake_ = false;

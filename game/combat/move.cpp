@@ -15,6 +15,7 @@
 #include "game/combat/contact_receiver.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
+#include "game/combat/projectile_target.h"
 
 namespace game {
 
@@ -32,6 +33,15 @@ bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.
 // Bones of an enemy an arrow sticks to.
 bool is_stick_bone(std::string_view n) {
     return starts_with(n, "BarbarianP") || starts_with(n, "Hip") || starts_with(n, "MUMMY_") || starts_with(n, "ElfP");
+}
+
+// Components of `o` that react to projectiles (gathered first: a reaction may remove some).
+std::vector<ProjectileTarget*> targets_on(nt::Object& o) {
+    std::vector<ProjectileTarget*> out;
+    for (const auto& c : o.components())
+        if (!c->destroyed() && c->active_and_enabled())
+            if (auto* t = dynamic_cast<ProjectileTarget*>(c.get())) out.push_back(t);
+    return out;
 }
 
 void play_animation(nt::Object& o) {
@@ -128,6 +138,9 @@ void move::on_start() {
         w.destroy(*root.get(), kEnemyArrowLife);
     } else if (hvezdice) {
         rb = object().get<nt::RigidBody>();
+        if (object().layer() == layers::Projectile)
+            if (nt::PhysicsSystem* phys = w.subsystem<nt::PhysicsSystem>())
+                phys->ignore_layer_collision(layers::Projectile, layers::Projectile);
         w.destroy(object(), kShurikenLife);
         if (root.get() != &object()) w.destroy(*root.get(), kShurikenRootLife);
     } else {
@@ -169,12 +182,14 @@ void move::on_frame() {
     const nt::Vec3 from = t.position();
     const nt::Vec3 to = lt.position() - from;
     const float d = glm::length(to);
-    if (d > 1e-5f) t.set_position(from + to * (std::min(step, d) / d));
+    const nt::Vec3 next = d > 1e-5f ? from + to * (std::min(step, d) / d) : from;
     lt.set_position(lt.position() + lt.forward() * (kLeaderSpeed * dt));
     // The whole travel of this frame (an enemy arrow rides its leader point too).
-    if (sweep(from, t.position() - from)) return;
-    const nt::Vec3 look = lt.position() - t.position();
-    if (glm::length(look) > 1e-4f) t.set_rotation(nt::look_rotation(glm::normalize(look)));
+    if (sweep(from, next - from)) return;
+    // One move of the arrow's subtree a frame.
+    const nt::Vec3 look = lt.position() - next;
+    if (glm::length(look) > 1e-4f) t.set_position_and_rotation(next, nt::look_rotation(glm::normalize(look)));
+    else t.set_position(next);
 }
 
 // A shuriken goes where the camera looks, drifting sideways as its flags ask.
@@ -221,11 +236,7 @@ bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
     // Things a projectile flies through (enemy bodies) do not hide a wall behind them.
     for (int pass = 0; pass < 4 && left > 0; ++pass) {
         nt::RaycastHit hit;
-        // The centre line backs the sphere up: a sphere sweep can slip past a large thin box.
-        if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) &&
-            !phys->raycast(origin, dir, left, &hit, filter))
-            return false;
-        if (!hit.object) return false;
+        if (!phys->sphere_cast(origin, radius, dir, left, &hit, filter) || !hit.object) return false;
         const nt::Object* top = &top_of(hit.object->transform()).object();
         const bool own = top == own_top || top == &object() || (shooter_top && top == shooter_top);
         // An enemy's solid body counts as entering it.
@@ -281,6 +292,14 @@ void move::hit_trigger(nt::Object& other) {
     entered[entered_next] = &other;
     entered_next = (entered_next + 1) % 4;
     nt::World& w = world();
+    // Traps, barrels and breakables react to the projectile themselves.
+    {
+        nt::ObjRef self(&object());
+        for (ProjectileTarget* t : targets_on(other)) {
+            t->projectile_entered(object());
+            if (!self) return;
+        }
+    }
     // 1. a switch or a hanging trap: the projectile stays in it and works it
     if (other.name() == "Switch" || other.has_tag("past")) {
         transform().set_parent(&other.transform(), true);
@@ -492,6 +511,14 @@ void move::aim_test() {
     if (!phys->raycast(transform().position(), transform().forward(), 500, &hit, nt::CastFilter(static_cast<nt::LayerMask>(layerMask))) ||
         !hit.object)
         return;
+    // A cutscene set off by an arrow.
+    if (hit.object->layer() == layers::Cinematic) {
+        if (ArrowCutscene* cut = find_receiver<ArrowCutscene>(*hit.object); cut && !cut->started_by_hero()) {
+            cut->CinematicCameraEvent();
+            zoomTest = true;
+            return;
+        }
+    }
     const nt::Object* c = HlavniKamera.get();
     const nt::Camera* cam = c ? c->get<nt::Camera>() : nullptr;
     if (cam && cam->field_of_view < 60 && Kamera.get() && world().random().range(0, 2) == 0) {

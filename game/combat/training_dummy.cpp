@@ -5,6 +5,8 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/physics/physics.h"
+#include "game/combat/hazards_past.h"
 #include "game/shared/game_names.h"
 
 namespace game {
@@ -30,6 +32,7 @@ NT_DESCRIBE(TrainingDummy, nt::Component) {
     NT_STATE(down);
     NT_STATE(lean);
     b.method("Damage", &TrainingDummy::Damage);
+    b.method("utok", &TrainingDummy::utok);
     b.method("StandUp", &TrainingDummy::StandUp);
 }
 
@@ -50,6 +53,16 @@ void TrainingDummy::Damage(float dmg) {
         down = true;
         invoke("StandUp", standUpAfter);
     }
+}
+
+void TrainingDummy::on_trigger_enter(nt::Collider& other) {
+    nt::Object* o = &other.object();
+    // the trap's body may sit above the collider
+    for (nt::Transform* t = &o->transform(); t; t = t->parent())
+        if (t->object().has_tag(tags::past)) {
+            if (const past* trap = t->object().get<past>()) Damage(static_cast<float>(trap->Dmg));
+            return;
+        }
 }
 
 void TrainingDummy::AddForceBodyLife(float dmg) {

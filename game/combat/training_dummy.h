@@ -21,6 +21,10 @@ public:
     nt::ObjRef healthBar;       // a bar whose width follows the health
 
     void Damage(float dmg) override;
+    // Damage sent by name (explosions).
+    void utok(float dmg) { Damage(dmg); }
+    // A falling trap (tag "past") strikes it.
+    void on_trigger_enter(nt::Collider& other) override;
     void AddForceBodyLife(float dmg) override;
     void StandUp();
 

@@ -9,6 +9,7 @@
 #include "engine/data/scenes.h"
 #include "engine/render/bloom_effect.h"
 #include "engine/services/services.h"
+#include "engine/ui/widget_rect.h"
 #include "game/progress/loading.h"
 #include "game/progress/mission_actions.h"
 #include "game/shared/mission_catalogue.h"
@@ -16,6 +17,7 @@
 #include "game/progress/quit_game.h"
 #include "game/shared/saved_arrays.h"
 #include "game/shared/game_names.h"
+#include "game/shared/shared_content.h"
 
 namespace game {
 
@@ -66,6 +68,11 @@ NT_DESCRIBE(mainMenu, nt::Component) {
     b.method("obtiznost", &mainMenu::obtiznost);
     b.method("BloomOnOff", &mainMenu::BloomOnOff);
     b.method("zacatekk", &mainMenu::zacatekk);
+    b.method("oknoRate", &mainMenu::oknoRate);
+    b.method("rate", &mainMenu::rate);
+    b.method("moregames", &mainMenu::moregames);
+    b.method("facebook", &mainMenu::facebook);
+    b.method("youtube", &mainMenu::youtube);
 }
 
 mainMenu::mainMenu()
@@ -266,5 +273,72 @@ void mainMenu::BloomOnOff() {
         if (bloom) bloom->set_enabled(true);
     }
 }
+
+} // namespace game
+
+namespace game {
+
+// --- rating prompt and outside links ---
+
+namespace {
+// The studio's pages; the store search lists its games.
+constexpr const char* kMoreGames = "market://search?q=pub:Ninja+Trail+Studio";
+constexpr const char* kSocialPage = "https://www.facebook.com/ninjatrailgame";
+constexpr const char* kVideoChannel = "https://www.youtube.com/@ninjatrailgame";
+} // namespace
+
+void mainMenu::open(const std::string& address) {
+    if (auto* services = world().subsystem<nt::Services>()) services->open_address(address);
+}
+
+static std::string own_store_page(nt::World& world) {
+    auto* services = world.subsystem<nt::Services>();
+    const std::string id = services && !services->application_id().empty() ? std::string(services->application_id())
+                                                                            : std::string(kApplicationId);
+    return "market://details?id=" + id;
+}
+
+void mainMenu::oknoRate(bool akce) {
+    if (!akce) {
+        show(obj, 4, "obj", false);
+        return;
+    }
+    open(own_store_page(world()));
+    world().store().set_int(keys::showToast, 1);
+    start_routine(oknoRateWait());
+}
+
+nt::Routine mainMenu::oknoRateWait() {
+    co_await nt::wait_seconds(2);
+    nt::Object* reward = entry(obj, 5, "obj");
+    nt::Object* marker = entry(obj, 6, "obj");
+    nt::WidgetRect* from = reward ? reward->get<nt::WidgetRect>() : nullptr;
+    nt::WidgetRect* to = marker ? marker->get<nt::WidgetRect>() : nullptr;
+    if (from && to) {
+        // Widgets: the reward's rectangle flies over the canvas to the marker's.
+        const nt::Vec2 start = from->position;
+        const nt::Vec2 shift = to->rect().center() - from->rect().center();
+        for (float t = 0; t < 1.0f;) {
+            co_await nt::next_frame();
+            if (!reward->alive()) co_return;
+            t = std::min(t + world().clock().delta, 1.0f);
+            from->position = start + shift * nt::ease(nt::Ease::ExponentialInOut, t);
+        }
+    } else {
+        if (auto* services = world().subsystem<nt::Services>(); services && reward && marker)
+            services->tweens().move_to(*reward, marker->transform().position(), 1.0f, nt::Ease::ExponentialInOut);
+        co_await nt::wait_seconds(1);
+    }
+    auto& store = world().store();
+    store.set_int(keys::gold, store.get_int(keys::gold) + 500);
+    if (nt::Label* label = goldLabel.get()) label->set_text("Gold: " + std::to_string(store.get_int(keys::gold)));
+    if (auto* source = object().get<nt::AudioSource>()) source->play();
+    show(obj, 4, "obj", false);
+}
+
+void mainMenu::rate() { open(own_store_page(world())); }
+void mainMenu::moregames() { open(kMoreGames); }
+void mainMenu::facebook() { open(kSocialPage); }
+void mainMenu::youtube() { open(kVideoChannel); }
 
 } // namespace game

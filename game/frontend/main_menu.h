@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
 #include "engine/core/handle.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
@@ -78,6 +79,14 @@ public:
     void BloomOnOff();
     void zacatekk() { zacatek = false; }
 
+    // Rating prompt and outside links.
+    void oknoRate(bool akce);
+    nt::Routine oknoRateWait();
+    void rate();
+    void moregames();
+    void facebook();
+    void youtube();
+
 private:
     // Entry i of a scene list, or null (and a log line) when the list is too short.
     nt::Object* entry(const std::vector<nt::ObjRef>& list, std::size_t i, const char* list_name) const;
@@ -85,6 +94,7 @@ private:
     bool showing(const std::vector<nt::ObjRef>& list, std::size_t i) const;
     nt::AudioSource* music_source() const;
     void seed_first_run();
+    void open(const std::string& address);
 };
 
 } // namespace game

@@ -7,6 +7,16 @@
 #include "game/level/pickup_fx.h"
 #include "game/level/screen_fit.h"
 #include "game/level/screenshots.h"
+#include "game/level/script_checkpoints.h"
+#include "game/level/script_cutscene.h"
+#include "game/level/script_doors.h"
+#include "game/level/script_lever.h"
+#include "game/level/script_level_loading.h"
+#include "game/level/script_respawn.h"
+#include "game/level/script_riddle.h"
+#include "game/level/script_sarcophagus.h"
+#include "game/level/script_switches.h"
+#include "game/level/script_trampoline.h"
 #include "game/level/skript_na_text.h"
 #include "game/level/static_batching.h"
 #include "game/level/takes.h"
@@ -29,6 +39,20 @@ void register_level_components(nt::ComponentRegistry& registry) {
     registry.add<CanvasSkript>();
     registry.add<SetScaleSprite>();
     registry.add<AnimationButtonOptimal>();
+    registry.add<CinematicCameraScript>();
+    registry.add<skriptNaPaky>();
+    registry.add<hadanka>();
+    registry.add<Sloup>();
+    registry.add<LeverLogic>();
+    registry.add<SarcophagusTrigger>();
+    registry.add<OpenDoor>();
+    registry.add<Large_door_demo>();
+    registry.add<TrampActivator>();
+    registry.add<ObnoveniObjektu>();
+    registry.add<TimeKiller>();
+    registry.add<Checkpoint>();
+    registry.add<TimerPipe>();
+    registry.add<Level_loading>();
     registry.add<Takes>();
     registry.add<PickupFx>();
     registry.add<SkriptNaText>();

@@ -28,6 +28,8 @@ inline constexpr int Carried = 8;      // an object the hero carries along (push
 inline constexpr int Climbable = 9;    // climbable geometry
 inline constexpr int Pushable = 13;    // a pushable object standing free
 inline constexpr int BalanceBeam = 23; // balance beams
+inline constexpr int Cinematic = 24;
+inline constexpr int Projectile = 25;  // thrown projectiles with bodies: they never meet each other   // cutscene starters that a hero arrow's aim ray sets off
 } // namespace layers
 
 // Named controls of the on-screen controls, with the keyboard and gamepad bound to them.

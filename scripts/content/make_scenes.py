@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu, loading and training scenes of content/scenes/ (the five world scenes are
-make_worlds.py's).
+"""Writes the menu and loading scenes of content/scenes/ (the five world scenes are
+make_worlds.py's, the training ground make_tutorial.py's).
 
 The board of 30 missions is regular enough to be generated; run this after changing the
 layout:  python3 scripts/content/make_scenes.py [--out DIR]
@@ -515,13 +515,18 @@ def main_menu():
                                  "on_change": [call(menu_id, "BloomOnOff")]}]),
         s.obj("Hint", [rect((0, 0.5), (226, 0), (280, 40), (0, 0.5)), label("glow around bright lights", 16, MUTED, "MiddleLeft")]),
     ])
-    settings = s.obj("Settings", [rect((0.5, 1), (0, -90), (560, 300), (0.5, 1))], [music, sound, diff, marks, bloom],
-                     active=False)
+    quality_id = s.ids.take()
+    quality = slider_row("QualitySlider", "Quality", -298, [{
+        "type": "Slider", "min_value": 0, "max_value": 5, "whole_numbers": True, "value": 3, "fill_color": GOLD,
+        "on_change": [call(quality_id, "OnQualityChange")]}])
+    quality_name = s.obj("QualityName", [rect((0.5, 1), (85, -350), (350, 24), (0.5, 1)), label("High", 15, MUTED)])
+    settings = s.obj("Settings", [rect((0.5, 1), (0, -90), (560, 380), (0.5, 1))],
+                     [music, sound, diff, marks, bloom, quality, quality_name], active=False)
     options_back = s.obj("Back", [rect((0.5, 0), (0, 26), (220, 56), (0.5, 0)), picture(RED, radius=14)],
                          [s.obj("Text", [fill(), label("DONE", 22, CREAM, bold=True)])])
     options_back["components"].append(button([call(menu_id, "Options", object=options_back["id"])]))
     options = s.obj("OptionsWindow", [fill(), picture("#05070cb0", "Rect")], [
-        s.obj("Window", [rect((0.5, 0.5), (0, 0), (620, 500)), picture(PANEL_EDGE, radius=22)], [
+        s.obj("Window", [rect((0.5, 0.5), (0, 0), (620, 580)), picture(PANEL_EDGE, radius=22)], [
             s.obj("Inner", [fill(3), picture(PANEL, radius=20)]),
             s.obj("Title", [rect((0.5, 1), (0, -24), (560, 48), (0.5, 1)), label("OPTIONS", 34, GOLD, bold=True)]),
             settings, options_back]),
@@ -541,7 +546,8 @@ def main_menu():
         s.obj("Text", [rect((0.5, 1), (0, 40), (640, 36), (0.5, 0)),
                        label("LOADING...", 24, CREAM, bold=True, shadow=True)])], active=False)
 
-    canvas_kids = [main_panel, select, hero_choice, options, confirm, prompt, rate, loading]
+    extras = menu_extras(s, menu_id, main_panel)
+    canvas_kids = [main_panel, select, hero_choice, options, confirm, prompt, rate, loading] + extras["canvas"]
     canvas = s.obj("Canvas", [{"type": "Canvas"},
                               {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720],
                                "match": 0.5}], canvas_kids)
@@ -563,6 +569,9 @@ def main_menu():
     sound_slider = find(canvas, "SoundSlider")
     diff_slider = find(canvas, "DifficultySlider")
     bloom_toggle = find(canvas, "CheckboxBloom")
+    quality_slider = find(canvas, "QualitySlider")
+    s.objects.append({"id": quality_id, "name": "QualitySetting", "components": [
+        {"type": "QualitySetting", "slider": quality_slider["id"], "label": find(canvas, "QualityName")["id"]}]})
     music_obj = next(o for o in s.objects if o["name"] == "Music")
     controller = {"id": menu_id, "name": "MenuController", "components": [{
         "type": "mainMenu",
@@ -572,7 +581,7 @@ def main_menu():
         "MusicSlider": music_slider["id"],
         "SoundSlider": sound_slider["id"],
         "Music": music_obj["id"],
-        "poutac": None,
+        "poutac": extras["poutac"],
         "tutorialOkno": tutorial_prompt_id,
         "postavy": [elder["id"], ninja["id"]],
         "slider": diff_slider["id"],
@@ -581,18 +590,126 @@ def main_menu():
         "tutorialTlacitko": col[3]["id"],
         "CheckboxBloom": bloom_toggle["id"],
     }]}
-    s.objects += [elder, ninja, controller, canvas]
+    controller["components"].append({"type": "AudioSource", "clip": "reward", "play_on_start": False})
+    s.objects += [elder, ninja, controller, canvas] + extras["objects"]
     s.write()
 
 
+# The studio's other games, promoted by the cross-promotion panel: (title, line, product id, colour).
+STUDIO_GAMES = [
+    ("SAMURAI RIDGE", "Hold the mountain pass against a hundred riders.", "com.ninjatrail.samurairidge", "#8f2a21"),
+    ("LANTERN RUN", "A night race over the rooftops of the old town.", "com.ninjatrail.lanternrun", "#b7791f"),
+    ("SHADOW DOJO", "Train, spar and duel in the hidden school.", "com.ninjatrail.shadowdojo", "#2f5d7a"),
+    ("DRAGON KEEP", "Climb the keep and wake what sleeps at the top.", "com.ninjatrail.dragonkeep", "#3e7a46"),
+]
+
+
+def best_items():
+    """The dearest item of each weapon family, for the advertisement of the armoury."""
+    with open(os.path.join(ROOT, "content", "catalogue", "weapons.json")) as f:
+        families = json.load(f)["families"]
+    out = []
+    for fam in ("swords", "bows", "axes", "maces"):
+        items = families.get(fam, [])
+        if items:
+            out.append(max(items, key=lambda i: i.get("price", 0))["name"])
+    return out
+
+
+def menu_extras(s, menu_id, main_panel):
+    """The cross-promotion panel, the store and social buttons, the rewarded videos, the memory
+    notice, the store-link notice and the advertising starter with its consent prompt and panel."""
+    canvas = []
+    # Cross-promotion: the close control first, the entries, then Next and the frame.
+    promo_id = s.ids.take()
+    entries = []
+    for title, line, pid, colour in STUDIO_GAMES:
+        entries.append(s.obj(pid.split(".")[-1], [rect((0.5, 0.5), (0, -6), (400, 104)), picture(colour, radius=16),
+                                                    {"type": "poutacID", "ID_hry": pid},
+                                                    button([call(promo_id, "Odkliknuto")])], [
+            s.obj("Title", [rect((0, 1), (16, -10), (370, 34), (0, 1)), label(title, 24, CREAM, "MiddleLeft", bold=True)]),
+            s.obj("Line", [rect((0, 1), (16, -46), (370, 26), (0, 1)), label(line, 15, CREAM, "MiddleLeft")]),
+            s.obj("Get", [rect((1, 0), (-12, 10), (120, 26), (1, 0)), picture("#00000060", radius=13)],
+                  [s.obj("Text", [fill(), label("GET IT", 14, GOLD, bold=True)])]),
+        ], active=False))
+    close = s.obj("X", [rect((1, 1), (-6, -6), (30, 30), (1, 1)), picture("#00000080", "Circle"),
+                        button([call(promo_id, "invisible")])],
+                  [s.obj("Icon", [fill(8), picture(CREAM, "Cross", thickness=3)])])
+    nxt = s.obj("Next", [rect((1, 0), (-6, 4), (30, 30), (1, 0)), picture("#00000080", "Circle"),
+                         button([call(promo_id, "NextReklama")])],
+                [s.obj("Icon", [fill(8), picture(CREAM, "Arrow", thickness=3)])])
+    frame = s.obj("Image", [rect((0.5, 1), (0, 16), (420, 22), (0.5, 0)),
+                            label("MORE FROM THE STUDIO", 15, GOLD, bold=True, shadow=True)])
+    promo = s.obj("CrossPromo", [rect((1, 0), (-28, 96), (440, 124), (1, 0)), picture("#0d1018d0", radius=18),
+                                 {"type": "Poutac", "poutac": [e["id"] for e in entries],
+                                  "ID_hry": [g[2] for g in STUDIO_GAMES]}],
+                  [close] + entries + [nxt, frame])
+    promo["id"] = promo_id
+    # Store and social buttons beside reset and quit.
+    links = []
+    for i, (name, text) in enumerate([("rate", "RATE"), ("moregames", "MORE GAMES"), ("facebook", "COMMUNITY"),
+                                      ("youtube", "VIDEOS")]):
+        links.append(s.obj(name, [rect((0, 0), (630 + i * 150, 34), (140, 44), (0, 0)), picture("#00000080", radius=12),
+                                  button([call(menu_id, name)])],
+                           [s.obj("Text", [fill(), label(text, 16, MUTED, bold=True)])]))
+    # Rewarded videos: one pays gold (ShowAd(false)), one experience (ShowAd(true)).
+    rewards = []
+    for i, (name, text, xp) in enumerate([("RewardGold", "VIDEO: +100 GOLD", False), ("RewardXp", "VIDEO: +100 XP", True)]):
+        rid = s.ids.take()
+        b = s.obj(name, [rect((1, 1), (-28 - i * 200, -88), (190, 44), (1, 1)), picture("#1d2a3ad0", radius=14),
+                         {"type": "RewardedAdsButton"},
+                         {"type": "AudioSource", "clip": "reward", "play_on_start": False},
+                         button([call(rid, "ShowAd", bool=xp)])],
+                  [s.obj("Text", [fill(), label(text, 16, GOLD, bold=True)])])
+        b["id"] = rid
+        rewards.append(b)
+    main_panel["children"] += [promo] + links + rewards
+    # Notices.
+    memory_label = s.obj("MemoryNotice", [rect((0.5, 1), (0, -12), (900, 30), (0.5, 1)),
+                                          label("", 18, GOLD, bold=True, shadow=True)], active=False)
+    link_label = s.obj("StoreLinkNotice", [rect((0.5, 0), (0, 92), (900, 30), (0.5, 0)),
+                                           label("", 18, GOLD, bold=True, shadow=True)], active=False)
+    canvas += [memory_label, link_label]
+    objects = [s.obj("GetMemory", [{"type": "GetMemory", "infoLabel": memory_label["id"]}]),
+               s.obj("StoreLinks", [{"type": "StoreLinkNotice", "label": link_label["id"]}])]
+    # The advertising starter survives scene changes with its own canvas on top of every screen.
+    ads_id = s.ids.take()
+    consent = dialog(s, "AdsConsent", "ADVERTISEMENTS?",
+                     "May the game show its own full-screen advertisements for its worlds and armoury when a "
+                     "mission loads? They are made by the game, need no network and track nothing. Videos that "
+                     "pay gold or experience stay available either way.",
+                     [("ConsentNo", "NO, THANKS", [call(ads_id, "Consent", bool=False)], SLATE),
+                      ("ConsentYes", "ALLOW", [call(ads_id, "Consent", bool=True)], RED)], size=(680, 340))
+    headlines = ["THE %s" % t.upper() for _, _, _, t, _ in WORLDS] + ["THE ARMOURY"]
+    bodies = ["Missions %d to %d wait in the %s. Can you take all their stars?" % (a, b, t.lower())
+              for a, b, _, t, _ in WORLDS]
+    bodies.append("Now in the armoury: " + ", ".join(best_items()) + ".")
+    ad_headline = s.obj("Headline", [rect((0.5, 0.5), (0, 80), (900, 70)), label("", 54, GOLD, bold=True, shadow=True)])
+    ad_body = s.obj("Body", [rect((0.5, 0.5), (0, 0), (900, 60)), label("", 24, CREAM)])
+    ad_count = s.obj("Countdown", [rect((1, 1), (-30, -24), (320, 36), (1, 1)), label("", 20, MUTED, "MiddleRight")])
+    ad_close = s.obj("Close", [rect((1, 1), (-30, -70), (150, 48), (1, 1)), picture(RED, radius=14)],
+                     [s.obj("Text", [fill(), label("CLOSE", 20, CREAM, bold=True)])], active=False)
+    ad_close["components"].append(button([call(ads_id, "Close")]))
+    ad_tag = s.obj("Tag", [rect((0, 1), (30, -24), (300, 36), (0, 1)), label("ADVERTISEMENT", 18, MUTED, "MiddleLeft")])
+    ad_panel = s.obj("AdPanel", [fill(), picture("#0b0f1af6", "Rect"), button([call(ads_id, "Click")])], [
+        s.obj("Band", [rect((0.5, 0.5), (0, 40), (0, 260), anchor_max=(0.5, 0.5)), picture("#8f2a2140", "Rect")]),
+        ad_tag, ad_headline, ad_body, ad_count, ad_close], active=False)
+    ads_canvas = s.obj("AdsCanvas", [{"type": "Canvas", "sort_order": 100},
+                                     {"type": "ScreenScaler", "mode": "ScaleWithScreen",
+                                      "reference_resolution": [1280, 720], "match": 0.5}], [consent, ad_panel])
+    ads = s.obj("Advertising", [
+        {"type": "AdsInitializer", "_androidGameId": "ninja-trail-desktop", "_iOSGameId": "ninja-trail-desktop",
+         "_testMode": False, "consentPrompt": consent["id"]},
+        {"type": "InterstitialAd"},
+        {"type": "AdPanelView", "panel": ad_panel["id"], "headline": ad_headline["id"], "body": ad_body["id"],
+         "countdown": ad_count["id"], "closeButton": ad_close["id"], "headlines": headlines, "bodies": bodies},
+    ], [ads_canvas])
+    ads["id"] = ads_id
+    objects.append(ads)
+    return {"canvas": canvas, "objects": objects, "poutac": promo_id}
+
+
 # --- world scenes ---------------------------------------------------------------------------
-
-WORLD_PROPS = {"0_Combat tutorial": "dojo"}
-
-MUSIC = {"0_Combat tutorial": "music_level_2"}
-
-BEACON_COLOURS = ["#ff6b5b", "#ffb347", "#ffe066", "#7bd88f", "#5bc0eb", "#9b7bff", "#ff7bd5"]
-
 
 def solid(o):
     """Gives the drawn shapes of a prop tree matching colliders, so the hero stands on them."""
@@ -610,18 +727,6 @@ def solid(o):
     for k in o.get("children", []):
         solid(k)
     return o
-
-
-def world_props(s, kind):
-    props = []
-    if kind == "dojo":
-        props.append(s.obj("Floor", [model("Box", (16, 0.2, 16), "#b08a5a", texture="Wood")], position=[0, 0.1, 8]))
-        for i, (x, z) in enumerate([(-3, 10), (3, 10), (0, 14)]):
-            props.append(s.obj("Dummy%d" % i, None, [
-                s.obj("Post", [model("Cylinder", (0.5, 1.6, 0.5), "#8b6a45", texture="Wood")], position=[0, 0.8, 0]),
-                s.obj("Head", [model("Sphere", (0.6, 0.6, 0.6), "#d8c49a")], position=[0, 1.9, 0]),
-            ], position=[x, 0.2, z]))
-    return props
 
 
 # The hero with its camera rig, the display and the on-screen controls of a mission are the
@@ -854,6 +959,18 @@ def slider_row(s, name, text, y, comps, low, high):
     ])
 
 
+def tips_row():
+    """The tips checkbox of the options window: its switch (a `tutorial` holding the box) stores
+    "tutorial" = 1 when the box is unticked. Numbered apart, so the display's other ids stay."""
+    t = Scene("tips", 900)
+    box = t.obj("TipsToggle", [rect((1, 0.5), (0, 0), (40, 40), (1, 0.5)), {"type": "Toggle", "is_on": True}])
+    switch = t.obj("TipsSwitch", [{"type": "tutorial", "Checkbox": box["id"]}])
+    box["components"][1]["on_change"] = [call(switch["id"], "UplneVypnout")]
+    return t.obj("TipsRow", [rect((0.5, 1), (0, -364), (540, 44), (0.5, 1))], [
+        t.obj("Name", [rect((0, 0.5), (0, 0), (440, 30), (0, 0.5)), label("Tips", 21, CREAM, "MiddleLeft", bold=True)]),
+        box, switch])
+
+
 def mission_display():
     s = Scene("MissionDisplay")
     gui_id = s.ids.take()
@@ -1023,13 +1140,14 @@ def mission_display():
                 "on_change": [call(gui_id, "Citlivost", int=volba)]}
 
     options = keep("optionsWindow", s.obj("OptionsWindow", [fill(), picture("#05070c80", "Rect")], [
-        window(s, (640, 470), [
+        window(s, (640, 530), [
             title_label(s, "OPTIONS", -22, 560, 36),
             slider_row(s, "HorizontalFreeLook", "Look left and right", -92, [look_slider(1)], "slow", "fast"),
             slider_row(s, "VerticalFreeLook", "Look up and down", -184, [look_slider(0)], "slow", "fast"),
             slider_row(s, "sightOfview", "View distance", -276, [{
                 "type": "Slider", "min_value": 40, "max_value": 400, "value": 100, "fill_color": RED,
                 "on_change": [call(gui_id, "dohledKamery")]}], "near", "far"),
+            tips_row(),
             panel_button(s, "OptionsDone", "DONE", [call(gui_id, "OptionsMethod")], (0.5, 0), (0, 30), (220, 60), RED),
         ]),
     ], active=False))
@@ -1119,18 +1237,6 @@ def gui_display():
     return {"name": "gui", "template": "MissionDisplay"}
 
 
-def objective_root(s, mission, index, colour, title):
-    angle = index * 0.9
-    x, z = math.sin(angle) * (8 + index * 2.5), 10 + math.cos(angle) * 4 + index * 3
-    beacon = s.obj("Marker", [model("Cylinder", (0.8, 8, 0.8), colour, emission=colour, shadows=False)],
-                   position=[x, 4, z], children=[
-                       s.obj("Orb", [model("Sphere", (1.8, 1.8, 1.8), colour, emission=colour, shadows=False),
-                                     {"type": "Light", "kind": "Point", "color": colour, "intensity": 2, "range": 12},
-                                     FLICKER],
-                             position=[0, 4.8, 0])])
-    return s.obj("Mission %d" % mission, None, [beacon], active=False)
-
-
 def banner(s, name, text, active):
     return s.obj(name, [rect((0.5, 1), (0, -74), (440, 40), (0.5, 1)), deco(picture("#0d1018b0", radius=16))], [
         s.obj("Text", [fill(), label(text, 22, GOLD, bold=True, shadow=True)])], active=active)
@@ -1142,44 +1248,6 @@ def mission_banners(s, kids):
     return s.obj("MissionBanners", [{"type": "Canvas", "sort_order": -5},
                                     {"type": "ScreenScaler", "mode": "ScaleWithScreen",
                                      "reference_resolution": [1280, 720], "match": 0.5}], kids)
-
-
-def world_scene(scene, title, ground, texture, first=None, last=None):
-    parts = gym_parts()
-    s = Scene(scene, GYM_ID_LIMIT, kill_height=True)
-    s.objects.append(s.obj("Environment", [{"type": "Environment", "fog": "Linear", "fog_start": 60, "fog_end": 260}]))
-    s.objects.append(s.obj("Sun", [{"type": "Light", "kind": "Directional", "color": "#fff1d8", "intensity": 1.2,
-                                    "shadows": True}], rotation=[45, -30, 0]))
-    s.objects.append(s.obj("Ground", [model("Box", (1, 1, 1), ground, texture=texture, texture_scale=0.2),
-                                      {"type": "CollisionBox"}], position=[0, -1, 0], scale=[400, 2, 400]))
-    s.objects.append(s.obj("Props", None, [solid(p) for p in world_props(s, WORLD_PROPS[scene])]))
-    s.objects.append(s.obj("Spawn", None, tag="Respawn"))
-    s.objects += hero(s, parts)
-    roots = []
-    if first is not None:
-        for i, n in enumerate(range(first, last + 1)):
-            roots.append(objective_root(s, n, i, BEACON_COLOURS[i % len(BEACON_COLOURS)], title))
-        s.objects.append(s.obj("Missions", None, roots))
-        s.objects.append(s.obj("ukoly", [{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
-        banners = [banner(s, "Banner %d" % n, "%s - MISSION %d" % (title.upper(), n), False)
-                   for n in range(first, last + 1)]
-        s.objects.append(mission_banners(s, banners))
-        # the banner of the mission being played is switched on like its objective root
-        s.objects.append(s.obj("BannerSwitch", [{"type": "ukoly", "obj": [b["id"] for b in banners]}]))
-    else:
-        s.objects.append(mission_banners(s, [banner(s, "WorldName", title.upper(), True)]))
-    s.objects.append(s.obj("DevKeys", [{"type": "ReloadLvl"}]))
-    s.objects.append(s.obj("Music", [{"type": "AudioSource", "clip": MUSIC[scene], "loop": True, "is_music": True,
-                                      "volume": 0.4}]))
-    s.objects.append(gui_display())
-    if "VirtualControls" in parts:
-        controls = json.loads(json.dumps(parts["VirtualControls"]))
-        # The operate button shows only where there is something to operate (the hero shows it).
-        for c in controls.get("children", []):
-            if c.get("name") == "PushButton":
-                c["active"] = False
-        s.objects.append(controls)
-    s.write()
 
 
 def loading_scenes():
@@ -1215,8 +1283,7 @@ def build_list():
 def main():
     main_menu()
     mission_display()
-    # The five world scenes are written by make_worlds.py.
-    world_scene("0_Combat tutorial", "Training Ground", "#6b7a4a", "Ground")
+    # The five world scenes are written by make_worlds.py, the training ground by make_tutorial.py.
     loading_scenes()
     write_gym()
     build_list()

@@ -98,6 +98,8 @@ def world_scene(desc, parts):
             if c.get("name") == "PushButton":
                 c["active"] = False
         objs.append(controls)
+    # The terrain detail follows the quality level; made after the terrain it finds.
+    objs.append(mk.obj("Quality", comps=[{"type": "QualityScript"}]))
     path = ms.out_path("scenes", scene.name + ".json")
     with open(path, "w") as f:
         f.write(dumps({"name": scene.name, "kill_height": ms.kill_height_below(scene.objects),

@@ -4,62 +4,15 @@
 // (4 degrees a frame at full deflection); once he moves he takes the camera's heading.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include <nlohmann/json.hpp>
-#include <sys/wait.h>
-
-#include "tests/testkit/testkit.h"
+#include "tests/testkit/gym_run.h"
 
 namespace nt {
 namespace {
 
 using nlohmann::json;
-using testkit::TempDir;
-
-// The hero, the objects the test names and their components, after a run of `frames` frames.
-class GymRun {
-public:
-    GymRun(const std::string& name, const std::string& replay, int frames) : dir_("hero-moves-" + name) {
-        testkit::write_file(dir_.file("prefs.json"),
-                            R"({"format": 1, "int": {}, "float": {"HorizontalFreeLook": 1.0, "VerticalFreeLook": 1.0},)"
-                            R"( "text": {}})");
-        testkit::write_file(dir_.file("run.replay"), replay);
-        const std::string cmd = std::string(NT_BINARY_DIR) + "/ninja-trail --headless --scene gym --frames " +
-                                std::to_string(frames) + " --replay " + dir_.file("run.replay") + " --prefs " +
-                                dir_.path() + " --dump-state " + dir_.file("dump.json") + " 2>" +
-                                dir_.file("stderr.txt") + " >/dev/null";
-        const int raw = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << testkit::read_file(dir_.file("stderr.txt"));
-        dump_ = json::parse(testkit::read_file(dir_.file("dump.json")));
-    }
-
-    const json* object(const std::string& path) const {
-        for (const json& o : dump_["objects"])
-            if (o.value("path", "") == path) return &o;
-        return nullptr;
-    }
-    const json& component(const std::string& path, const std::string& type) const {
-        static const json none = json::object();
-        const json* o = object(path);
-        if (!o) return none;
-        for (const json& c : (*o)["components"])
-            if (c.value("type", "") == type) return c;
-        return none;
-    }
-    double pos(const std::string& path, int axis) const {
-        const json* o = object(path);
-        return o ? (*o)["position"][axis].get<double>() : 1e9;
-    }
-    const json& hero() const { return component("_Ninja", "HeroCtrl"); }
-    std::string state() const { return component("_Ninja", "Animator").value("state", ""); }
-    std::string log() const { return testkit::read_file(dir_.file("ninja-trail.log")); }
-
-private:
-    TempDir dir_;
-    json dump_;
-};
+using testkit::GymRun;
 
 TEST(HeroScenario, RunningIntoTheMediumWallVaultsOverIt) {
     // Straight ahead of the spawn point: the medium wall, 1.6 high, its faces at z 7.8 and 8.2.

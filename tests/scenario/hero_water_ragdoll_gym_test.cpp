@@ -3,60 +3,15 @@
 // high drop's stairs and off its platform into a ragdoll that gets up again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include <nlohmann/json.hpp>
-#include <sys/wait.h>
-
-#include "tests/testkit/testkit.h"
+#include "tests/testkit/gym_run.h"
 
 namespace nt {
 namespace {
 
-using nlohmann::json;
-using testkit::TempDir;
-
-// The dump of a gym run of `frames` frames.
-class WaterGymRun {
-public:
-    WaterGymRun(const std::string& name, const std::string& replay, int frames) : dir_("hero-water-" + name) {
-        testkit::write_file(dir_.file("prefs.json"),
-                            R"({"format": 1, "int": {}, "float": {"HorizontalFreeLook": 1.0, "VerticalFreeLook": 1.0},)"
-                            R"( "text": {}})");
-        testkit::write_file(dir_.file("run.replay"), replay);
-        const std::string cmd = std::string(NT_BINARY_DIR) + "/ninja-trail --headless --scene gym --frames " +
-                                std::to_string(frames) + " --replay " + dir_.file("run.replay") + " --prefs " +
-                                dir_.path() + " --dump-state " + dir_.file("dump.json") + " 2>" +
-                                dir_.file("stderr.txt") + " >/dev/null";
-        const int raw = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << testkit::read_file(dir_.file("stderr.txt"));
-        dump_ = json::parse(testkit::read_file(dir_.file("dump.json")));
-    }
-    const json* object(const std::string& path) const {
-        for (const json& o : dump_["objects"])
-            if (o.value("path", "") == path) return &o;
-        return nullptr;
-    }
-    const json& component(const std::string& path, const std::string& type) const {
-        static const json none = json::object();
-        if (const json* o = object(path))
-            for (const json& c : (*o)["components"])
-                if (c.value("type", "") == type) return c;
-        return none;
-    }
-    double pos(const std::string& path, int axis) const {
-        const json* o = object(path);
-        return o ? (*o)["position"][axis].get<double>() : 1e9;
-    }
-    const json& hero() const { return component("_Ninja", "HeroCtrl"); }
-    std::string state() const { return component("_Ninja", "Animator").value("state", ""); }
-    std::string controller() const { return component("_Ninja", "Animator").value("controller", ""); }
-
-private:
-    TempDir dir_;
-    json dump_;
-};
+using WaterGymRun = testkit::GymRun;
+std::string controller(const WaterGymRun& r) { return r.component("_Ninja", "Animator").value("controller", ""); }
 
 TEST(HeroScenario, AJumpIntoThePoolSwimsAcrossAndClimbsOutAtItsWall) {
     // 40 degrees left of the spawn point: over the pool's east edge (x -16) into the water,
@@ -64,7 +19,7 @@ TEST(HeroScenario, AJumpIntoThePoolSwimsAcrossAndClimbsOutAtItsWall) {
     const std::string run = "5 axis HorizontalFreeLook -1\n15 axis HorizontalFreeLook 0\n20 axis Vertical 1\n";
     const WaterGymRun in("in", run, 240);
     EXPECT_EQ(in.hero()["baseState"], "Swim");
-    EXPECT_EQ(in.controller(), "swim");
+    EXPECT_EQ(controller(in), "swim");
     EXPECT_NEAR(in.hero()["distY"].get<double>(), -0.4, 1e-3) << "the surface of the gym's pool";
     EXPECT_TRUE(in.object("Splash")) << "a splash where he went in";
 
@@ -77,7 +32,7 @@ TEST(HeroScenario, AJumpIntoThePoolSwimsAcrossAndClimbsOutAtItsWall) {
 
     const WaterGymRun out("out", run, 500);
     EXPECT_EQ(out.hero()["baseState"], "Base");
-    EXPECT_EQ(out.controller(), "baseC");
+    EXPECT_EQ(controller(out), "baseC");
     EXPECT_EQ(out.hero()["grounded"], true);
     EXPECT_NEAR(out.pos("_Ninja", 1), 0.0, 0.1) << "on the bank";
     EXPECT_GT(out.pos("_Ninja", 2), 4.0) << "beyond the north wall";

@@ -139,7 +139,8 @@ TEST(ScenarioMenu, ResetWipesProgressAndTheMenuSeedsItAgain) {
 
 TEST(ScenarioMenu, EscapeOnTheMainPanelEndsTheGame) {
     MenuRun r("menu-escape");
-    const json quit = r.run("10 key Escape down\n11 key Escape up\n", 200);
+    // The cross-promotion panel is closed first: while it shows, Escape moves it on.
+    const json quit = r.run("5 click X\n10 key Escape down\n11 key Escape up\n", 200);
     EXPECT_LT(quit["frame"].get<int>(), 20);
     const json stay = r.run("5 click play\n10 key Escape down\n11 key Escape up\n", 60);
     EXPECT_EQ(stay["frame"], 60);

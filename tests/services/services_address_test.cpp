@@ -94,6 +94,40 @@ TEST(ServicesAddress, MissingOpenerIsReported) {
     auto& s = world.add_subsystem<Services>(world, sc);
     EXPECT_FALSE(s.open_address("https://example.org/"));
     EXPECT_TRUE(world.log().contains("cannot run /nonexistent/dir/opener"));
+    ASSERT_EQ(s.open_failures().size(), 1u);
+    EXPECT_EQ(s.open_failures()[0].address, "https://example.org/");
+}
+
+// A desktop where the opener runs but nothing handles the scheme: it ends with a failure,
+// which the services notice once the opener has finished.
+TEST(ServicesAddress, OpenerThatFailsIsNoticedAsAFailure) {
+    testkit::TempDir dir("services-failing-opener");
+    const std::string opener = dir.file("opener.sh");
+    testkit::write_file(opener, "#!/bin/sh\nexit 4\n");
+    ::chmod(opener.c_str(), 0755);
+    WorldConfig config = testkit::quiet_config();
+    config.headless = false;
+    World world(config);
+    ServicesConfig sc;
+    sc.opener = opener;
+    auto& s = world.add_subsystem<Services>(world, sc);
+    ASSERT_TRUE(s.open_address("market://details?id=org.example.app"));
+    EXPECT_TRUE(s.open_failures().empty()) << "not known yet";
+    for (int i = 0; i < 200 && s.open_failures().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        world.step(0.0f);
+    }
+    ASSERT_EQ(s.open_failures().size(), 1u);
+    EXPECT_EQ(s.open_failures()[0].address, "market://details?id=org.example.app");
+    EXPECT_TRUE(world.log().contains("exit status 4"));
+    // One that succeeds adds nothing.
+    testkit::write_file(opener, "#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(s.open_address("https://example.org/"));
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        world.step(0.0f);
+    }
+    EXPECT_EQ(s.open_failures().size(), 1u);
 }
 
 TEST(ServicesDevice, MemoryFromMeminfo) {

@@ -196,6 +196,12 @@ def template_name(kind, variant):
     return "Prop_%s%d" % (kind, variant)
 
 
+# Props the terrain's vegetation settings act on: trees (tree distance, billboards) and foliage
+# (drawn only while vegetation is on).
+VEGETATION = {"Pine": "Tree", "Broadleaf": "Tree", "Birch": "Tree", "SnowPine": "Tree", "AppleTree": "Tree",
+              "Bush": "Foliage", "Fern": "Foliage", "Tuft": "Foliage"}
+
+
 def make_templates(mk, kinds):
     """{file name: template object} for the prop kinds a world uses."""
     out = {}
@@ -204,6 +210,10 @@ def make_templates(mk, kinds):
         for v in range(variants):
             t = builder(mk, 1000 + 37 * v + len(kind))
             t["name"] = kind
+            if kind in VEGETATION:
+                for c in t["components"]:
+                    if c["type"] == "Model":
+                        c["vegetation"] = VEGETATION[kind]
             out[template_name(kind, v)] = t
     return out
 

@@ -210,6 +210,7 @@ TEST(FrontendMenu, EscapeQuitsOnlyFromTheMainPanel) {
     for (const auto& c : cases) {
         GameWorld g;
         g.open("mainMenu");
+        g.click("X"); // the cross-promotion panel, which holds Escape back while it shows
         if (c.open) g.click(c.open);
         g.press_key(nt::Key::Escape);
         EXPECT_EQ(g.world().quit_requested(), c.quits) << (c.open ? c.open : "main panel");
@@ -219,11 +220,14 @@ TEST(FrontendMenu, EscapeQuitsOnlyFromTheMainPanel) {
 TEST(FrontendMenu, EscapeIsHeldBackByTheCrossPromotionPanel) {
     GameWorld g;
     g.open("mainMenu");
-    auto& promo = g.world().create_object("Poutac");
-    menu(g).poutac = nt::ObjRef(&promo);
+    g.wait(0.3f);
+    ASSERT_TRUE(g.active("CrossPromo"));
     g.press_key(nt::Key::Escape);
-    EXPECT_FALSE(g.world().quit_requested());
-    promo.set_active(false);
+    EXPECT_FALSE(g.world().quit_requested()) << "the panel moved on instead";
+    EXPECT_TRUE(g.active("lanternrun"));
+    g.click("X");
+    g.step();
+    EXPECT_EQ(g.find("CrossPromo"), nullptr) << "closed and destroyed";
     g.press_key(nt::Key::Escape);
     EXPECT_TRUE(g.world().quit_requested());
 }

@@ -90,9 +90,46 @@ TEST(HeroSwim, NoSwimmingWhileClimbingOrRagdolled) {
     HeroWorld w(pool());
     w.run(2);
     w.hero->utok(50);
-    w.run(90);
-    EXPECT_EQ(w.hero->baseState, Base::PhysX);
-    EXPECT_EQ(w.hero->water_height(), 0.0f);
+    w.run(2);
+    ASSERT_EQ(w.hero->baseState, Base::PhysX);
+    for (int f = 0; f < 120; ++f) {
+        w.run(1);
+        ASSERT_NE(w.hero->baseState, Base::Swim) << f;
+        ASSERT_EQ(w.hero->water_height(), 0.0f) << f;
+    }
+}
+
+TEST(HeroSwim, TheClimbButtonTakesAHoldAboveTheWater) {
+    // a ledge 3.2 high in front of him, the water 2 deep: he floats 0.4 above the floor
+    HeroWorldOptions o;
+    o.hero_position = {0, 1, 0};
+    o.extra_objects.push_back(testing::ground_box("Block", {0, 1.6f, 1.0f}, {4, 3.2f, 1}));
+    o.extra_objects.push_back({{"name", "climbObject"},
+                               {"layer", 9},
+                               {"position", {0, 3.175, 0.35}},
+                               {"scale", {2, 1, 1}},
+                               {"components", nlohmann::json::array({{{"type", "CollisionBox"}, {"size", {1, 0.05, 0.3}}}})}});
+    o.extra_objects.push_back({{"name", "WaterTrigger"},
+                               {"layer", 4},
+                               {"position", {0, 1, -3}},
+                               {"scale", {8, 2, 7}},
+                               {"components", nlohmann::json::array({{{"type", "CollisionBox"}, {"trigger", true}}})}});
+    HeroWorld w(o);
+    w.run_until([&] { return w.hero->baseState == Base::Swim; }, 60);
+    ASSERT_EQ(w.hero->baseState, Base::Swim);
+    w.run(120);
+    w.hero->canClimb = false;
+    w.script = [](nt::InputState& in, long long) {
+        in.set_axis("Vertical", 0.5f);
+        in.tap_button("Climb");
+    };
+    w.run(2);
+    EXPECT_EQ(w.hero->baseState, Base::Swim) << "climbing switched off";
+    w.hero->canClimb = true;
+    w.run(2);
+    EXPECT_EQ(w.hero->baseState, Base::Climb);
+    EXPECT_EQ(w.animator->controller, "climb");
+    EXPECT_FALSE(w.hero->swimming_flag());
 }
 
 TEST(HeroFly, KeyZTakesOffFliesAlongTheStickAndLandsAgain) {

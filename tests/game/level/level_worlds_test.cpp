@@ -322,10 +322,12 @@ TEST(LevelWorlds, StaticThingsAreMergedIntoAFewBatches) {
         nt::Object* root = w.find("World");
         ASSERT_NE(root, nullptr);
         for (nt::Model* m : root->get_all_in_children<nt::Model>(true)) {
+            // Trees are drawn one by one: each has its own distance and billboard.
+            if (m->vegetation == nt::Model::Vegetation::Tree) continue;
             ++models;
             batched += m->batched() ? 1 : 0;
         }
-        EXPECT_GT(models, 200);
+        EXPECT_GT(models, 100);
         // See-through water falls are the only models left out.
         EXPECT_GE(batched, models - 10);
         EXPECT_LE(render->static_batches().size(), 100u);
@@ -344,7 +346,9 @@ TEST(LevelWorldsWindow, EachWorldDrawsInAFewDozenCalls) {
         const nt::RenderStats& stats = render->stats();
         EXPECT_GT(stats.triangles, 10000);
         EXPECT_GT(stats.batches, 0);
-        EXPECT_LE(stats.draw_calls, 60) << stats.batches << " batches, " << stats.instances << " instances";
+        // The batches, the instanced trees, billboards, grass and stones, and the ground's
+        // chunks, in the sun's shadow pass and the camera's.
+        EXPECT_LE(stats.draw_calls, 100) << stats.batches << " batches, " << stats.instances << " instances";
         std::printf("%s: %d draw calls (%d batches, %d instances), %lld triangles\n", scene, stats.draw_calls,
                     stats.batches, stats.instances, static_cast<long long>(stats.triangles));
         render->save_screenshot(std::string(NT_BINARY_DIR) + "/world-" + scene + ".png");

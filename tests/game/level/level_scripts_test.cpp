@@ -1,0 +1,181 @@
+// Level scripts: the cutscene runs once and its skip button ends only started cutscenes,
+// restoring the gameplay camera and the HUD; the switch counter wants exactly its count; the
+// riddle takes its pillars in any order; the respawner replaces only a copy that is gone; a
+// door whose open yaw would pass 360 opens the other way.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "game/combat/move.h"
+#include "game/level/script_cutscene.h"
+#include "game/level/script_doors.h"
+#include "game/level/script_respawn.h"
+#include "game/level/script_riddle.h"
+#include "game/level/script_switches.h"
+#include "tests/testkit/testkit.h"
+
+namespace game {
+namespace {
+
+struct Stage {
+    nt::World world{nt::testkit::quiet_config()};
+    Stage() { world.add_subsystem<nt::PhysicsSystem>(world); }
+    void run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5f); i < n; ++i) world.step(1 / 60.0f);
+    }
+};
+
+TEST(LevelScripts, TheSkipButtonEndsOnlyStartedCutscenesAndGivesBackCameraAndHud) {
+    Stage s;
+    nt::Object& hud = s.world.create_object("HUD");
+    hud.set_tag("gui");
+    nt::Object& main = s.world.create_object("Main Camera");
+    main.set_tag("MainCamera");
+    auto& main_cam = main.add<nt::Camera>();
+    auto make = [&](const char* name) -> CinematicCameraScript& {
+        nt::Object& o = s.world.create_object(name);
+        nt::Object& cam = s.world.create_object("CutCamera", &o.transform());
+        auto& c = o.add<CinematicCameraScript>();
+        c.Cinematic = &cam.add<nt::Camera>();
+        c.TimeCinematic = 5;
+        return c;
+    };
+    CinematicCameraScript& a = make("CutA");
+    CinematicCameraScript& b = make("CutB");
+    nt::Object& canvas = s.world.create_object("CinematicCanvas");
+    a.GUI = {nullptr, nullptr, &canvas};
+    b.GUI = {nullptr, nullptr, &canvas};
+    nt::Object& skip = s.world.create_object("Skip");
+    auto& button = skip.add<CinematicCameraScript>();
+    button.CinematicCanvas = true;
+    button.CinematicAction = {&a.object(), &b.object()};
+    button.GUI = {nullptr, nullptr, &canvas};
+    s.run(0.05f);
+    EXPECT_FALSE(a.Cinematic.get()->object().active_self()) << "cutscene cameras start off";
+    EXPECT_FALSE(canvas.active_self()) << "the canvas starts hidden";
+
+    a.CinematicCameraEvent();
+    a.CinematicCameraEvent();
+    EXPECT_FALSE(main_cam.enabled());
+    EXPECT_FALSE(hud.active_self());
+    EXPECT_TRUE(canvas.active_self());
+    EXPECT_FLOAT_EQ(s.world.clock().time_scale, 0.95f);
+    s.run(0.2f);
+    button.BaseCameraEventButton();
+    EXPECT_TRUE(main_cam.enabled()) << "the gameplay camera is back";
+    EXPECT_TRUE(hud.active_self()) << "and the HUD";
+    EXPECT_FALSE(canvas.active_self());
+    EXPECT_FALSE(a.Cinematic.get()->object().active_self());
+    EXPECT_FALSE(b.LaunchBool) << "the one that had not started stays idle";
+    s.run(1.0f);
+    EXPECT_EQ(s.world.find_by_name("CutA"), nullptr) << "an ended cutscene removes itself";
+    EXPECT_NE(s.world.find_by_name("CutB"), nullptr);
+}
+
+TEST(LevelScripts, TheSwitchCounterWantsExactlyItsCountAndASwitchCountsOnce) {
+    for (const int hits : {1, 2, 3}) {
+        Stage s;
+        nt::Object& top = s.world.create_object("Gate");
+        auto& counter = top.add<skriptNaPaky>();
+        nt::Object& opened = s.world.create_object("Opened");
+        opened.set_active(false);
+        counter.objNaAktivaci = &opened;
+        std::vector<nt::Object*> switches;
+        for (int i = 0; i < 3; ++i) {
+            nt::Object& sw = s.world.create_object("Switch", &top.transform());
+            sw.transform().set_position({static_cast<float>(i), 1, 4});
+            switches.push_back(&sw);
+        }
+        nt::Object& arrow = s.world.create_object("ArrowBody");
+        auto& m = arrow.add<move>();
+        s.run(0.05f);
+        for (int i = 0; i < hits; ++i) m.hit_trigger(*switches[static_cast<std::size_t>(i)]);
+        // the same switch again, by another arrow
+        auto& m2 = s.world.create_object("ArrowBody2").add<move>();
+        s.run(0.02f);
+        m2.hit_trigger(*switches[0]);
+        EXPECT_EQ(counter.pocetPak, hits) << hits;
+        s.run(1.5f);
+        EXPECT_EQ(opened.active_self(), hits == 2) << hits << " switches hit";
+    }
+}
+
+TEST(LevelScripts, TheRiddleOpensWithItsThreePillarsInAnyOrder) {
+    const int orders[][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}};
+    for (const auto& order : orders) {
+        Stage s;
+        nt::Object& top = s.world.create_object("Riddle");
+        auto& riddle = top.add<hadanka>();
+        nt::Object& door = s.world.create_object("Door");
+        door.set_active(false);
+        riddle.ObjNaZapnuti = &door;
+        std::vector<nt::Object*> sockets, pillars;
+        for (const char* n : {"1Socket", "2Socket", "3Socket"}) {
+            nt::Object& so = s.world.create_object(n, &top.transform());
+            so.add<Sloup>();
+            sockets.push_back(&so);
+        }
+        for (const char* n : {"1Pillar", "2Pillar", "3Pillar"}) {
+            nt::Object& p = s.world.create_object(n);
+            p.add<nt::CollisionBox>();
+            pillars.push_back(&p);
+        }
+        s.run(0.05f);
+        // the wrong pillar does nothing
+        sockets[0]->get<Sloup>()->on_trigger_enter(*pillars[1]->get<nt::Collider>());
+        EXPECT_FALSE(riddle.jedna);
+        for (int k = 0; k < 3; ++k) {
+            const int i = order[k];
+            sockets[static_cast<std::size_t>(i)]->get<Sloup>()->on_trigger_enter(
+                *pillars[static_cast<std::size_t>(i)]->get<nt::Collider>());
+            s.run(0.02f);
+            EXPECT_EQ(door.active_self(), k == 2);
+        }
+        EXPECT_TRUE(riddle.done);
+    }
+}
+
+TEST(LevelScripts, TheRespawnerReplacesOnlyACopyThatIsGone) {
+    Stage s;
+    int spawned = 0;
+    s.world.content_hooks().spawn_template = [&](nt::World& w, std::string_view) {
+        ++spawned;
+        return &w.create_object("Vase");
+    };
+    nt::Object& copy = s.world.create_object("Vase");
+    nt::Object& r = s.world.create_object("Respawn");
+    auto& resp = r.add<ObnoveniObjektu>();
+    resp.SpawnObject = nt::TemplateRef("Vase");
+    resp.Hlidani = &copy;
+    s.run(46);
+    EXPECT_EQ(spawned, 0) << "the copy is still there";
+    s.world.destroy(copy);
+    s.run(45);
+    EXPECT_EQ(spawned, 1) << "at the next check, 90 s after the start";
+    s.run(46);
+    EXPECT_EQ(spawned, 1) << "the new copy is watched";
+}
+
+TEST(LevelScripts, ADoorWhoseOpenYawWouldPass360OpensTheOtherWay) {
+    Stage s;
+    nt::Object& a = s.world.create_object("DoorA");
+    a.transform().set_euler_angles({0, 300, 0});
+    auto& da = a.add<OpenDoor>();
+    nt::Object& b = s.world.create_object("DoorB");
+    b.transform().set_euler_angles({0, 20, 0});
+    auto& db = b.add<OpenDoor>();
+    s.run(0.05f);
+    EXPECT_NEAR(da.openRot.y, 210, 0.01f);
+    EXPECT_NEAR(db.openRot.y, 110, 0.01f);
+    da.open = db.open = true;
+    s.run(4);
+    EXPECT_NEAR(a.transform().euler_angles().y, 210, 1.0f);
+    EXPECT_NEAR(b.transform().euler_angles().y, 110, 1.0f);
+    db.open = false;
+    s.run(4);
+    EXPECT_NEAR(b.transform().euler_angles().y, 20, 1.0f) << "it swings shut";
+}
+
+} // namespace
+} // namespace game
