@@ -79,6 +79,27 @@ void idle_frames(benchmark::State& state, const std::string& scene) {
     state.counters["us_per_frame"] = frames ? us / static_cast<double>(frames) : 0;
 }
 
+// A frame of game logic in a world's busiest mission (its enemies near the hero's start and
+// awake), after the hero has stood there for three seconds.
+void mission_frames(benchmark::State& state, const std::string& scene, int mission) {
+    GameRun run;
+    run.world().store().set_int("level", mission);
+    if (!run.scenes->load_now(scene)) {
+        state.SkipWithError(("cannot load " + scene).c_str());
+        return;
+    }
+    for (int i = 0; i < 180; ++i) run.world().step(kFrame);
+    long long frames = 0;
+    double us = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run.world().step(kFrame);
+        us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    state.counters["us_per_mission_frame"] = frames ? us / static_cast<double>(frames) : 0;
+}
+
 } // namespace
 
 #define NT_WORLD_CASES(id, scene)                                                              \
@@ -88,6 +109,9 @@ void idle_frames(benchmark::State& state, const std::string& scene) {
     BENCHMARK(WorldFrame_##id)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 NT_WORLD_CASES(les, "1_les")
+// The clearing's last stand: five enemies round the goal.
+static void MissionFrame_les(benchmark::State& s) { mission_frames(s, "1_les", 7); }
+BENCHMARK(MissionFrame_les)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 NT_WORLD_CASES(stroghold, "2_stroghold")
 NT_WORLD_CASES(farma, "3_farma")
 NT_WORLD_CASES(skaly, "4_skaly")

@@ -41,6 +41,10 @@ struct NavBuildSettings {
     int tile_size = 64;             // cells per tile side
     std::uint32_t layers = 0xffffffffu; // object layers whose colliders count (scene builds)
     bool include_kinematic = true;  // colliders under kinematic bodies count (scene builds)
+    // Scene builds keep only triangles that reach into this x/z rectangle (all when empty).
+    Vec2 area_min{0, 0};
+    Vec2 area_max{0, 0};
+    bool has_area() const { return area_max.x > area_min.x && area_max.y > area_min.y; }
 };
 
 // World-space triangles to build from. Triangles wind either way: walkability is decided by

@@ -20,6 +20,7 @@ NT_DESCRIBE(NavigationMesh, Component) {
     NT_FIELD(tile_size);
     NT_FIELD(layers);
     NT_FIELD(include_kinematic);
+    NT_FIELD(area);
     b.state("polygons", &NavigationMesh::polygons_);
     b.method("build", &NavigationMesh::build);
 }
@@ -36,6 +37,11 @@ NavBuildSettings NavigationMesh::settings() const {
     s.tile_size = tile_size;
     s.layers = static_cast<std::uint32_t>(layers);
     s.include_kinematic = include_kinematic;
+    if (area.x > 0 && area.z > 0) {
+        const Vec3 at = transform().position();
+        s.area_min = Vec2(at.x - area.x * 0.5f, at.z - area.z * 0.5f);
+        s.area_max = Vec2(at.x + area.x * 0.5f, at.z + area.z * 0.5f);
+    }
     return s;
 }
 

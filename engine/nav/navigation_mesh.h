@@ -23,6 +23,7 @@ public:
     int tile_size = 64;
     int layers = -1;              // layer mask of the colliders that count (all: -1)
     bool include_kinematic = true;
+    Vec3 area{0, 0, 0};           // x/z size of the part of the level built, round this object (all: 0)
 
     NavBuildSettings settings() const;
     // Builds now; false when nothing walkable was found (logged).

@@ -62,6 +62,24 @@ int NavigationSystem::agents_on_mesh() const {
 
 // --- the mesh ---
 
+namespace {
+// Drops the triangles that lie wholly outside the x/z rectangle.
+void keep_area(NavGeometry& g, Vec2 lo, Vec2 hi) {
+    std::vector<int> kept;
+    kept.reserve(g.triangles.size());
+    for (std::size_t t = 0; t + 2 < g.triangles.size(); t += 3) {
+        float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Vec3& v = g.vertices[static_cast<std::size_t>(g.triangles[t + k])];
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+        }
+        if (x1 < lo.x || x0 > hi.x || z1 < lo.y || z0 > hi.y) continue;
+        kept.insert(kept.end(), {g.triangles[t], g.triangles[t + 1], g.triangles[t + 2]});
+    }
+    g.triangles.swap(kept);
+}
+} // namespace
+
 void NavigationSystem::collect_scene_geometry(const NavBuildSettings& s, NavGeometry& out) const {
     out.clear();
     for (Object* o : world_.objects()) {
@@ -114,6 +132,7 @@ void NavigationSystem::collect_scene_geometry(const NavBuildSettings& s, NavGeom
 bool NavigationSystem::build_from_scene(const NavBuildSettings& settings) {
     NavGeometry g;
     collect_scene_geometry(settings, g);
+    if (settings.has_area()) keep_area(g, settings.area_min, settings.area_max);
     return build(g, settings);
 }
 

@@ -4,6 +4,7 @@
 #include "game/progress/guiskript.h"
 #include "game/progress/levelmanager.h"
 #include "game/progress/loading.h"
+#include "game/progress/mission_start.h"
 #include "game/progress/quit_game.h"
 #include "game/progress/reload_lvl.h"
 #include "game/progress/ukoly.h"
@@ -17,6 +18,7 @@ void register_progress_components(nt::ComponentRegistry& registry) {
     registry.add<ReloadLvl>();
     registry.add<QuitGame>();
     registry.add<levelmanager>();
+    registry.add<MissionStart>();
 }
 
 } // namespace game

@@ -32,6 +32,81 @@ def mission_root(mk, n, index, pos):
     return mk.obj("Mission %d" % n, pos, active=False, children=[beacon], ident=True)
 
 
+# A mission's level objects by the key that lists them in its description, and the height of a
+# pickup over the ground.
+PICKUPS = {"gold": "Gold", "food": "Food", "quivers": "Quiver", "red_quivers": "RedQuiver",
+           "shurikens": "ShurikenPack", "stars": "Star"}
+PICKUP_HEIGHT = 0.9
+NAV_MARGIN = 24
+ENEMY_TEMPLATES = ("Barbarian", "Archer", "Elf", "King")
+
+
+def mission_content(mk, w, m, n, index, moved):
+    """Mission n's root with everything its description places, in world coordinates: the start
+    (it moves the hero spawner there), the goal gate with the beacon over it, the route the
+    autopilot follows, stars on the path and on poles, pickups, enemies with their patrol
+    points, level objects, and the navigation mesh of the mission's part of the world."""
+    g = w.ground.height
+    root = mission_root(mk, n, index, (0, 0, 0))
+    beacon = root["children"][0]
+    gx, gz = m["goal"][:2]
+    gyaw = m["goal"][2] if len(m["goal"]) > 2 else 0
+    beacon["position"] = [gx, g(gx, gz) + 4, gz]
+    kids = [beacon]
+    sx, sz, syaw = m["start"]
+    kids.append(mk.obj("Start", (sx, g(sx, sz) + 0.05, sz), rot=[0, syaw, 0],
+                       comps=[{"type": "MissionStart", "moved": moved}]))
+    if not m.get("boss"):
+        kids.append(mk.obj("EndGame", (gx, g(gx, gz), gz), rot=[0, gyaw, 0], template="EndGame"))
+    kids.append(mk.obj("MissionRoute", children=[mk.obj("Point %d" % i, (x, g(x, z), z))
+                                          for i, (x, z) in enumerate(m["route"])]))
+    for key, template in PICKUPS.items():
+        for i, (x, z) in enumerate(m.get(key, [])):
+            kids.append(mk.obj(template, (x, g(x, z) + PICKUP_HEIGHT, z), template=template))
+    for x, z in m.get("targets", []):
+        kids.append(mk.obj("StarTarget", (x, g(x, z), z), template="StarTarget"))
+    patrols, enemies = [], []
+    for i, e in enumerate(m.get("enemies", [])):
+        ex, ez = e["at"]
+        pts = e.get("patrol") or [e["at"]]
+        group = mk.obj("Patrol %d" % i, ident=True, children=[
+            mk.obj("Point%d" % k, (x, g(x, z), z)) for k, (x, z) in enumerate(pts)])
+        patrols.append(group)
+        o = mk.obj(e["kind"], (ex, g(ex, ez), ez), rot=[0, e.get("yaw", 0), 0], template=e["kind"])
+        o["components"] = [{"type": "SetPatrolPoints", "patrolPoints": group["id"]}]
+        enemies.append(o)
+    if patrols:
+        kids.append(mk.obj("PatrolPoints", children=patrols))
+        kids.append(mk.obj("Enemies", children=enemies))
+    for i, p in enumerate(m.get("objects", [])):
+        x, z = p["at"][:2]
+        y = g(x, z) + (p["at"][2] if len(p["at"]) > 2 else 0)
+        o = mk.obj(p["template"], (x, y, z), rot=[0, p.get("yaw", 0), 0], template=p["template"])
+        if "text" in p:
+            o["components"] = [{"type": "SkriptNaText", "texxt": p["text"]}]
+        kids.append(o)
+    xs = [sx, gx] + [x for x, _ in m["route"]] + [e["at"][0] for e in m.get("enemies", [])]
+    zs = [sz, gz] + [z for _, z in m["route"]] + [e["at"][1] for e in m.get("enemies", [])]
+    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    kids.append(mk.obj("Navigation", (cx, 0, cz), comps=[
+        {"type": "NavigationMesh", "agent_radius": 0.45, "cell_size": 0.35,
+         "area": [max(xs) - min(xs) + 2 * NAV_MARGIN, 0, max(zs) - min(zs) + 2 * NAV_MARGIN]}]))
+    for k in kids:
+        if "template" in k and k["template"] not in ENEMY_TEMPLATES:
+            del k["name"] # the hero knows level objects by their template's own names
+    root["children"] = kids
+    return root
+
+
+def mission_banner(scene, n, title, m):
+    """The mission's name and its goal at the top of the screen."""
+    b = ms.banner(scene, "Banner %d" % n, "%s - MISSION %d" % (title.upper(), n), False)
+    b["children"].append(scene.obj("Goal", [ms.rect((0.5, 0), (0, -6), (640, 28), (0.5, 1)),
+                                            ms.deco(ms.picture("#0d1018a0", radius=10)),
+                                            ms.label(m["title"] + ": " + m["intro"], 17, ms.CREAM)]))
+    return b
+
+
 def sound_objects(mk, desc):
     snd = desc["sound"]
     out = [mk.obj("Music", comps=[{"type": "AudioSource", "loop": True, "is_music": True, "volume": 0.4,
@@ -63,28 +138,39 @@ def world_scene(desc, parts):
         objs.append(mk.obj("Loose", children=w.loose))
     objs.append(mk.obj("Water", children=w.waters))
 
+    # The objective roots come before the hero spawner: the chosen mission's start moves the
+    # spawner before it creates the hero.
     sx, sz, syaw = desc["spawn"]
     spawn = (sx, w.ground.height(sx, sz) + 0.05, sz)
-    objs.append(mk.obj("Spawn", spawn, rot=[0, syaw, 0], tag="Respawn"))
-    for o in ms.hero(scene, parts):
+    spawn_point = mk.obj("Spawn", spawn, rot=[0, syaw, 0], tag="Respawn", ident=True)
+    heroes = ms.hero(scene, parts)
+    for o in heroes:
         o["position"] = v3(spawn)
         if o.get("name") == "HeroSpawn":
             o["rotation"] = [0, syaw, 0]
-        objs.append(o)
+            o["id"] = scene.ids.take()
+    moved = [spawn_point["id"]] + [o["id"] for o in heroes if o.get("name") == "HeroSpawn"]
+
+    ms_desc = desc["missions"]
+    first, last, title = ms_desc["first"], ms_desc["last"], desc["title"]
+    listed = {m["n"]: m for m in ms_desc.get("list", [])}
+    roots, banners = [], []
+    for i, n in enumerate(range(first, last + 1)):
+        if n in listed:
+            roots.append(mission_content(mk, w, listed[n], n, i, moved))
+            banners.append(mission_banner(scene, n, title, listed[n]))
+        else:
+            x, z = ms_desc["at"][i]
+            roots.append(mission_root(mk, n, i, (x, w.ground.height(x, z), z)))
+            banners.append(ms.banner(scene, "Banner %d" % n, "%s - MISSION %d" % (title.upper(), n), False))
+    objs.append(mk.obj("Missions", children=roots))
+    objs.append(mk.obj("ukoly", comps=[{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
+    objs.append(spawn_point)
+    objs += heroes
 
     # The walking route from the spawn to the far end, on the ground (for tests and autopilots).
     objs.append(mk.obj("Route", children=[mk.obj("Point %d" % i, (x, w.ground.height(x, z), z))
                                           for i, (x, z) in enumerate(desc["route"])]))
-
-    first, last, title = desc["missions"]["first"], desc["missions"]["last"], desc["title"]
-    roots = []
-    for i, n in enumerate(range(first, last + 1)):
-        x, z = desc["missions"]["at"][i]
-        roots.append(mission_root(mk, n, i, (x, w.ground.height(x, z), z)))
-    objs.append(mk.obj("Missions", children=roots))
-    objs.append(mk.obj("ukoly", comps=[{"type": "ukoly", "obj": [r["id"] for r in roots]}]))
-    banners = [ms.banner(scene, "Banner %d" % n, "%s - MISSION %d" % (title.upper(), n), False)
-               for n in range(first, last + 1)]
     objs.append(ms.mission_banners(scene, banners))
     objs.append(mk.obj("BannerSwitch", comps=[{"type": "ukoly", "obj": [b["id"] for b in banners]}]))
     objs.append(mk.obj("DevKeys", comps=[{"type": "ReloadLvl"}]))
