@@ -76,6 +76,21 @@ TEST(HeroSwim, JumpingInSwimsAtTheHoverDepthAndLeavingWalksAgain) {
     EXPECT_EQ(w.hero->water_height(), 0.0f);
 }
 
+TEST(HeroSwim, TheBodyPitchesAfterACameraLookingDownIntoTheWater) {
+    struct Case {
+        float camera_pitch; // degrees down
+        float settles_at;   // the body's pitch
+    };
+    for (const Case c : {Case{45, 45}, Case{0, 0}, Case{85, 60}}) {
+        HeroWorld w(pool());
+        w.find("Main Camera")->transform().set_rotation(nt::euler_degrees({c.camera_pitch, 0, 0}));
+        w.run_until([&] { return w.hero->baseState == Base::Swim; }, 120);
+        ASSERT_EQ(w.hero->baseState, Base::Swim);
+        w.run(60 * 8);
+        EXPECT_NEAR(w.hero->dive_angle(), c.settles_at, 2.0f) << c.camera_pitch;
+    }
+}
+
 TEST(HeroSwim, NoSwimmingWhileClimbingOrRagdolled) {
     for (Base held : {Base::Climb, Base::PhysX}) {
         HeroWorld w(pool());
