@@ -48,8 +48,8 @@ float flat_distance(const nt::Vec3& a, const nt::Vec3& b) { return std::hypot(a.
 
 // What the pilot saw on the way.
 struct Seen {
-    bool fought = false, climbedTop = false, stoodOnWall = false, swam = false;
-    int swings = 0;
+    bool fought = false, climbedTop = false, stoodOnWall = false, swam = false, threw = false;
+    int swings = 0, kicks = 0;
     std::vector<std::string> shots;
 };
 
@@ -107,11 +107,29 @@ public:
                 w.input().tap_button("Weapon");
                 lastDraw_ = frame_;
             }
+            // A throw ends with the bow drawn: put it away for the sword.
+            if (anim->zbran && anim->weaponState == HeroAnim::WeaponState::Bow && frame_ - lastDraw_ > 120 &&
+                anim->actionState == HeroAnim::ActionState::None) {
+                w.input().tap_button("WeaponLuk");
+                lastDraw_ = frame_;
+            }
             walk = dist > 1.6f;
+            // A shuriken at the first one coming, once past the path's star (a shuriken would
+            // shoot it down).
+            if (!seen.threw && anim->counter > 0 && dist > 2.5f && dist < 7 && std::abs(turn) < 0.2f &&
+                anim->pocetShurikenu > 0) {
+                w.input().tap_button("weaponShuriken");
+                seen.threw = true;
+            }
             if (dist < 2.4f && anim->zbran && std::abs(turn) < 0.5f) {
-                // One swing every half second: press for a fifth of it.
+                // One blow every half second: press for a fifth of it; every third a kick.
                 const int phase = frame_ % 30;
-                w.input().set_button("Attack", phase < 6);
+                const bool kick = (frame_ / 30) % 3 == 1;
+                w.input().set_button("Attack", !kick && phase < 6);
+                if (kick && phase == 0) {
+                    w.input().tap_button("Kick");
+                    ++seen.kicks;
+                }
                 if (phase == 0) ++seen.swings;
             } else {
                 w.input().set_button("Attack", false);
@@ -308,7 +326,13 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     EXPECT_TRUE(pilot.seen.stoodOnWall);
     EXPECT_EQ(pilot.seen.swam, water) << "swam the pool";
     EXPECT_GT(anim->celkemSipy, 0) << "picked up the quivers";
-    EXPECT_GE(anim->pocetShurikenu, 5) << "picked up the shurikens";
+    EXPECT_TRUE(pilot.seen.threw);
+    int kicked = 0;
+    for (nt::Object* o : w.objects())
+        if (auto* v = o->get<ClassicHitVolume>(); v && o->name() == "KickHit") kicked += v->hits;
+    EXPECT_GT(pilot.seen.kicks, 0);
+    EXPECT_GT(kicked, 0) << "a kick landed";
+    EXPECT_EQ(anim->pocetShurikenu, 4) << "picked up five shurikens and threw one";
     for (const std::string& line : w.log().recent())
         for (const char* problem : {"unknown component", "no such field", "missing template", "wrong type",
                                     "does not exist"})
