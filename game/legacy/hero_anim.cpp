@@ -161,6 +161,7 @@ NT_DESCRIBE(HeroAnim, nt::Component) {
     b.method("KonecLevelu", &HeroAnim::KonecLevelu);
     b.method("DoJump", &HeroAnim::DoJump);
     b.method("DoAtkState", &HeroAnim::DoAtkState);
+    b.method("hvezdaSestrelena", &HeroAnim::hvezdaSestrelena);
     b.method("pausee", &HeroAnim::pausee);
     b.method("pauseed", &HeroAnim::pauseed);
     b.method("Fall", &HeroAnim::Fall);
@@ -221,6 +222,12 @@ void HeroAnim::show_obj(std::size_t i, bool on) {
     } else {
         world().log().write(object().path(), ": HeroAnim.objekty2 has no entry ", static_cast<int>(i));
     }
+}
+
+void HeroAnim::hvezdaSestrelena() {
+    counter += 1;
+    if (nt::Label* l = starText.get()) l->set_text(std::to_string(counter));
+    sound(0);
 }
 
 void HeroAnim::DoAtkState(const std::string& state) {

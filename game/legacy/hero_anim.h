@@ -159,6 +159,8 @@ public:
     void DoClimb(const std::string& what);
     void DoSwim();
     void DoPhysx(const std::string& what);
+    // A star shot down by one of his projectiles counts as taken.
+    void hvezdaSestrelena();
     // The attack clips' events name the swing; the weapon trails below the hero hear it.
     void DoAtkState(const std::string& state);
 

@@ -21,6 +21,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/label.h"
 #include "game/legacy/classic_camera.h"
 #include "game/legacy/hero_anim.h"
 #include "game/legacy/hero_climb.h"
@@ -261,6 +262,22 @@ TEST(LegacyTrail, ASwingDrawsARibbonOfRecentSectionsAndCleansUpAfter) {
     EXPECT_TRUE(trail->isClean);
     EXPECT_TRUE(trail->sections.empty());
     EXPECT_EQ(trail->index_count(), 0u);
+}
+
+TEST(LegacyAnim, AStarShotDownByHisShurikenCounts) {
+    ClassicScene s("1_Home");
+    nt::Object* star = s.find("HVEZDA");
+    ASSERT_TRUE(star);
+    const nt::Vec3 at = star->transform().position();
+    s.place(nt::Vec3(at.x, s.ground_at(at.x, at.z - 5) + 0.02f, at.z - 5));
+    s.step(30);
+    // A thrown shuriken flying straight through the star.
+    nt::Object* shuriken = s.world().spawn("Shuriken", at - nt::Vec3(0, 0, 2), nt::Quat(1, 0, 0, 0));
+    ASSERT_TRUE(shuriken);
+    for (int i = 0; i < 60 && s.find("HVEZDA") == star; ++i) s.step();
+    EXPECT_EQ(s.anim->counter, 1) << "the star it struck";
+    ASSERT_TRUE(s.anim->starText);
+    EXPECT_EQ(s.anim->starText->text, "1");
 }
 
 TEST(LegacyPhysic, AFallFromAHeightRagdollsAndHeStandsUpAgain) {
