@@ -114,8 +114,8 @@ public:
                 lastDraw_ = frame_;
             }
             walk = dist > 1.6f;
-            // A shuriken at the first one coming, once past the path's star (a shuriken would
-            // shoot it down).
+            // A shuriken at the first one coming, once past the path's star (so the walk, not
+            // the throw, takes it).
             if (!seen.threw && anim->counter > 0 && dist > 2.5f && dist < 7 && std::abs(turn) < 0.2f &&
                 anim->pocetShurikenu > 0) {
                 w.input().tap_button("weaponShuriken");
