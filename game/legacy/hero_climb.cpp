@@ -102,6 +102,12 @@ void HeroClimb::on_create() {
     cacheDist = checkDistance;
 }
 
+void HeroClimb::start_phase(nt::Routine r) {
+    // One timed phase at a time: a phase left running would report after the climb has moved on.
+    stop_routine(phase_);
+    phase_ = start_routine(std::move(r));
+}
+
 void HeroClimb::send(const char* what, ClimbState s) {
     climbState = s;
     doClimbDel(what);
@@ -210,9 +216,9 @@ void HeroClimb::start_check() {
                 begin(surf, h2.point);
                 if (far > 1) {
                     if (name == "climbObjectOh") isOverhang = true;
-                    phase_ = start_routine(Prepare());
+                    start_phase(Prepare());
                 } else {
-                    phase_ = start_routine(PreShort(ClimbState::Climb, false));
+                    start_phase(PreShort(ClimbState::Climb, false));
                 }
             } else {
                 return;
@@ -233,7 +239,7 @@ void HeroClimb::start_check() {
             } else if (onGround || fromEdge) {
                 send("WallClimb", ClimbState::WallJump);
             } else {
-                phase_ = start_routine(PreShort(ClimbState::WallJump, true));
+                start_phase(PreShort(ClimbState::WallJump, true));
             }
             return;
         }
@@ -243,7 +249,7 @@ void HeroClimb::start_check() {
     if ((second && isPullUp) || (!second && (isPullUp || isWall))) {
         isClimbing = true;
         lastHeroPos = pos;
-        if (!isPreparing) phase_ = start_routine(PreTop());
+        if (!isPreparing) start_phase(PreTop());
     }
 }
 
@@ -271,7 +277,7 @@ void HeroClimb::h_climb() {
     const nt::Vec3 goal = hang_point(nextPoint);
     reach(goal, 8);
     if (glm::length(transform().position() - goal) < 0.1f) {
-        if (isOverhang) phase_ = start_routine(Overhang());
+        if (isOverhang) start_phase(Overhang());
         else send("Edge", ClimbState::Edge);
     }
 }

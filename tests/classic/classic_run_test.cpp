@@ -271,17 +271,19 @@ public:
     bool read_course() {
         nt::Object* goal = nullptr;
         nt::Object* wall = nullptr;
+        nt::Object* top = nullptr;
         water = false;
         enemies.clear();
         for (nt::Object* o : world().objects()) {
             if (o->name() == "EndGame") goal = o;
             if (o->name() == "ClimbWall") wall = o;
+            if (o->name() == "climbObjectTop") top = o;
             if (o->name() == "WaterTrigger") water = true;
             if (auto* e = o->get<ExampleGotHitComponent>()) enemies.emplace_back(o->path(), e);
         }
-        if (!goal || !wall) return false;
-        pilot->set_course(goal->transform().position(), wall->transform().position().z,
-                          wall->transform().position().y + 3.0f, 3.0f);
+        if (!goal || !wall || !top) return false;
+        pilot->set_course(goal->transform().position(), wall->transform().position().z, top->transform().position().y,
+                          3.0f);
         return true;
     }
 
