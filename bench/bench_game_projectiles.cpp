@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +76,6 @@ struct Range {
         const Quat q = glm::angleAxis(yaw, Vec3(0, 1, 0)) * glm::angleAxis(-pitch, Vec3(1, 0, 0));
         const Vec3 at(rng.range(-1.0f, 1.0f), 1.4f, rng.range(-1.0f, 1.0f));
         const char* kind = i % 10 < 6 ? "Arrow" : i % 10 < 8 ? "ArrowRed" : "Shuriken";
-        if (const char* e = std::getenv("NT_KIND")) kind = e;
         if (Object* p = w.spawn(kind, at, q))
             if (game::move* m = p->get_in_children<game::move>(true)) flying.emplace_back(m);
     }

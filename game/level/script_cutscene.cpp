@@ -98,6 +98,8 @@ void CinematicCameraScript::CinematicCameraEvent() {
 
 void CinematicCameraScript::BaseCameraEvent() {
     cancel_invoke("BaseCameraEvent");
+    // The game runs at full speed again (the slow-down belongs to the cutscene).
+    if (LaunchBool) world().clock().time_scale = 1;
     if (nt::Object* o = gui(kHud)) o->set_active(true);
     if (nt::Object* o = gui(kCrossHair)) o->set_active(true);
     if (nt::Object* o = gui(kCanvas)) o->set_active(false);

@@ -4,12 +4,14 @@
 // door whose open yaw would pass 360 opens the other way.
 #include <gtest/gtest.h>
 
+#include "engine/core/subsystem.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/combat/move.h"
 #include "game/level/script_cutscene.h"
 #include "game/level/script_doors.h"
+#include "game/level/script_lever.h"
 #include "game/level/script_respawn.h"
 #include "game/level/script_riddle.h"
 #include "game/level/script_switches.h"
@@ -17,6 +19,17 @@
 
 namespace game {
 namespace {
+
+// Holds or lets go of a key in the input phase of the next frame, as a device would.
+class KeyFeed : public nt::Subsystem {
+public:
+    nt::Key key = nt::Key::Unknown;
+    bool down = false, pending = false;
+    void poll_input(nt::World& world) override {
+        if (pending) world.input().set_key(key, down);
+        pending = false;
+    }
+};
 
 struct Stage {
     nt::World world{nt::testkit::quiet_config()};
@@ -65,12 +78,35 @@ TEST(LevelScripts, TheSkipButtonEndsOnlyStartedCutscenesAndGivesBackCameraAndHud
     button.BaseCameraEventButton();
     EXPECT_TRUE(main_cam.enabled()) << "the gameplay camera is back";
     EXPECT_TRUE(hud.active_self()) << "and the HUD";
+    EXPECT_FLOAT_EQ(s.world.clock().time_scale, 1) << "and full speed";
     EXPECT_FALSE(canvas.active_self());
     EXPECT_FALSE(a.Cinematic.get()->object().active_self());
     EXPECT_FALSE(b.LaunchBool) << "the one that had not started stays idle";
     s.run(1.0f);
     EXPECT_EQ(s.world.find_by_name("CutA"), nullptr) << "an ended cutscene removes itself";
     EXPECT_NE(s.world.find_by_name("CutB"), nullptr);
+}
+
+TEST(LevelScripts, AHeroArrowsAimRayStartsACutsceneOnTheCinematicLayerThatWaitsForNoHero) {
+    for (const bool player_enter : {false, true}) {
+        Stage s;
+        nt::Object& screen = s.world.create_object("CutsceneScreen");
+        screen.set_layer(24);
+        screen.transform().set_position({0, 1.5f, 12});
+        screen.add<nt::CollisionBox>().set_size(nt::Vec3(6, 3, 0.2f));
+        auto& cut = screen.add<CinematicCameraScript>();
+        cut.PlayerEnter = player_enter;
+        nt::Object& spawn = s.world.create_object("SipKamera");
+        spawn.transform().set_position({0, 1.5f, 0});
+        nt::Object& root = s.world.create_object("Arrow");
+        root.transform().set_position({0, 1.5f, 0});
+        auto& m = s.world.create_object("ArrowBody", &root.transform()).add<move>();
+        m.speed = 45;
+        m.aim(nullptr, &spawn, nullptr);
+        s.run(0.3f);
+        EXPECT_EQ(cut.LaunchBool, !player_enter) << (player_enter ? "waits for the hero" : "the arrow starts it");
+        EXPECT_TRUE(m.zoomTest) << "the test is made once";
+    }
 }
 
 TEST(LevelScripts, TheSwitchCounterWantsExactlyItsCountAndASwitchCountsOnce) {
@@ -175,6 +211,48 @@ TEST(LevelScripts, ADoorWhoseOpenYawWouldPass360OpensTheOtherWay) {
     db.open = false;
     s.run(4);
     EXPECT_NEAR(b.transform().euler_angles().y, 20, 1.0f) << "it swings shut";
+}
+
+TEST(LevelScripts, TheLeverAnswersOnlyTheKeyEWithItsPromptUpAndOnlyOnce) {
+    Stage s;
+    nt::Object& hero = s.world.create_object("Hero");
+    hero.set_tag("Player");
+    auto& hero_box = hero.add<nt::CollisionBox>();
+    nt::Object& prompt = s.world.create_object("UsePrompt");
+    nt::Object& lever = s.world.create_object("Lever");
+    auto& l = lever.add<LeverLogic>();
+    l.PopUp = &prompt;
+    s.run(0.05f);
+    auto& keys = s.world.add_subsystem<KeyFeed>();
+    auto press_e = [&] {
+        keys.key = nt::Key::E;
+        keys.down = keys.pending = true;
+        s.world.step(1 / 60.0f);
+        keys.down = false;
+        keys.pending = true;
+        s.world.step(1 / 60.0f);
+    };
+    l.on_visible();
+    hero.transform().set_position({0, 0, 5});
+    l.on_trigger_stay(hero_box);
+    EXPECT_FALSE(l.prompt_shown()) << "too far";
+    press_e();
+    EXPECT_FALSE(l.finish) << "E from afar does nothing";
+    hero.transform().set_position({0, 0, 1});
+    l.on_trigger_stay(hero_box);
+    EXPECT_TRUE(l.prompt_shown());
+    l.on_invisible();
+    EXPECT_FALSE(l.prompt_shown()) << "out of view";
+    press_e();
+    EXPECT_FALSE(l.finish);
+    l.on_visible();
+    l.on_trigger_stay(hero_box);
+    press_e();
+    EXPECT_TRUE(l.finish);
+    EXPECT_FALSE(l.prompt_shown());
+    l.on_visible();
+    l.on_trigger_stay(hero_box);
+    EXPECT_FALSE(l.prompt_shown()) << "finished for good";
 }
 
 } // namespace
