@@ -193,10 +193,12 @@ void HeroClimb::start_check() {
     const bool first = ph.capsule_cast(c + t.forward(), c - t.forward(), checkRadius, t.up(), dist, &hit,
                                        static_cast<nt::LayerMask>(climbLayers));
     if (!first && climbState != ClimbState::Edge) return;
-    // 3. the second cast, from below the hands, finds the surface's edge
+    // 3. the second cast finds the surface's edge: from below the hands to grab one, from
+    // above the held edge (clear of it) to find the next one up
     nt::RaycastHit h2;
-    const bool second = ph.capsule_cast(c - t.up() * 0.5f + t.forward() * 0.2f, c - t.up() * 0.5f - t.forward() * 0.2f,
-                                        checkRadius, t.up(), dist + 0.5f, &h2, static_cast<nt::LayerMask>(climbLayers));
+    const nt::Vec3 from = climbState == ClimbState::Edge ? c + t.up() * (checkRadius + 0.2f) : c - t.up() * 0.5f;
+    const bool second = ph.capsule_cast(from + t.forward() * 0.2f, from - t.forward() * 0.2f, checkRadius, t.up(),
+                                        dist + 0.5f, &h2, static_cast<nt::LayerMask>(climbLayers));
     if (second && h2.object && !isPullUp) {
         nt::Object& surf = *h2.object;
         const std::string& name = surf.name();

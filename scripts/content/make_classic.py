@@ -63,7 +63,8 @@ CLIPS = {
 
 # The campaign: scene, title, ground colour, seed, length of the walk, and what stands in it:
 # "enemies" barbarians across the path before the wall, "archer" one archer beside the path
-# behind the wall, "water" a pool across the path after the wall.
+# behind the wall, "water" a pool across the path after the wall, "tall" a wall climbed in two
+# reaches (a ledge halfway up).
 LEVELS = [
     ("1_Hradek", "The Keep", "#8aa05a", 101, 40, {"water": False, "enemies": 1}),
     ("1_Home", "Home", "#7fa256", 102, 40, {"water": False, "enemies": 1}),
@@ -73,12 +74,12 @@ LEVELS = [
     ("5_Forest", "The Forest", "#5f8a48", 106, 50, {"water": True, "enemies": 1}),
     ("6_Cave", "The Cave", "#8a8678", 107, 48, {"water": True, "enemies": 2}),
     ("7_Fortress", "The Fortress", "#8e9470", 108, 48, {"water": False, "enemies": 2, "archer": True}),
-    ("8_Walls", "The Walls", "#9a9a80", 109, 46, {"water": False, "enemies": 2, "archer": True}),
+    ("8_Walls", "The Walls", "#9a9a80", 109, 46, {"water": False, "enemies": 2, "archer": True, "tall": True}),
     ("9_Castle", "The Castle", "#8aa060", 110, 50, {"water": True, "enemies": 2}),
     ("10_Cave", "The Deep Cave", "#7c7a70", 111, 48, {"water": True, "enemies": 2, "archer": True}),
-    ("11_2Towers", "Two Towers", "#90a062", 112, 50, {"water": False, "enemies": 3, "archer": True}),
-    ("12_Escape", "The Escape", "#809858", 113, 56, {"water": True, "enemies": 3}),
-    ("13_Docks", "The Docks", "#88a070", 114, 52, {"water": True, "enemies": 3, "archer": True}),
+    ("11_2Towers", "Two Towers", "#90a062", 112, 50, {"water": False, "enemies": 3, "archer": True, "tall": True}),
+    ("12_Escape", "The Escape", "#809858", 113, 56, {"water": True, "enemies": 3, "tall": True}),
+    ("13_Docks", "The Docks", "#88a070", 114, 52, {"water": True, "enemies": 3, "archer": True, "tall": True}),
 ]
 
 # Where the course's pieces lie, in metres from the spawn along the path.
@@ -86,6 +87,7 @@ PICKUPS_AT = 3.0
 ENEMIES_AT = 12.0
 WALL_AT = 20.0
 WALL_HEIGHT = 3.0
+TALL_WALL_HEIGHT = 5.0
 WALL_DEPTH = 3.0
 POOL_AT = 35.0
 POOL_RADIUS = 5.0
@@ -256,7 +258,15 @@ def climb_wall(mk, x, z, ground_y, height=WALL_HEIGHT, width=10, depth=WALL_DEPT
         model("Box", stone, size=(width, height / 2, 2)), {"type": "CollisionBox", "size": [width, height / 2, 2]}])
     edge = mk.obj("climbObjectTop", (0, height, 0.12), layer=CLIMB_LAYER, comps=[
         {"type": "CollisionBox", "size": [width - 0.4, 0.2, 0.24]}])
-    return mk.obj("ClimbWall", (x, ground_y, z), children=[block, step, edge])
+    parts = [block, step, edge]
+    if height > WALL_HEIGHT + 1:
+        # Too high to reach the top at once: a ledge halfway to hang from first.
+        mid = height - 2.1
+        parts.append(mk.obj("Ledge", (0, mid - 0.1, -0.12), comps=[
+            model("Box", stone, size=(width, 0.2, 0.24)), {"type": "CollisionBox", "size": [width, 0.2, 0.24]}]))
+        parts.append(mk.obj("climbObject", (0, mid, 0.12), layer=CLIMB_LAYER, comps=[
+            {"type": "CollisionBox", "size": [width - 0.4, 0.2, 0.24]}]))
+    return mk.obj("ClimbWall", (x, ground_y, z), children=parts)
 
 
 def star(mk, i, pos):
@@ -314,7 +324,8 @@ def level(scene_name, title, colour, seed, length, extra, parts):
         placed("ShurikenPack", "Shurikens", z0 + PICKUPS_AT + 3)]))
     wall_z = z0 + WALL_AT
     wall_y = G.height(0, wall_z)
-    stars = [(0, G.height(0, z0 + 7) + 1.0, z0 + 7), (0, wall_y + WALL_HEIGHT + 1.0, wall_z + WALL_DEPTH / 2)]
+    wall_h = TALL_WALL_HEIGHT if extra.get("tall") else WALL_HEIGHT
+    stars = [(0, G.height(0, z0 + 7) + 1.0, z0 + 7), (0, wall_y + wall_h + 1.0, wall_z + WALL_DEPTH / 2)]
     if extra["water"]:
         pool = next(f for f in desc["features"] if f["kind"] == "pool")
         stars.append((0, pool["level"] + 0.2, z0 + POOL_AT))
@@ -331,7 +342,7 @@ def level(scene_name, title, colour, seed, length, extra, parts):
         foes.append({"name": "Archer", "template": "Archer", "position": v3((0, G.height(0, az), az)),
                      "rotation": [0, 180, 0]})
     objs.append(mk.obj("Enemies", children=foes))
-    objs.append(climb_wall(mk, 0, wall_z, wall_y))
+    objs.append(climb_wall(mk, 0, wall_z, wall_y, height=wall_h))
 
     display_paths = {"death": "gui/DeathPanel", "complete": "gui/MissionComplete",
                      "star1": "gui/MissionComplete/Window/Star1", "star2": "gui/MissionComplete/Window/Star2",

@@ -49,6 +49,7 @@ float flat_distance(const nt::Vec3& a, const nt::Vec3& b) { return std::hypot(a.
 // What the pilot saw on the way.
 struct Seen {
     bool fought = false, climbedTop = false, stoodOnWall = false, swam = false, threw = false;
+    bool hung = false, edgeToEdge = false; // hung at an edge, climbed from it to the next one
     int swings = 0, kicks = 0;
     std::vector<std::string> shots;
 };
@@ -86,6 +87,8 @@ public:
         if (aboveWall && p.z > wallZ_ && p.z < wallZ_ + wallDepth_) seen.stoodOnWall = true;
         if (swim->isSwimming) seen.swam = true;
         if (climb->climbState == CS::Top) seen.climbedTop = true;
+        if (climb->climbState == CS::Edge) seen.hung = true;
+        if (seen.hung && climb->climbState == CS::Climb) seen.edgeToEdge = true;
 
         const float dist = flat_distance(target, p);
         if (trace_ && frame_ % 30 == 0)
@@ -272,12 +275,13 @@ public:
         nt::Object* goal = nullptr;
         nt::Object* wall = nullptr;
         nt::Object* top = nullptr;
-        water = false;
+        water = ledge = false;
         enemies.clear();
         for (nt::Object* o : world().objects()) {
             if (o->name() == "EndGame") goal = o;
             if (o->name() == "ClimbWall") wall = o;
             if (o->name() == "climbObjectTop") top = o;
+            if (o->name() == "climbObject") ledge = true;
             if (o->name() == "WaterTrigger") water = true;
             if (auto* e = o->get<ExampleGotHitComponent>()) enemies.emplace_back(o->path(), e);
         }
@@ -289,7 +293,7 @@ public:
 
     Pilot* pilot = nullptr;
     nt::SceneManager* scenes = nullptr;
-    bool water = false;
+    bool water = false, ledge = false;
     std::vector<std::pair<std::string, nt::CompRef<ExampleGotHitComponent>>> enemies; // dead bodies are removed
 
 private:
@@ -326,6 +330,7 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     for (const auto& [path, e] : enemies) EXPECT_TRUE(!e || e->dead) << path << " still stands";
     EXPECT_TRUE(pilot.seen.climbedTop) << "pulled up over the wall's top";
     EXPECT_TRUE(pilot.seen.stoodOnWall);
+    EXPECT_EQ(pilot.seen.edgeToEdge, game.ledge) << "climbed from the halfway ledge to the top edge";
     EXPECT_EQ(pilot.seen.swam, water) << "swam the pool";
     EXPECT_GT(anim->celkemSipy, 0) << "picked up the quivers";
     EXPECT_TRUE(pilot.seen.threw);
