@@ -8,6 +8,8 @@ namespace nt {
 
 namespace {
 
+constexpr int kKinematicStillSteps = 2;
+
 int combine_rank(Combine c) {
     switch (c) {
     case Combine::Average: return 0;
@@ -179,6 +181,12 @@ void PhysicsWorld::step(float dt) {
         btRigidBody& rb = *b.rb;
         if (calm_scale > 0 && rb.getActivationState() == ACTIVE_TAG && rb.getDeactivationTime() > 0)
             rb.setDeactivationTime(rb.getDeactivationTime() + dt * calm_scale);
+        // A kinematic body left where it was for a few steps sleeps until it is moved again.
+        if (b.kinematic && rb.isActive() && ++b.kinematic_still > kKinematicStillSteps) {
+            rb.setActivationState(ISLAND_SLEEPING);
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
         if (rb.isActive()) b.moved = true;
         if (!b.moved) continue;
         w.stepped.push_back(slot);

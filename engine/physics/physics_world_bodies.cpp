@@ -113,8 +113,10 @@ void PhysicsWorld::Impl::readd_body(BodyRec& b) {
     apply_mass(b);
     add_to_world(b);
     apply_gravity(b);
-    if (b.kinematic) rb.forceActivationState(DISABLE_DEACTIVATION);
-    else { rb.forceActivationState(ACTIVE_TAG); rb.activate(true); }
+    // A kinematic body that is not moved falls asleep as others do; a move wakes it.
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.activate(true);
+    b.kinematic_still = 0;
     for (std::uint32_t si : b.shapes) {
         ShapeRec& s = *shapes[si];
         if (s.object && s.in_world) {
@@ -253,6 +255,8 @@ void PhysicsWorld::move_kinematic(BodyId id, const Vec3& p, const Quat& q) {
     if (!b) return;
     if (!b->kinematic) { set_body_pose(id, p, q); return; }
     b->rb->setWorldTransform(bt(p, q) * b->offset);
+    b->rb->activate(true);
+    b->kinematic_still = 0;
     impl_->sync_body_triggers(*b);
     impl_->tree_update(*b->rb);
 }

@@ -107,6 +107,7 @@ struct BodyRec {
     bool active_before = false; // awake when the last step began
     btTransform still_pose = btTransform::getIdentity(); // where it has stayed for still_time
     float still_time = 0;
+    int kinematic_still = 0; // steps a kinematic body has not been moved
     // The group it rests with (out of the step), or dozes with (back in, asleep), or -1.
     int rest_group = -1;
     std::uint32_t world_index = kNone; // in Impl::world_bodies while in the dynamics world

@@ -426,7 +426,9 @@ void PhysicsWorld::Impl::tree_update(btCollisionObject& o) {
         moving_tree.update(t.leaf, v, kMovingMargin);
         return;
     }
-    case QueryTree::Fixed:
+    // A fixed shape that moves keeps moving (a turning prop, a flying trigger): it goes to the
+    // moving tree, so the fixed tree is not rebuilt for it.
+    case QueryTree::Fixed: tree_insert(o, QueryTree::Moving); return;
     case QueryTree::Large: tree_insert(o, QueryTree::Fixed); return;
     }
 }

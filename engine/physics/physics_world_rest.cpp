@@ -34,6 +34,7 @@ void PhysicsWorld::Impl::wake_body(BodyRec& b) {
     if (b.tag.resting) return_group(b.rest_group, false);
     b.rb->activate(true);
     b.still_time = 0; // woken: it has to keep still a while again before it sleeps
+    b.kinematic_still = 0;
     b.still_pose = b.rb->getWorldTransform();
 }
 

@@ -106,4 +106,16 @@ void Model::on_destroy() {
     system_ = nullptr;
 }
 
+void Model::on_enable() {
+    if (system_) system_->model_changed(*this);
+}
+
+void Model::on_disable() {
+    if (system_) system_->model_changed(*this);
+}
+
+void Model::MoveWatch::object_changed(Object&) {
+    if (model && model->system_) model->system_->model_moved(*model);
+}
+
 } // namespace nt

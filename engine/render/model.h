@@ -7,12 +7,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/render/compound_mesh.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
 
 namespace nt {
 
+class CullGroup;
 class RenderSystem;
 
 class Model : public Component {
@@ -73,10 +75,18 @@ public:
 
     void on_create() override;
     void on_destroy() override;
+    void on_enable() override;
+    void on_disable() override;
 
 private:
     friend class RenderSystem;
     void mesh_changed() { ++mesh_version_; }
+
+    // Tells the cull group when the object moves.
+    struct MoveWatch : ObjectWatcher {
+        Model* model = nullptr;
+        void object_changed(Object&) override;
+    };
 
     RenderSystem* system_ = nullptr;
     MeshData own_mesh_;
@@ -88,6 +98,10 @@ private:
     std::uint32_t built_version_ = 0;
     std::uint32_t serial_ = 0;
     std::size_t slot_ = 0;
+    CullGroup* group_ = nullptr;  // culled with its group; null: on its own
+    std::size_t group_slot_ = 0;  // in the group's members, or in the loose models
+    MoveWatch watch_;
+    bool moved_ = false;
     int batch_ = -1;
     std::uint32_t batch_member_ = 0;
     bool in_view_ = false;

@@ -3,6 +3,7 @@
 #include "engine/data/component_registry.h"
 #include "engine/render/bloom_effect.h"
 #include "engine/render/camera.h"
+#include "engine/render/cull_group.h"
 #include "engine/render/desaturation_effect.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
@@ -17,6 +18,7 @@ namespace nt {
 void register_render_components(ComponentRegistry& registry) {
     registry.add<Model>();
     registry.add<Camera>();
+    registry.add<CullGroup>();
     registry.add<Light>();
     registry.add<Environment>();
     registry.add<WaterSurface>();

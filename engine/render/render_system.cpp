@@ -12,6 +12,7 @@
 #include "engine/files/files.h"
 #include "engine/render/bloom_effect.h"
 #include "engine/render/camera.h"
+#include "engine/render/cull_group.h"
 #include "engine/render/desaturation_effect.h"
 #include "engine/render/environment.h"
 #include "engine/render/frame_data.h"
@@ -140,6 +141,10 @@ RenderSystem::RenderSystem(World& world, RenderConfig config)
 
 RenderSystem::~RenderSystem() {
     // Components may outlive the subsystem while the world shuts down.
+    for (CullGroup* g : groups_) {
+        for (Model* m : g->members_) m->object().remove_watcher(m->watch_);
+        g->system_ = nullptr;
+    }
     for (Model* m : models_) m->system_ = nullptr;
     for (Camera* c : cameras_) c->system_ = nullptr;
     for (Light* l : lights_) l->system_ = nullptr;
@@ -217,9 +222,21 @@ void RenderSystem::request_screenshot(std::string path) { pending_screenshot_ = 
 
 // --- registration ---
 
-void RenderSystem::attach(Model& m) { attach_to(models_, m); }
+void RenderSystem::attach(Model& m) {
+    attach_to(models_, m);
+    m.group_ = nullptr;
+    m.group_slot_ = loose_models_.size();
+    loose_models_.push_back(&m);
+    if (CullGroup* g = group_above(m)) set_group(m, g);
+}
 
 void RenderSystem::detach(Model& m) {
+    set_group(m, nullptr);
+    if (m.group_slot_ < loose_models_.size() && loose_models_[m.group_slot_] == &m) {
+        loose_models_[m.group_slot_] = loose_models_.back();
+        loose_models_[m.group_slot_]->group_slot_ = m.group_slot_;
+        loose_models_.pop_back();
+    }
     detach_from(models_, m);
     if (m.batch_ >= 0 && static_cast<std::size_t>(m.batch_) < batch_states_.size()) {
         BatchState& s = batch_states_[static_cast<std::size_t>(m.batch_)];
@@ -245,6 +262,126 @@ void RenderSystem::attach(WaterSurface& w) { attach_to(waters_, w); }
 void RenderSystem::detach(WaterSurface& w) { detach_from(waters_, w); }
 void RenderSystem::attach(ParticleEmitter& e) { attach_to(emitters_, e); }
 void RenderSystem::detach(ParticleEmitter& e) { detach_from(emitters_, e); }
+
+// --- cull groups ---
+
+void RenderSystem::attach(CullGroup& g) {
+    attach_to(groups_, g);
+    // Models made before the group join it when it is the nearest above them.
+    for (Model* m : g.object().get_all_in_children<Model>(true))
+        if (m->system_ == this && m->group_ != &g && group_above(*m) == &g) set_group(*m, &g);
+}
+
+void RenderSystem::detach(CullGroup& g) {
+    while (!g.members_.empty()) {
+        Model& m = *g.members_.back();
+        g.members_.pop_back();
+        m.group_ = nullptr; // out already: set_group must not look for it there
+        m.object().remove_watcher(m.watch_);
+        m.moved_ = false;
+        m.group_slot_ = loose_models_.size();
+        loose_models_.push_back(&m);
+    }
+    detach_from(groups_, g);
+}
+
+CullGroup* RenderSystem::group_above(const Model& m) const {
+    for (const Object* o = &m.object(); o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
+        if (CullGroup* g = o->get<CullGroup>(); g && g->system_ == this && !g->destroyed()) return g;
+    return nullptr;
+}
+
+void RenderSystem::set_group(Model& m, CullGroup* group) {
+    if (m.group_ == group) return;
+    if (CullGroup* old = m.group_) {
+        if (m.group_slot_ < old->members_.size() && old->members_[m.group_slot_] == &m) {
+            old->members_[m.group_slot_] = old->members_.back();
+            old->members_[m.group_slot_]->group_slot_ = m.group_slot_;
+            old->members_.pop_back();
+        }
+        old->dirty_ = true;
+        m.object().remove_watcher(m.watch_);
+        m.moved_ = false;
+    } else if (m.group_slot_ < loose_models_.size() && loose_models_[m.group_slot_] == &m) {
+        loose_models_[m.group_slot_] = loose_models_.back();
+        loose_models_[m.group_slot_]->group_slot_ = m.group_slot_;
+        loose_models_.pop_back();
+    }
+    m.group_ = group;
+    if (group) {
+        m.group_slot_ = group->members_.size();
+        group->members_.push_back(&m);
+        group->dirty_ = true;
+        m.watch_.model = &m;
+        m.object().add_watcher(m.watch_);
+    } else {
+        m.group_slot_ = loose_models_.size();
+        loose_models_.push_back(&m);
+    }
+}
+
+void RenderSystem::model_moved(Model& m) {
+    m.moved_ = true;
+    if (m.group_) m.group_->dirty_ = true;
+}
+
+void RenderSystem::model_changed(Model& m) {
+    if (m.group_) m.group_->dirty_ = true;
+}
+
+int RenderSystem::cull_group(CullGroup& g) {
+    const std::vector<Frustum>& frusta = scratch_->frusta;
+    const bool whole = g.active_and_enabled();
+    if (g.dirty_ || !whole) {
+        Bounds b;
+        for (std::size_t i = 0; i < g.members_.size();) {
+            Model& m = *g.members_[i];
+            if (m.moved_) {
+                m.moved_ = false;
+                // Moved out from under the group (a dropped weapon): it goes its own way.
+                if (&m.object() != &g.object() && !m.transform().is_child_of(g.transform())) {
+                    set_group(m, group_above(m));
+                    continue;
+                }
+            }
+            refresh_model(m);
+            if (m.drawable() && !m.world_bounds_.empty()) b.grow(m.world_bounds_);
+            ++i;
+        }
+        g.bounds_ = b;
+        g.dirty_ = false;
+        g.changed_ = true;
+    }
+    // 0: out of every view, 1: wholly inside one, 2: crossing one's edge. A group switched
+    // off has its members tested one by one.
+    std::uint8_t side = whole ? 0 : 2;
+    if (whole)
+        for (const Frustum& f : frusta) {
+            const Frustum::Side s = f.classify(g.bounds_);
+            if (s == Frustum::Side::Inside) { side = 1; break; }
+            if (s == Frustum::Side::Crossing) side = 2;
+        }
+    if (side == g.side_ && side != 2 && !g.changed_) return g.visible_;
+    int visible = 0;
+    for (Model* m : g.members_) {
+        bool in = false;
+        if (side != 0 && m->drawable() && !m->world_bounds_.empty()) {
+            in = side == 1;
+            if (!in)
+                for (const Frustum& f : frusta)
+                    if (f.intersects(m->world_bounds_)) { in = true; break; }
+        }
+        visible += in ? 1 : 0;
+        if (in != m->in_view_) {
+            m->in_view_ = in;
+            scratch_->changed.emplace_back(m);
+        }
+    }
+    g.side_ = side;
+    g.changed_ = false;
+    g.visible_ = visible;
+    return visible;
+}
 
 void RenderSystem::attach(Terrain& t) {
     TerrainEntry e;
@@ -583,7 +720,7 @@ void RenderSystem::update_visibility() {
             if (side == Frustum::Side::Crossing) sc.batch_view[i] = 2;
         }
     int visible = 0;
-    for (Model* m : models_) {
+    for (Model* m : loose_models_) {
         refresh_model(*m);
         bool in = false;
         if (m->drawable() && !m->world_bounds_.empty()) {
@@ -601,6 +738,7 @@ void RenderSystem::update_visibility() {
             sc.changed.emplace_back(m);
         }
     }
+    for (std::size_t i = 0; i < groups_.size(); ++i) visible += cull_group(*groups_[i]);
     stats_.visible_models = visible;
     for (std::size_t i = 0; i < batches_.size(); ++i) refresh_batch(i);
     for (std::size_t i = 0; i < sc.changed.size(); ++i) {

@@ -27,6 +27,7 @@ namespace nt {
 class World;
 class Object;
 class Model;
+class CullGroup;
 class Camera;
 class Light;
 class Environment;
@@ -168,6 +169,10 @@ public:
     void detach(WaterSurface& w);
     void attach(ParticleEmitter& e);
     void detach(ParticleEmitter& e);
+    void attach(CullGroup& g);
+    void detach(CullGroup& g);
+    void model_moved(Model& m);
+    void model_changed(Model& m);
     void attach(Terrain& t);
     void detach(Terrain& t);
 
@@ -195,6 +200,11 @@ private:
     template <class T> static void attach_to(std::vector<T*>& list, T& item);
     template <class T> static void detach_from(std::vector<T*>& list, T& item);
     void refresh_model(Model& m);
+    // Puts a model in `group` (null: on its own), out of where it was.
+    void set_group(Model& m, CullGroup* group);
+    CullGroup* group_above(const Model& m) const;
+    // Runs the group's part of the visibility pass; returns its members in view.
+    int cull_group(CullGroup& g);
     void sort_cameras();
     void build_frame(World& world);
     struct FrameBuilder;
@@ -207,6 +217,8 @@ private:
     std::unique_ptr<Backend> backend_;
 
     std::vector<Model*> models_;
+    std::vector<Model*> loose_models_; // not in a cull group
+    std::vector<CullGroup*> groups_;
     std::vector<Camera*> cameras_;
     std::vector<Camera*> cameras_sorted_;
     std::vector<Light*> lights_;

@@ -47,6 +47,13 @@ constexpr PartSpec kParts[] = {
 
 } // namespace
 
+void set_ragdoll_parts(nt::Object& root, bool in_world) {
+    for (nt::RagdollJoint* j : root.get_all_in_children<nt::RagdollJoint>(true)) {
+        if (auto* body = j->object().get<nt::RigidBody>()) body->set_enabled(in_world);
+        j->set_enabled(in_world);
+    }
+}
+
 void EnemyRagdollRig::on_create() {
     auto* rig = object().get<nt::HumanoidRig>();
     if (!rig || !(rig->bound() || rig->bind())) {
@@ -110,11 +117,9 @@ void EnemyRagdollRig::on_create() {
             joint.twist_limit = p.twist;
             joint.low_limit = p.low;
             joint.high_limit = p.high;
-            // Made again with these limits when it was made at once.
-            if (joint.enabled()) {
-                joint.set_enabled(false);
-                joint.set_enabled(true);
-            }
+            // Out of the world until the body falls (set_ragdoll_parts).
+            joint.set_enabled(false);
+            body.set_enabled(false);
         }
         ++parts_;
     }

@@ -5,12 +5,21 @@
 // after the HumanoidRig and before the RagdollHelper.
 #include "engine/core/component.h"
 
+namespace nt {
+class Object;
+}
+
 namespace game {
+
+// Switches the jointed parts below `root` (every bone body with a joint: all but the hips) in
+// or out of the physics world. Standing, they are out, so an enemy costs one hips body; they
+// come in, jointed in the pose of the moment, when the body falls.
+void set_ragdoll_parts(nt::Object& root, bool in_world);
 
 class EnemyRagdollRig : public nt::Component {
     NT_COMPONENT(EnemyRagdollRig)
 public:
-    float mass = 16;          // the whole body
+    float mass = 70;          // the whole body
     float limbRadius = 0.07f; // of the arms; the legs are thicker
     int bonesLayer = 14;      // the parts' layer; it does not meet the enemy's own
     void on_create() override;

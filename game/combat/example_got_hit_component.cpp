@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
 #include "game/combat/enemy_hit_volume.h"
+#include "game/combat/enemy_ragdoll_rig.h"
 #include "game/combat/move.h"
 #include "game/combat/optimalization_script_enemy.h"
 #include "game/combat/ragdoll_helper.h"
@@ -309,6 +310,7 @@ void ExampleGotHitComponent::Dead() {
         if (nt::Animator* an = a.get()) an->set_enabled(false);
         else if (nt::ClipPlayer* cp = aa.get()) cp->set_enabled(false);
         if (nt::RigidBody* body = rb.get()) body->set_kinematic(false);
+        set_ragdoll_parts(object(), true);
         for (const nt::ObjRef& r : bones)
             if (nt::Object* bone = r.get(); bone && bone->get<nt::RigidBody>()) make_physical(*bone);
         // The push: by the last arrow's damage; none at exactly 180.

@@ -9,6 +9,7 @@
 #include "engine/npc/character_state_machine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "game/combat/enemy_ragdoll_rig.h"
 #include "game/combat/ragdoll_interactor.h"
 #include "game/shared/game_names.h"
 
@@ -86,6 +87,7 @@ void RagdollHelper::on_start() {
 }
 
 void RagdollHelper::SetKinematic(bool kinematic, bool changeMain) {
+    set_ragdoll_parts(object(), !kinematic);
     for (BodyPart& p : bodyParts) {
         if (nt::RigidBody* b = p.rigidbody.get()) b->set_kinematic(kinematic);
         if (nt::Collider* c = p.collider.get()) {

@@ -29,7 +29,7 @@ void DemoThrow::on_frame() {
     const float dt = std::min(world().clock().delta, duration - flown_);
     flown_ += dt;
     transform().set_local_position(start_ + velocity * flown_);
-    transform().set_local_rotation(start_rotation_ * glm::angleAxis(glm::radians(spin * flown_), nt::Vec3(0, 1, 0)));
+    transform().set_local_rotation(start_rotation_ * glm::angleAxis(glm::radians(spin * flown_), nt::Vec3(0, 0, 1)));
 }
 
 } // namespace game

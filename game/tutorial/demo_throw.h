@@ -11,7 +11,7 @@ class DemoThrow : public nt::Component {
     NT_COMPONENT(DemoThrow)
 public:
     nt::Vec3 velocity{0, 0, 12};   // units per game second
-    float spin = 1440;             // degrees per game second about the local up axis
+    float spin = 1440;             // degrees per game second about its own forward axis
     float duration = 1.1f;
 
     void on_create() override;

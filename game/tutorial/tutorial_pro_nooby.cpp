@@ -17,6 +17,7 @@
 #include "game/shared/pref_keys.h"
 #include "game/shared/variable_manager.h"
 #include "game/tutorial/control_caption.h"
+#include "game/tutorial/shown.h"
 
 namespace game {
 
@@ -70,7 +71,7 @@ NT_DESCRIBE(TutorialProNooby, nt::Component) {
 bool TutorialProNooby::noob_done() const { return world().store().get_int(keys::TutorialNoob) == 1; }
 
 void TutorialProNooby::show(const nt::ObjRef& o, bool on) {
-    if (nt::Object* obj = o.get()) obj->set_active(on);
+    if (nt::Object* obj = o.get()) set_shown(*obj, on);
 }
 
 void TutorialProNooby::set_flag(std::size_t i, bool on) {
@@ -260,6 +261,15 @@ nt::Routine TutorialProNooby::StartTutorial2() {
     co_await nt::wait_seconds(3);
     WAIT_FOR_NEXT();
     show_pause_message("Press the gearwheel.");
+    co_await nt::wait_for(start_routine(OptionsSteps(false)));
+    WAIT_FOR_NEXT();
+    stage_ = 3;
+    start_routine(StartTutorial3());
+    set_flag(3, false);
+}
+
+// Stages 2 and 3 alike: the gearwheel, Options and one sensitivity slider, then the pause closes.
+nt::Routine TutorialProNooby::OptionsSteps(bool horizontal) {
     set_flag(1, true);
     point(2, FingerClicked_pause.get());
     co_await nt::wait_until([this] { return panel_open(0); });
@@ -271,20 +281,25 @@ nt::Routine TutorialProNooby::StartTutorial2() {
     co_await nt::wait_until([this] { return panel_open(1); });
     set_flag(2, false);
     rest();
-    show_message("And now try to change the slider vertical sensitivity to set the sensitivity for vertical camera control.");
-    co_await nt::wait_seconds(7);
-    point(4, FingerSliderVertical.get());
-    set_flag(3, false);
-    co_await nt::wait_until([this] { return flag(3); });
+    if (horizontal) {
+        show_message("And now try to change the slider of horizontal sensitivity to set the sensitivity for horizontal "
+                     "camera control.");
+        co_await nt::wait_seconds(5);
+    } else {
+        show_message("And now try to change the slider vertical sensitivity to set the sensitivity for vertical camera "
+                     "control.");
+        co_await nt::wait_seconds(7);
+    }
+    const std::size_t moved = horizontal ? 5 : 3;
+    point(horizontal ? 5 : 4, (horizontal ? FingerSliderHor : FingerSliderVertical).get());
+    set_flag(moved, false);
+    co_await nt::wait_until([this, moved] { return flag(moved); });
     rest();
     co_await nt::wait_seconds(1);
-    show_message("Congratulations, You can change the sensitivity setting of the vertical camera.");
+    show_message(horizontal ? "Congratulations, You can change the sensitivity setting of the horizontal camera."
+                            : "Congratulations, You can change the sensitivity setting of the vertical camera.");
     co_await nt::wait_seconds(2);
     if (guiskript* g = GUISkript.get()) g->pauseGame();
-    WAIT_FOR_NEXT();
-    stage_ = 3;
-    start_routine(StartTutorial3());
-    set_flag(3, false);
 }
 
 nt::Routine TutorialProNooby::StartTutorial3() {
@@ -318,27 +333,7 @@ nt::Routine TutorialProNooby::StartTutorial3() {
     WAIT_FOR_NEXT();
     show_pause_message("You can change the sensitivity of horizontal camera in Options. Press gearwheel.");
     co_await nt::wait_seconds(6);
-    set_flag(1, true);
-    point(2, FingerClicked_pause.get());
-    co_await nt::wait_until([this] { return panel_open(0); });
-    world().clock().time_scale = 1;
-    set_flag(1, false);
-    point(3, FingerClicked_options.get());
-    show_message("Now press Options.");
-    set_flag(2, true);
-    co_await nt::wait_until([this] { return panel_open(1); });
-    set_flag(2, false);
-    rest();
-    show_message("And now try to change the slider of horizontal sensitivity to set the sensitivity for horizontal camera control.");
-    co_await nt::wait_seconds(5);
-    point(5, FingerSliderHor.get());
-    set_flag(5, false);
-    co_await nt::wait_until([this] { return flag(5); });
-    rest();
-    co_await nt::wait_seconds(1);
-    show_message("Congratulations, You can change the sensitivity setting of the horizontal camera.");
-    co_await nt::wait_seconds(2);
-    if (guiskript* g = GUISkript.get()) g->pauseGame();
+    co_await nt::wait_for(start_routine(OptionsSteps(true)));
     WAIT_FOR_NEXT();
     stage_ = 4;
     start_routine(StartTutorial4());

@@ -72,6 +72,7 @@ private:
     nt::Routine StartTutorial3();
     nt::Routine StartTutorial4();
     nt::Routine StartTutorial5();
+    nt::Routine OptionsSteps(bool horizontal);
     nt::Routine TypeText();
     nt::Routine Pulse();
 

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "game/shared/game_names.h"
+#include "game/tutorial/shown.h"
 
 namespace game {
 
@@ -33,13 +34,13 @@ nt::Object* tutorialShoot::at(const std::vector<nt::ObjRef>& list, std::size_t i
 }
 
 void tutorialShoot::show(const std::vector<nt::ObjRef>& list, std::size_t i, const char* name, bool on) {
-    if (nt::Object* o = at(list, i, name)) o->set_active(on);
+    if (nt::Object* o = at(list, i, name)) set_shown(*o, on);
 }
 
 bool tutorialShoot::page_showing(std::size_t i) const {
     if (i >= Tips.size()) return false;
     const nt::Object* o = Tips[i].get();
-    return o && o->active_in_hierarchy();
+    return o && is_shown(*o);
 }
 
 void tutorialShoot::camera(bool on) {
@@ -70,12 +71,12 @@ void tutorialShoot::on_frame() {
     if (in.button_pressed(controls::Next)) {
         auto hide = [this](std::size_t i) {
             if (i < Tips.size())
-                if (nt::Object* o = Tips[i].get()) o->set_active(false);
+                if (nt::Object* o = Tips[i].get()) set_shown(*o, false);
         };
         if (page_showing(1)) {
             hide(1);
             if (Tips.size() > 2)
-                if (nt::Object* o = Tips[2].get()) o->set_active(true);
+                if (nt::Object* o = Tips[2].get()) set_shown(*o, true);
         } else if (page_showing(2)) {
             hide(0);
             hide(2);

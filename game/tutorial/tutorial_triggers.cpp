@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "game/progress/guiskript.h"
 #include "game/shared/game_names.h"
+#include "game/tutorial/shown.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ void TutorialTriggers::on_trigger_enter(nt::Collider& other) {
                                 target->path(), " left as it is");
             continue;
         }
-        target->set_active(volba[i] != 0);
+        set_shown(*target, volba[i] != 0);
     }
     object().set_active(false);
 }

@@ -124,6 +124,10 @@ def enemy(name, body_name, look, ctrl, health, speed, chase_speed, attack, long_
     components = [
         {"type": "HumanoidRig", "look": look, "props": True, "tag_bones": True},
         {"type": "Animator", "controller": ctrl},
+        # One visibility test for the rig's parts while they are still.
+        {"type": "CullGroup"},
+        # Kinematic: the capsule moves with the agent, among the moving bodies.
+        {"type": "RigidBody", "kinematic_mode": True, "mass": 80},
         {"type": "CollisionCapsule", "radius": radius, "height": height, "center": [0, height / 2, 0]},
         {"type": "NavigationAgent", "speed": speed, "acceleration": 10, "radius": 0.45, "height": height,
          "stopping_distance": 1.2, "angular_speed": 300},

@@ -105,12 +105,13 @@ def climb_station(b):
     """A tower across the path: a ledge along its south face to hang from and shimmy along, the
     top edge above its right end, and stairs down its north side."""
     z_face = 46.0
-    kids = [b.block("ClimbTower", (0, 2, z_face + 2), (2 * HALF, 4, 4)),
-            b.hold("climbObject", (0, 2.2, z_face - 0.15), 2 * HALF - 0.6, [1, 0.12, 0.3], [0, 0, 0]),
+    # the ledge high enough that the hanging hero is above where he stood
+    kids = [b.block("ClimbTower", (0, 2.5, z_face + 2), (2 * HALF, 5, 4)),
+            b.hold("climbObject", (0, 3.0, z_face - 0.15), 2 * HALF - 0.6, [1, 0.12, 0.3], [0, 0, 0]),
             # the top edge only on the right: the way up is a shimmy along the ledge first
-            b.hold("climbObjectTop", (3.6, 3.94, z_face - 0.15), 4, [1, 0.12, 0.3], [0, 0, 0])]
-    for i in range(10):
-        kids.append(b.block("Stair%d" % i, (0, 3.8 - i * 0.4, z_face + 4.4 + i * 0.5), (2 * HALF, 0.4, 0.5)))
+            b.hold("climbObjectTop", (3.6, 4.94, z_face - 0.15), 4, [1, 0.12, 0.3], [0, 0, 0])]
+    for i in range(12):
+        kids.append(b.block("Stair%d" % i, (0, 4.8 - i * 0.4, z_face + 4.4 + i * 0.5), (2 * HALF, 0.4, 0.5)))
     return b.obj("ClimbStation", None, kids)
 
 
@@ -234,8 +235,8 @@ def tutorial_ui(b, tut_id, edge_id):
     ui["finger"] = finger
     ui["finger_root"] = b.obj("FingerRoot", [rect((0.5, 0.5), (0, 0), (10, 10))], [finger])
     ui["markers"] = {
-        "FingerMoveUp": marker(b, "FingerMoveUp", (0.72, 0.35), (0, 0)),
-        "FingerMoveLeft": marker(b, "FingerMoveLeft", (0.8, 0.5), (0, 0)),
+        "FingerMoveUp": marker(b, "FingerMoveUp", (0.62, 0.42), (0, 0)),
+        "FingerMoveLeft": marker(b, "FingerMoveLeft", (0.76, 0.64), (0, 0)),
         "FingerClicked_pause": marker(b, "FingerClicked_pause", (1, 1), (-46, -41)),
         "FingerClicked_options": marker(b, "FingerClicked_options", (0.5, 0.5), (0, 13)),
         "FingerSliderHor": marker(b, "FingerSliderHor", (0.5, 0.5), (-200, 159)),
@@ -269,39 +270,45 @@ def find(o, name):
 
 
 def training_controls(b, parts):
-    """The on-screen controls of the missions, with the highlights the tutorial flashes."""
+    """The on-screen controls of the missions (the lessons show and hide them by their
+    visibility), and a canvas laid out like them with the highlights the tutorial flashes."""
     controls = json.loads(json.dumps(parts["VirtualControls"]))
     controls["id"] = controls.get("id") or b.s.ids.take()
-    hl = {}
-    for edge in ("Up", "Down", "Left", "Right"):
-        o = find(controls, edge)
-        h = highlight(b, "Pulse_" + edge, (70, 70), False)
-        o.setdefault("children", []).append(h)
-        hl["Pulse_" + edge] = h
-    joy = find(controls, "Joystick")
-    hl["PulseMiddle"] = highlight(b, "PulseMiddle", (140, 140), True)
-    joy.setdefault("children", []).append(hl["PulseMiddle"])
-    climb = find(controls, "Climb")
-    climb["id"] = climb.get("id") or b.s.ids.take()
-    climb["components"].append({"type": "Animator", "controller": "Blink", "apply_root_motion": False,
-                                "enabled": False})
-    climb["components"].append({"type": "FlashRing", "by_animator": True, "color": [0.6, 0.9, 1, 1]})
-    hl["ClimbButt"] = climb
-    hl["ClimbGui"] = highlight(b, "ClimbGui", (84, 84), True, color=[1, 0.85, 0.3, 1])
-    climb.setdefault("children", []).append(hl["ClimbGui"])
     for c in controls.get("children", []):
         if c.get("name") == "PushButton":
             c["active"] = False
-        if c.get("name") in ("Next", "weaponShurikenTutorial"):
-            # shown by the lessons: the object is switched on and off, the control stays live
-            for comp in c["components"]:
-                if comp.get("type") == "TouchButton":
-                    comp["shown"] = True
-            c["active"] = False
+        if c.get("name") in ("Next", "weaponShuriken", "weaponShurikenTutorial"):
             c["id"] = c.get("id") or b.s.ids.take()
-        if c.get("name") == "weaponShuriken":
-            c["id"] = c.get("id") or b.s.ids.take()
-    return controls, hl
+    with open(os.path.join(ms.CONTROLS, "phone.json")) as f:
+        layout = json.load(f)
+    spec = {c["name"]: c for c in layout["controls"]}
+    ring = spec["MovementRing"]
+    edges = {c["name"]: c for c in ring["children"]}
+    hl = {}
+    ring_kids = []
+    for edge in ("Up", "Down", "Left", "Right"):
+        e = edges[edge]
+        h = b.obj("Pulse_" + edge, [ms.widget_rect(dict(e, size=e.get("size", 56) + 8)), {"type": "FlashRing", "round": False}],
+                  active=False)
+        hl["Pulse_" + edge] = h
+        ring_kids.append(h)
+    hl["PulseMiddle"] = b.obj("PulseMiddle", [ms.widget_rect(dict(edges["Joystick"], size=150)),
+                                              {"type": "FlashRing", "round": True}], active=False)
+    ring_kids.append(hl["PulseMiddle"])
+    climb = spec["Climb"]
+    hl["ClimbGui"] = b.obj("ClimbGui", [ms.widget_rect(dict(climb, size=climb["size"] + 16)),
+                                        {"type": "FlashRing", "round": True, "color": [1, 0.85, 0.3, 1]}], active=False)
+    hl["ClimbButt"] = b.obj("ClimbFlash", [ms.widget_rect(dict(climb, size=climb["size"] + 4)),
+                                           {"type": "Animator", "controller": "Blink", "apply_root_motion": False,
+                                            "enabled": False},
+                                           {"type": "FlashRing", "by_animator": True, "color": [0.6, 0.9, 1, 1]}])
+    res = layout.get("reference_resolution", [960, 540])
+    highlights = b.obj("ControlHighlights", [
+        {"type": "Canvas", "sort_order": layout.get("sort_order", 0) + 1},
+        {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": list(res), "match": 1,
+         "scale_factor": 1}], [
+        b.obj("MovementRing", [ms.widget_rect(ring)], ring_kids), hl["ClimbGui"], hl["ClimbButt"]])
+    return controls, hl, highlights
 
 
 def tip_zone(b, name, pos, size, **fields):
@@ -317,14 +324,19 @@ def lesson_trigger(b, name, z, show, hide, extra=None):
                                                             "volba": volba}] + (extra or []))
 
 
+def next_control(b):
+    """A Next button of a lesson page (a Next control of its own, so Next works from every device
+    while the page shows)."""
+    return b.obj("Next", [ms.widget_rect({"anchor": [1, 0], "at": [-44, 40], "size": 58}),
+                          ms.touch_control({"name": "Next", "icon": "Next"}, "button")])
+
+
 def page(b, name, title, text, controls, next_button=True):
     kids = [b.obj("Title", [rect((0.5, 1), (0, -14), (600, 34), (0.5, 1)), label(title, 26, GOLD, bold=True)]),
             b.obj("Text", [rect((0.5, 1), (0, -56), (600, 80), (0.5, 1)), label(text, 19, CREAM, "TopCenter"),
                            {"type": "ControlHint", "text": text, "controls": controls}])]
     if next_button:
-        kids.append(b.obj("NextHint", [rect((0.5, 0), (0, 10), (600, 26), (0.5, 0)),
-                                       label("Press Next to go on", 16, MUTED),
-                                       {"type": "ControlHint", "text": "Press Next to go on", "controls": ["Next"]}]))
+        kids.append(next_control(b))
     return b.obj(name, [fill()], kids, active=False)
 
 
@@ -335,9 +347,8 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
     shuriken = find(controls, "weaponShuriken")
     pages = [page(b, "Page1", "THE SHURIKEN RANGE",
                   "Shurikens fly straight and fast. Six star targets hang over the range.", []),
-             page(b, "Page2", "THE SHURIKEN RANGE", "Get close, face a target and throw with the shuriken button.",
-                  ["weaponShuriken"]),
-             page(b, "Page3", "THE SHURIKEN RANGE", "", []),
+             page(b, "Page2", "THE SHURIKEN RANGE", "Shurikens fly where you look: face a star, look up a little "
+                  "and throw with the shuriken button.", ["weaponShuriken"]),
              page(b, "Page4", "WATCH A THROW", "Press Next or the flashing shuriken button to watch a throw in slow "
                   "motion.", ["weaponShurikenTutorial"])]
     panel = b.obj("ShootTips", [rect((0.5, 1), (0, -210), (660, 170), (0.5, 1)), picture("#0d1018e0", radius=20)],
@@ -345,39 +356,44 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
     page5 = b.obj("YourTurn", [rect((0.5, 1), (0, -210), (660, 170), (0.5, 1)), picture("#0d1018e0", radius=20)], [
         b.obj("Title", [rect((0.5, 1), (0, -14), (600, 34), (0.5, 1)), label("YOUR TURN", 26, GOLD, bold=True)]),
         b.obj("Text", [rect((0.5, 1), (0, -56), (600, 80), (0.5, 1)),
-                       label("Knock down all six stars with shurikens.", 19, CREAM, "TopCenter"),
-                       {"type": "ControlHint", "text": "Knock down all six stars with shurikens.",
+                       label("Knock down all six stars with shurikens. Look a little up to throw higher.", 19, CREAM,
+                             "TopCenter"),
+                       {"type": "ControlHint", "text": "Knock down all six stars with shurikens. Look a little up to "
+                        "throw higher.",
                         "controls": ["weaponShuriken"]}]),
-        b.obj("NextHint", [rect((0.5, 0), (0, 10), (600, 26), (0.5, 0)), label("Press Next to close", 16, MUTED),
-                           {"type": "ControlHint", "text": "Press Next to close", "controls": ["Next"]}])],
-        active=False)
+        next_control(b)], active=False)
     slow_banner = b.obj("SlowMotion", [rect((0.5, 1), (0, -90), (420, 50), (0.5, 1)), deco(picture("#0d1018c0",
                                                                                                    radius=16))],
-                        [b.obj("Text", [fill(), deco(label("SLOW MOTION", 26, GOLD, bold=True, shadow=True))])],
-                        active=False)
+                        [b.obj("Text", [fill(), deco(label("SLOW MOTION", 26, GOLD, bold=True, shadow=True))])])
     cleared = b.obj("RangeCleared", [rect((0.5, 1), (0, -210), (560, 60), (0.5, 1)), deco(picture("#0d1018d0",
                                                                                                   radius=18))],
                     [b.obj("Text", [fill(), deco(label("All six stars are down! The gate is open.", 20, GOLD,
                                                        bold=True))])], active=False)
-    lessons += [panel, page5, slow_banner, cleared]
+    lessons += [panel, page5, cleared]
 
     targets = []
     kids = []
-    spots = [(-4, 2.0, 126), (-2.4, 2.8, 127), (-0.8, 1.8, 126.5), (0.8, 2.6, 127.5), (2.4, 2.0, 126), (4, 3.0, 127)]
+    spots = [(-4, 1.6, 124.5), (-2.4, 2.3, 125.5), (-0.8, 1.5, 125), (0.8, 2.2, 126), (2.4, 1.7, 124.5), (4, 2.5, 125.5)]
     for i, (x, y, z) in enumerate(spots):
         kids.append(post(b, "TargetPost%d" % i, (x, 0, z), y - 0.4))
         t = star(b, "HVEZDA_Range%d" % i, (x, y, z), proto)
+        for c in t.get("components", []):
+            if c.get("type") == "CollisionSphere":
+                c["radius"] = 0.6  # a beginner's target
         targets.append(t)
         kids.append(t)
     throw_line = b.obj("ThrowLine", [model("Box", (2 * HALF - 1, 0.02, 0.3), "#ffd23a", emission="#c08a10")],
                        position=[0, 0.02, 119])
     demo = b.obj("DemoThrow", None, [
-        b.obj("LessonCamera", [{"type": "Camera", "field_of_view": 50, "far_clip": 200}],
-              position=[3.2, 1.9, 119.5], rotation=[4, -14, 0]),
-        b.obj("DemoShuriken", [{"type": "DemoThrow", "velocity": [-0.7, 0.55, 6.4], "spin": 1080, "duration": 1.1}], [
-            b.obj("Blade%d" % i, [{"type": "Model", "shape": "Cone", "size": [0.08, 0.22, 0.02], "center": [0, 0.11, 0],
-                                   "color": "#c9d2dc", "emission": "#40505c"}], rotation=[90, 0, 90 * i])
-            for i in range(4)], position=[0.4, 1.3, 119.6]),
+        # behind the throwing hand, looking down the range at the middle targets
+        b.obj("LessonCamera", [{"type": "Camera", "field_of_view": 48, "far_clip": 200}],
+              position=[1.6, 1.9, 116.2], rotation=[2, -9, 0]),
+        b.obj("DemoShuriken", [{"type": "DemoThrow", "velocity": [-1.27, 0.27, 7.27], "spin": 1080, "duration": 1.1}], [
+            # the star faces the camera and spins about the line of flight
+            b.obj("Blade%d" % i, [{"type": "Model", "shape": "Cone", "size": [0.16, 0.4, 0.03], "center": [0, 0.2, 0],
+                                   "color": "#c9d2dc", "emission": "#56687a"}], rotation=[0, 0, 90 * i])
+            for i in range(4)] + [b.obj("Hub", [model("Cylinder", (0.14, 0.04, 0.14), "#3a4048")], rotation=[90, 0, 0])],
+              position=[0.6, 1.5, 118.5]),
         canvas(b, "SlowMotionCanvas", 25, [slow_banner])], active=False)
     gate = b.block("RangeGate", (0, 1.5, 132), (2 * HALF, 3, 0.6), "#7d3a2a", "Wood", tscale=0.3)
     kids += [throw_line, demo, gate]
@@ -387,13 +403,15 @@ def shooting_lesson(b, proto, controls, main_camera_id, lessons):
                                     "Akce2": [demo["id"], main_camera_id, demo["id"], controls_obj_id, shuriken_tut["id"]],
                                     "Akce3": [page5["id"], throw_line["id"], gate["id"]],
                                     "hlida": [t["id"] for t in targets],
-                                    "Tips": [panel["id"]] + [p["id"] for p in pages] + [page5["id"]]}])
+                                    # no third page on this range
+                                    "Tips": [panel["id"], pages[0]["id"], pages[1]["id"], None, pages[2]["id"],
+                                             page5["id"]]}])
     kids.append(lesson)
     rack = b.trigger("ShurikenRack", (0, 1.5, 114), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
                                                                         "shurikens": 20}])
     kids.append(rack)
     starts = [lesson_trigger(b, "RangeStart", 113, [panel, pages[0]], []),
-              lesson_trigger(b, "RangeThrow", 118, [panel, pages[3], shuriken_tut], [shuriken, pages[0], pages[1]])]
+              lesson_trigger(b, "RangeThrow", 118, [panel, pages[2], shuriken_tut], [shuriken, pages[0], pages[1]])]
     kids += starts
     return b.obj("ShurikenStation", None, kids), cleared
 
@@ -426,7 +444,7 @@ def straw_warrior(b, controls, lessons, hero_after):
                         "Well done! Your bow is drawn for the road ahead. Walk through the gate to the menu.", [])
     lessons.append(done)
     dummy = b.obj("StrawWarrior", [
-        {"type": "CharacterStateMachine", "initial_state": "Idle", "health": 60, "max_health": 60,
+        {"type": "CharacterStateMachine", "initial_state": "Idle", "health": 400, "max_health": 400,
          "target_tags": ["Player"], "speed_parameter": ""},
         {"type": "IdleState", "state_name": "Idle"},
         {"type": "PatrolState", "state_name": "Patrol", "waypoint_group": points["id"], "wait_time": 0.6},
@@ -461,7 +479,7 @@ def training_ground():
     for o in objs:
         main_camera = main_camera or ms.main_camera_of(o)
     proto = star_proto()
-    controls, hl = training_controls(b, parts)
+    controls, hl, highlights = training_controls(b, parts)
     lessons = []
 
     tut_id, edge_id = s.ids.take(), s.ids.take()
@@ -505,15 +523,15 @@ def training_ground():
         lesson_trigger(b, "ToClimb", 40, [], [vault]),
         # the climbing tips, by zone name
         tip_zone(b, "Typ0", (0, 1.5, 42), (2 * HALF, 3, 1.5), Button=hl["ClimbGui"]["id"], Button2=hl["ClimbButt"]["id"]),
-        tip_zone(b, "Vylest0", (0, 0.3, 44.9), (2 * HALF, 0.6, 0.8)),
+        tip_zone(b, "Vylest0", (0, 0.3, 44.6), (2 * HALF, 0.6, 0.6)),
         # hanging from the ledge (the hero's feet near the ground), then from the top edge
-        tip_zone(b, "Doprava", (-1.5, 1.2, 45.6), (6, 0.8, 0.6)),
-        # hanging on the wall: the climb control has done its part
-        b.trigger("ClimbStarted", (0, 1.2, 45.6), (2 * HALF, 0.8, 0.5), [
+        tip_zone(b, "Doprava", (-1.5, 2.3, 45.6), (6, 0.6, 0.6)),
+        tip_zone(b, "Splhani", (3.6, 2.3, 45.6), (4, 0.6, 0.6)),
+        tip_zone(b, "Vylest1", (3.6, 4.0, 45.6), (4, 0.6, 0.6)),
+        tip_zone(b, "ClimbDone", (0, 6, 48), (2 * HALF, 2, 2), vypnout=True, Button2=hl["ClimbButt"]["id"]),
+        # on top: the climb control has done its part, so the zones that flash it stop
+        b.trigger("ClimbOver", (0, 6, 48.5), (2 * HALF, 2, 1), [
             {"type": "TutorialTriggers", "objekty": [hl["ClimbGui"]["id"]], "volba": [0]}]),
-        tip_zone(b, "Splhani", (3.6, 1.2, 45.6), (4, 0.8, 0.6)),
-        tip_zone(b, "Vylest1", (3.6, 2.9, 45.6), (4, 0.6, 0.6)),
-        tip_zone(b, "ClimbDone", (0, 5, 48), (2 * HALF, 2, 2), vypnout=True, Button2=hl["ClimbButt"]["id"]),
         lesson_trigger(b, "ToSwim", 58, [swim], []),
         lesson_trigger(b, "ToSword", 83, [sword], [swim]),
         b.trigger("SwordRack", (0, 1.5, 84), (2 * HALF, 3, 1), [{"type": "TrainingRack", "arrows": 10,
@@ -521,6 +539,7 @@ def training_ground():
         tip_zone(b, "Enemy", (0, 1.5, 96), (2 * HALF, 3, 1), pozadi=None),
         lesson_trigger(b, "ToBow", 100, [bow], [sword]),
         lesson_trigger(b, "ToRange", 111, [], [bow]),
+        tip_zone(b, "RangeTipsOff", (0, 1.5, 112), (2 * HALF, 3, 1), vypnout=True),
         lesson_trigger(b, "ToWarrior", 136, [warrior_panel], [cleared]),
     ]
     for z in zones:
@@ -540,6 +559,7 @@ def training_ground():
     objs.append(ms.mission_banners(s, []))
     objs.append(ms.gui_display())
     objs.append(controls)
+    objs.append(highlights)
     objs.append(canvas(b, "Lessons", 5, lessons))
     objs.append(canvas(b, "TutorialCanvas", 20, [ui["pad"], ui["text"], ui["skip"]] +
                        list(markers.values()) + [ui["finger_root"], ui["window"], ui["edge_window"]]))

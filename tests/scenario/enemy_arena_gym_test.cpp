@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
@@ -59,6 +60,72 @@ TEST(ScenarioEnemies, TheArenaFightsBackAndTakesTheSword) {
     EXPECT_LT(component(fight, "_Ninja", "HeroCtrl").value("zivoty", 100), 100);
     EXPECT_TRUE(component(fight, king, "OptimalizationScriptEnemy").value("EnableBool", false));
     EXPECT_LT(component(fight, king, "CharacterStateMachine").value("health", 300.0f), 300);
+}
+
+// North round the arena's wall, then east along its north edge: he stops ten units north of
+// the archer, out of the other enemies' sight.
+const std::string kUnderTheArcher = "5 axis HorizontalFreeLook 0.5\n"
+                                    "28 axis HorizontalFreeLook 0\n"
+                                    "30 axis Vertical 1\n"
+                                    "609 axis Vertical 0\n"
+                                    "612 axis HorizontalFreeLook 0.5\n"
+                                    "636 axis HorizontalFreeLook 0\n"
+                                    "640 axis Vertical 1\n"
+                                    "840 axis Vertical 0\n";
+
+TEST(ScenarioEnemies, TheArcherShootsTheHeroAndHisHealthFallsByTheArrows) {
+    const json dump = run_gym("archer", kUnderTheArcher, 1300);
+    const json& hero = component(dump, "_Ninja", "HeroCtrl");
+    const int health = hero.value("zivoty", 100);
+    ASSERT_LT(health, 100);
+    const json& bow = component(dump, "EnemyArena/Enemies/Archer/ArcherBody", "ExampleAttackComponent");
+    const int loosed = bow.value("arrows_loosed", 0);
+    EXPECT_GE(loosed, 1);
+    // Every point lost is an arrow's: 10 each, none by a blow.
+    EXPECT_EQ((100 - health) % 10, 0);
+    EXPECT_LE((100 - health) / 10, loosed);
+    for (const char* kind : {"Barbarian", "Archer", "Elf", "King"}) {
+        const std::string body = std::string("EnemyArena/Enemies/") + kind + "/" + kind + "Body";
+        EXPECT_EQ(component(dump, body, "ExampleAttackComponent").value("blows_dealt", -1), 0) << kind;
+    }
+    // The last one that struck him is stuck in him.
+    glm::vec3 at(0.0f);
+    for (const json& o : dump["objects"])
+        if (o.value("path", "") == "_Ninja") at = {o["position"][0], o["position"][1], o["position"][2]};
+    bool stuck = false;
+    for (const json& o : dump["objects"])
+        if (o.value("name", "") == "ArrowBody" && o.value("layer", 0) == 8) {
+            const glm::vec3 p(o["position"][0], o["position"][1], o["position"][2]);
+            stuck = stuck || glm::length(glm::vec2(p.x - at.x, p.z - at.z)) < 1.5f;
+        }
+    EXPECT_TRUE(stuck);
+}
+
+// East into the arena; the barbarian comes at him; he turns to face him, draws the sword and
+// keeps slashing.
+const std::string kAtTheBarbarian = "5 axis HorizontalFreeLook 0.5\n"
+                                    "40 axis HorizontalFreeLook 0\n"
+                                    "60 axis Vertical 1\n"
+                                    "590 axis Vertical 0\n"
+                                    "592 axis HorizontalFreeLook 0.5\n"
+                                    "612 axis HorizontalFreeLook 0\n"
+                                    "615 press Weapon\n"
+                                    "650 down Attack\n";
+
+TEST(ScenarioEnemies, TheHeroCutsDownTheBarbarianAndIsPaidItsHealthInExperience) {
+    const json dump = run_gym("barbarian", kAtTheBarbarian, 800);
+    const std::string body = "EnemyArena/Enemies/Barbarian/BarbarianBody";
+    const json& fsm = component(dump, body, "CharacterStateMachine");
+    EXPECT_EQ(fsm.value("current_state", ""), "Dead");
+    EXPECT_LT(fsm.value("health", 100.0f), 5.0f);
+    EXPECT_TRUE(component(dump, body, "ExampleGotHitComponent").value("dead", false));
+    // Paid once: the health it started with over 2.6.
+    EXPECT_NEAR(dump["store"]["float"].value("xp", 0.0f), 90.0f / 2.6f, 1e-3f);
+    // The others did not die.
+    for (const char* kind : {"Archer", "Elf", "King"}) {
+        const std::string other = std::string("EnemyArena/Enemies/") + kind + "/" + kind + "Body";
+        EXPECT_NE(component(dump, other, "CharacterStateMachine").value("current_state", "Dead"), "Dead") << kind;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // dead states, the damage intake and the sleep switch, and a hero to look for.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/npc/npc.h"
 #include "engine/physics/physics.h"
@@ -169,6 +171,55 @@ TEST(CombatEnemies, TheBossEndsTheMissionAfterItsDelay) {
     a.run(0.2f);
     EXPECT_FALSE(boss.hit->is_invoking("konecKing"));
     EXPECT_TRUE(boss.hit->object().alive());
+}
+
+// The push at death goes by the last arrow's damage: none at exactly 180, always above, half of
+// the time below; a kill with no arrow pushes with no force.
+TEST(CombatEnemies, TheDeathPushFollowsTheLastArrowsDamage) {
+    struct Kill {
+        int arrow;   // 0: a sword blow
+        int enemies;
+        int pushed_at_least, pushed_at_most;
+    };
+    const Kill kills[] = {{180, 6, 0, 0}, {181, 6, 6, 6}, {179, 40, 8, 32}, {0, 6, 0, 0}};
+    for (const Kill& k : kills) {
+        Arena a("3_farma");
+        std::vector<nt::RigidBody*> hips;
+        std::vector<ExampleGotHitComponent*> hits;
+        for (int i = 0; i < k.enemies; ++i) {
+            auto e = a.enemy(100, nt::Vec3(static_cast<float>(i) * 3, 0, 10));
+            nt::Object& hip = a.world.create_object("Hips", &e.hit->transform());
+            hip.transform().set_local_position(nt::Vec3(0, 1, 0));
+            auto& body = hip.add<nt::RigidBody>();
+            body.set_kinematic(true);
+            body.set_mass(4);
+            body.set_gravity(false);
+            hip.add<nt::CollisionBox>().set_trigger(true);
+            e.hit->UseRagdoll = true;
+            e.hit->rb = &body;
+            hips.push_back(&body);
+            hits.push_back(e.hit);
+        }
+        a.run(0.2f);
+        for (ExampleGotHitComponent* h : hits) {
+            if (k.arrow > 0) h->contact(a.arrow(k.arrow));
+            else h->Damage(200);
+            ASSERT_TRUE(h->dead);
+        }
+        a.run(0.05f);
+        int pushed = 0;
+        for (nt::RigidBody* b : hips) {
+            ASSERT_FALSE(b->kinematic());
+            const float speed = glm::length(b->velocity());
+            if (speed > 1e-3f) {
+                ++pushed;
+                // along the view (no camera: +z), by thrust x damage x 0.005 over the mass
+                EXPECT_NEAR(b->velocity().z, 100 * k.arrow * 0.005f / 4, 0.5f) << k.arrow;
+            }
+        }
+        EXPECT_GE(pushed, k.pushed_at_least) << "arrow " << k.arrow;
+        EXPECT_LE(pushed, k.pushed_at_most) << "arrow " << k.arrow;
+    }
 }
 
 TEST(CombatEnemies, DifficultyAndWorldRules) {

@@ -1,0 +1,125 @@
+// The gym arena's enemies as built from their templates: a kick knocks the barbarian over (its
+// parts fall as jointed dynamic bodies, it lies a while, stands up through the get-up clip and
+// fights again with its parts back out of the physics world); the boss's death ends the mission.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/setup.h"
+#include "engine/anim/humanoid_rig.h"
+#include "engine/core/world.h"
+#include "engine/data/scenes.h"
+#include "engine/data/session.h"
+#include "engine/npc/npc.h"
+#include "engine/physics/physics.h"
+#include "game/combat/example_got_hit_component.h"
+#include "game/combat/ragdoll_helper.h"
+#include "game/hero/hero_ctrl.h"
+#include "game/shared/pref_keys.h"
+#include "tests/testkit/testkit.h"
+
+namespace game {
+namespace {
+
+// The gym as the game runs it headless.
+struct Gym {
+    std::unique_ptr<nt::Session> session;
+    nt::World* w = nullptr;
+    Gym() {
+        nt::WorldConfig config = nt::testkit::quiet_config();
+        config.headless = true;
+        config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
+        session = std::make_unique<nt::Session>(config, nt::app::register_all_components);
+        w = &session->world();
+        nt::app::Options options;
+        options.headless = true;
+        std::string error;
+        nt::app::add_subsystems(*w, options, session->registry(), error);
+        auto& scenes = w->add_subsystem<nt::SceneManager>(*w, session->content());
+        EXPECT_TRUE(scenes.load_now("gym"));
+        wait(0.1f);
+    }
+    void wait(float seconds) { nt::testkit::run_frames(*w, static_cast<int>(seconds * 60 + 0.5f)); }
+};
+
+nt::Object* find_path(nt::World& w, const std::string& path) {
+    for (nt::Object* o : w.find_all_with_tag("barb"))
+        if (o->path() == path) return o;
+    return nullptr;
+}
+
+TEST(CombatArena, AKickedEnemyFallsAsARagdollAndStandsUpAgain) {
+    Gym g;
+    nt::Object* body = find_path(*g.w, "EnemyArena/Enemies/Barbarian/BarbarianBody");
+    ASSERT_NE(body, nullptr);
+    auto* helper = body->get<RagdollHelper>();
+    auto* rig = body->get<nt::HumanoidRig>();
+    auto* fsm = body->get<nt::CharacterStateMachine>();
+    ASSERT_TRUE(helper && rig && fsm);
+    nt::Transform* hips = rig->bone(nt::Bone::Hips);
+    nt::Transform* head = rig->bone(nt::Bone::Head);
+    nt::Transform* chest = rig->bone(nt::Bone::Chest);
+    ASSERT_TRUE(hips && head && chest);
+    auto* chest_body = chest->object().get<nt::RigidBody>();
+    ASSERT_NE(chest_body, nullptr);
+    g.wait(1.5f);
+    // Standing: only the hips are in the physics world, following the animation.
+    EXPECT_FALSE(helper->Ragdolled());
+    EXPECT_FALSE(chest_body->enabled());
+    const float standing_head = head->position().y - body->transform().position().y;
+    EXPECT_GT(standing_head, 1.2f);
+
+    static_cast<KnockDownReceiver*>(helper)->AddForceBodyLife(20);
+    EXPECT_TRUE(helper->Ragdolled());
+    EXPECT_FALSE(fsm->enabled()) << "down, it neither decides nor moves";
+    g.wait(1.5f);
+    EXPECT_TRUE(chest_body->enabled());
+    EXPECT_FALSE(chest_body->kinematic());
+    // Lying: the head is down near the hips, and the parts hold together at their joints.
+    EXPECT_LT(head->position().y - body->transform().position().y, 0.7f);
+    EXPECT_LT(glm::length(head->position() - hips->position()), 1.0f);
+
+    // It gets up within a few seconds and fights again.
+    bool stood = false;
+    for (int i = 0; i < 12 * 60 && !stood; ++i) {
+        g.wait(1.0f / 60);
+        stood = !helper->Ragdolled() && !helper->StandingUp() && fsm->enabled();
+    }
+    ASSERT_TRUE(stood);
+    EXPECT_FALSE(chest_body->enabled()) << "standing, its parts leave the world again";
+    EXPECT_GT(head->position().y - body->transform().position().y, standing_head - 0.25f);
+    // Under its fallen hips, not back where it stood.
+    EXPECT_LT(glm::length(glm::vec2(hips->position().x - body->transform().position().x,
+                                    hips->position().z - body->transform().position().z)),
+              0.6f);
+}
+
+// Killed, the boss ends the mission `prodlevaKing` seconds later, even when the hero has died
+// in between.
+TEST(CombatArena, TheBossEndsTheMissionAfterItsDelayThoughTheHeroDied) {
+    Gym g;
+    g.w->store().set_int(keys::level, 3);
+    g.w->store().set_int(keys::maxlevel, 3);
+    nt::Object* king = find_path(*g.w, "EnemyArena/Enemies/King/KingBody");
+    nt::Object* hero_obj = g.w->find_with_tag("Player");
+    ASSERT_TRUE(king && hero_obj);
+    auto* hit = king->get<ExampleGotHitComponent>();
+    auto* hero = hero_obj->get<HeroCtrl>();
+    ASSERT_TRUE(hit && hero);
+    ASSERT_TRUE(hit->King);
+    g.wait(1.5f);
+    hit->Damage(1000);
+    ASSERT_TRUE(hit->dead);
+    g.wait(0.5f);
+    hero->utok(1000);
+    ASSERT_TRUE(hero->dead);
+    g.wait(hit->prodlevaKing - 0.5f - 0.1f);
+    EXPECT_EQ(g.w->store().get_int(keys::maxlevel), 3) << "not before the delay";
+    g.wait(0.2f);
+    EXPECT_EQ(g.w->store().get_int(keys::maxlevel), 4) << "the mission is scored as done";
+}
+
+} // namespace
+} // namespace game
