@@ -113,7 +113,13 @@ NT_WORLD_CASES(les, "1_les")
 static void MissionFrame_les(benchmark::State& s) { mission_frames(s, "1_les", 7); }
 BENCHMARK(MissionFrame_les)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 NT_WORLD_CASES(stroghold, "2_stroghold")
+// Behind the keep: six of the keep's guard across the yard.
+static void MissionFrame_stroghold(benchmark::State& s) { mission_frames(s, "2_stroghold", 14); }
+BENCHMARK(MissionFrame_stroghold)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 NT_WORLD_CASES(farma, "3_farma")
+// The pasture raid: six raiders across the pasture.
+static void MissionFrame_farma(benchmark::State& s) { mission_frames(s, "3_farma", 20); }
+BENCHMARK(MissionFrame_farma)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 NT_WORLD_CASES(skaly, "4_skaly")
 NT_WORLD_CASES(zimni_hrad, "5_zimni hrad")
 

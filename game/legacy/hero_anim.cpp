@@ -20,6 +20,7 @@
 #include "game/legacy/hero_motor.h"
 #include "game/legacy/hero_physic.h"
 #include "game/legacy/hero_swim.h"
+#include "game/legacy/trail_fx.h"
 #include "game/shared/game_names.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/variable_manager.h"
@@ -159,6 +160,8 @@ NT_DESCRIBE(HeroAnim, nt::Component) {
     b.method("utok", &HeroAnim::utok);
     b.method("KonecLevelu", &HeroAnim::KonecLevelu);
     b.method("DoJump", &HeroAnim::DoJump);
+    b.method("DoAtkState", &HeroAnim::DoAtkState);
+    b.method("hvezdaSestrelena", &HeroAnim::hvezdaSestrelena);
     b.method("pausee", &HeroAnim::pausee);
     b.method("pauseed", &HeroAnim::pauseed);
     b.method("Fall", &HeroAnim::Fall);
@@ -219,6 +222,16 @@ void HeroAnim::show_obj(std::size_t i, bool on) {
     } else {
         world().log().write(object().path(), ": HeroAnim.objekty2 has no entry ", static_cast<int>(i));
     }
+}
+
+void HeroAnim::hvezdaSestrelena() {
+    counter += 1;
+    if (nt::Label* l = starText.get()) l->set_text(std::to_string(counter));
+    sound(0);
+}
+
+void HeroAnim::DoAtkState(const std::string& state) {
+    for (TrailFX* t : object().get_all_in_children<TrailFX>(true)) t->DoAtkState(state);
 }
 
 void HeroAnim::new_swing(std::size_t i) {
@@ -391,6 +404,8 @@ void HeroAnim::on_start() {
             if (!text && vm->SipyText) text = vm->SipyText->get_in_children<nt::Label>(true);
             if (!textShuriken && vm->TextShuricken) textShuriken = vm->TextShuricken->get_in_children<nt::Label>(true);
             if (!zivotyy && vm->Zivoty) zivotyy = vm->Zivoty->get_in_children<nt::Label>(true);
+            if (!starText && vm->StarText) starText = vm->StarText->get_in_children<nt::Label>(true);
+            if (nt::Label* l = starText.get()) l->set_text("0");
         }
     }
     if (nt::Object* a = w.find_with_tag("attackbutton"); a && objekty2.size() > 6) objekty2[6] = nt::ObjRef(a);

@@ -104,6 +104,7 @@ public:
     nt::ObjRef CrosHair, Kamera, target, VznikSipCamera;
     nt::ObjRef nejsouSipyTEXT;
     nt::CompRef<nt::Label> text, textShuriken, zivotyy;
+    nt::CompRef<nt::Label> starText; // the display's star count, where it has one
     std::vector<nt::ObjRef> TakeText; // 0 gold label, 1 food label
     nt::ObjRef BloodDead;
     nt::TemplateRef ShurikenObj;
@@ -158,6 +159,10 @@ public:
     void DoClimb(const std::string& what);
     void DoSwim();
     void DoPhysx(const std::string& what);
+    // A star shot down by one of his projectiles counts as taken.
+    void hvezdaSestrelena();
+    // The attack clips' events name the swing; the weapon trails below the hero hear it.
+    void DoAtkState(const std::string& state);
 
     // --- timed calls ---
     void Fall();

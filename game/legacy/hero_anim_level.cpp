@@ -45,6 +45,11 @@ void HeroAnim::on_trigger_enter(nt::Collider& other) {
     nt::World& w = world();
     nt::Object& o = other.object();
     const std::string& name = o.name();
+    // The level objects' own show of being taken (a burst where they stood).
+    if (o.has_tag(tags::Takes) || o.has_tag("sipy") || o.has_tag("shuriken") || name == "HVEZDA")
+        for (const auto& c : o.components())
+            if (!c->destroyed())
+                if (auto* fx = dynamic_cast<PickupFeedback*>(c.get())) fx->picked_up();
     if (o.has_tag(tags::Takes)) {
         const float food = number_field(o, "Energie", 0);
         const float gold = number_field(o, "Zlato", 0);
@@ -82,6 +87,7 @@ void HeroAnim::on_trigger_enter(nt::Collider& other) {
     }
     if (name == "HVEZDA") {
         counter += 1;
+        if (nt::Label* l = starText.get()) l->set_text(std::to_string(counter));
         other.set_enabled(false);
         w.destroy(o);
         sound(0);

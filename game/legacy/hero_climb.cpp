@@ -102,6 +102,12 @@ void HeroClimb::on_create() {
     cacheDist = checkDistance;
 }
 
+void HeroClimb::start_phase(nt::Routine r) {
+    // One timed phase at a time: a phase left running would report after the climb has moved on.
+    stop_routine(phase_);
+    phase_ = start_routine(std::move(r));
+}
+
 void HeroClimb::send(const char* what, ClimbState s) {
     climbState = s;
     doClimbDel(what);
@@ -187,10 +193,12 @@ void HeroClimb::start_check() {
     const bool first = ph.capsule_cast(c + t.forward(), c - t.forward(), checkRadius, t.up(), dist, &hit,
                                        static_cast<nt::LayerMask>(climbLayers));
     if (!first && climbState != ClimbState::Edge) return;
-    // 3. the second cast, from below the hands, finds the surface's edge
+    // 3. the second cast finds the surface's edge: from below the hands to grab one, from
+    // above the held edge (clear of it) to find the next one up
     nt::RaycastHit h2;
-    const bool second = ph.capsule_cast(c - t.up() * 0.5f + t.forward() * 0.2f, c - t.up() * 0.5f - t.forward() * 0.2f,
-                                        checkRadius, t.up(), dist + 0.5f, &h2, static_cast<nt::LayerMask>(climbLayers));
+    const nt::Vec3 from = climbState == ClimbState::Edge ? c + t.up() * (checkRadius + 0.2f) : c - t.up() * 0.5f;
+    const bool second = ph.capsule_cast(from + t.forward() * 0.2f, from - t.forward() * 0.2f, checkRadius, t.up(),
+                                        dist + 0.5f, &h2, static_cast<nt::LayerMask>(climbLayers));
     if (second && h2.object && !isPullUp) {
         nt::Object& surf = *h2.object;
         const std::string& name = surf.name();
@@ -210,9 +218,9 @@ void HeroClimb::start_check() {
                 begin(surf, h2.point);
                 if (far > 1) {
                     if (name == "climbObjectOh") isOverhang = true;
-                    phase_ = start_routine(Prepare());
+                    start_phase(Prepare());
                 } else {
-                    phase_ = start_routine(PreShort(ClimbState::Climb, false));
+                    start_phase(PreShort(ClimbState::Climb, false));
                 }
             } else {
                 return;
@@ -233,7 +241,7 @@ void HeroClimb::start_check() {
             } else if (onGround || fromEdge) {
                 send("WallClimb", ClimbState::WallJump);
             } else {
-                phase_ = start_routine(PreShort(ClimbState::WallJump, true));
+                start_phase(PreShort(ClimbState::WallJump, true));
             }
             return;
         }
@@ -243,7 +251,7 @@ void HeroClimb::start_check() {
     if ((second && isPullUp) || (!second && (isPullUp || isWall))) {
         isClimbing = true;
         lastHeroPos = pos;
-        if (!isPreparing) phase_ = start_routine(PreTop());
+        if (!isPreparing) start_phase(PreTop());
     }
 }
 
@@ -271,7 +279,7 @@ void HeroClimb::h_climb() {
     const nt::Vec3 goal = hang_point(nextPoint);
     reach(goal, 8);
     if (glm::length(transform().position() - goal) < 0.1f) {
-        if (isOverhang) phase_ = start_routine(Overhang());
+        if (isOverhang) start_phase(Overhang());
         else send("Edge", ClimbState::Edge);
     }
 }

@@ -71,6 +71,7 @@ private:
     nt::Routine PreTop();
     nt::Routine Overhang();
     nt::Routine SpeedInterval(float min, float max);
+    void start_phase(nt::Routine r);
     HeroAnim* anim() const;
     HeroMotor* motor() const;
     float axis(const char* name) const;

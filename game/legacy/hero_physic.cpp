@@ -213,19 +213,20 @@ nt::Routine HeroPhysic::StandUp() {
     }
     co_await nt::wait_seconds(2 * standUpMotionLength);
     isRagdoll = false;
+    rise(); // the clips take the body back for the stand-up
     doPhysDel(std::abs(angle) >= 40.0f ? "Back" : "Front");
     co_await nt::wait_seconds(standUpMotionLength);
     EndRagdoll();
 }
 
-void HeroPhysic::EndRagdoll() {
-    HeroAnim* a = anim();
-    if (a && a->dead) return;
-    // Upright where the body lies.
+void HeroPhysic::rise() {
+    if (risen_) return;
+    risen_ = true;
+    // Upright where the body lies, on the ground under the hips (they lie lower than a
+    // standing hero's origin + 0.9).
     nt::Vec3 at = transform().position();
     nt::set_ragdoll_dynamic(object(), false, &object());
     if (nt::Object* root = rootBone.get()) {
-        // On the ground under the hips: the hips lie lower than a standing hero's origin + 0.9.
         const nt::Vec3 hips = root->transform().position();
         at = hips - nt::Vec3(0, 0.9f, 0);
         nt::RaycastHit hit;
@@ -235,6 +236,14 @@ void HeroPhysic::EndRagdoll() {
     nt::Vec3 f = transform().forward();
     f.y = 0;
     transform().set_position_and_rotation(at, nt::look_rotation(glm::length(f) > 1e-4f ? glm::normalize(f) : nt::kForward));
+    if (nt::ClipPlayer* p = object().get<nt::ClipPlayer>()) p->set_enabled(true);
+}
+
+void HeroPhysic::EndRagdoll() {
+    HeroAnim* a = anim();
+    if (a && a->dead) return;
+    rise();
+    risen_ = false;
     if (nt::RigidBody* body = object().get<nt::RigidBody>()) body->set_kinematic(false);
     for (nt::Collider* col : object().get_all<nt::Collider>()) col->set_enabled(true);
     if (a) {
@@ -248,7 +257,6 @@ void HeroPhysic::EndRagdoll() {
     isRagdoll = false;
     standing_ = false;
     end = false;
-    if (nt::ClipPlayer* p = object().get<nt::ClipPlayer>()) p->set_enabled(true);
     doPhysDel("End");
 }
 

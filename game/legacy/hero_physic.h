@@ -45,8 +45,10 @@ private:
     nt::Routine StandUp();
     HeroAnim* anim() const;
     void build_bones();
+    void rise();
 
     bool standing_ = false;
+    bool risen_ = false; // the bones went back to the clips before the end
     bool built_ = false;
     float ragdollTime_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "game/legacy/hero_motor.h"
 #include "game/legacy/hero_physic.h"
 #include "game/legacy/hero_swim.h"
+#include "game/legacy/trail_fx.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void register_legacy_components(nt::ComponentRegistry& registry) {
     registry.add<ClassicCamera>();
     registry.add<ClassicHitVolume>();
     registry.add<ClassicCampaign>();
+    registry.add<TrailFX>();
 }
 
 void install_legacy_content(nt::World& world) {

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes the classic campaign of the legacy hero: "1_Hradek" and the thirteen scenes of the
 older mission list ("1_Home" .. "13_Docks"), the legacy hero's template "HeroLegacy", his clip
-library (content/controllers/HeroAnimClips.json) and his display "ClassicDisplay".
+library (content/controllers/HeroAnimClips.json), his display "ClassicDisplay" and his effect
+resources ("FX_Splash", "FX_WaterSurf", "FX_Dust", "FX_Dust 1").
 
 Each scene is a small level built from the worlds' kit (worldkit/): rolling ground, a few
-buildings and props, a straight walk from the spawn to the goal ("EndGame") with three stars
-("HVEZDA") on the way, training dummies to fight, a wall with a climbable top and, in some, a
-pool to swim in. Run:  python3 scripts/content/make_classic.py [--out DIR]
+buildings and props, and a course along the path from the spawn to the goal ("EndGame"):
+arrows and shurikens to pick up, barbarians standing in the way, a stone wall across the path
+with a star on its top (climbed at its top edge), in some a pool across the path with a star
+over the water, and in some an archer behind the wall. Run:
+    python3 scripts/content/make_classic.py [--out DIR]
 """
 import copy
 import json
@@ -60,7 +63,8 @@ CLIPS = {
 
 # The campaign: scene, title, ground colour, seed, length of the walk, and what stands in it:
 # "enemies" barbarians across the path before the wall, "archer" one archer beside the path
-# behind the wall, "water" a pool across the path after the wall.
+# behind the wall, "water" a pool across the path after the wall, "tall" a wall climbed in two
+# reaches (a ledge halfway up).
 LEVELS = [
     ("1_Hradek", "The Keep", "#8aa05a", 101, 40, {"water": False, "enemies": 1}),
     ("1_Home", "Home", "#7fa256", 102, 40, {"water": False, "enemies": 1}),
@@ -70,12 +74,12 @@ LEVELS = [
     ("5_Forest", "The Forest", "#5f8a48", 106, 50, {"water": True, "enemies": 1}),
     ("6_Cave", "The Cave", "#8a8678", 107, 48, {"water": True, "enemies": 2}),
     ("7_Fortress", "The Fortress", "#8e9470", 108, 48, {"water": False, "enemies": 2, "archer": True}),
-    ("8_Walls", "The Walls", "#9a9a80", 109, 46, {"water": False, "enemies": 2, "archer": True}),
+    ("8_Walls", "The Walls", "#9a9a80", 109, 46, {"water": False, "enemies": 2, "archer": True, "tall": True}),
     ("9_Castle", "The Castle", "#8aa060", 110, 50, {"water": True, "enemies": 2}),
     ("10_Cave", "The Deep Cave", "#7c7a70", 111, 48, {"water": True, "enemies": 2, "archer": True}),
-    ("11_2Towers", "Two Towers", "#90a062", 112, 50, {"water": False, "enemies": 3, "archer": True}),
-    ("12_Escape", "The Escape", "#809858", 113, 56, {"water": True, "enemies": 3}),
-    ("13_Docks", "The Docks", "#88a070", 114, 52, {"water": True, "enemies": 3, "archer": True}),
+    ("11_2Towers", "Two Towers", "#90a062", 112, 50, {"water": False, "enemies": 3, "archer": True, "tall": True}),
+    ("12_Escape", "The Escape", "#809858", 113, 56, {"water": True, "enemies": 3, "tall": True}),
+    ("13_Docks", "The Docks", "#88a070", 114, 52, {"water": True, "enemies": 3, "archer": True, "tall": True}),
 ]
 
 # Where the course's pieces lie, in metres from the spawn along the path.
@@ -83,6 +87,7 @@ PICKUPS_AT = 3.0
 ENEMIES_AT = 12.0
 WALL_AT = 20.0
 WALL_HEIGHT = 3.0
+TALL_WALL_HEIGHT = 5.0
 WALL_DEPTH = 3.0
 POOL_AT = 35.0
 POOL_RADIUS = 5.0
@@ -94,6 +99,11 @@ CLIMB_LAYER = 9
 
 def clip_library():
     clips = [{"name": name, "pose": "classic_" + pose} for name, pose in sorted(CLIPS.items())]
+    # The sword's swings name themselves to the weapon trail while the blade moves.
+    for c in clips:
+        if c["name"].startswith("sword_slash"):
+            c["events"] = [{"at": 0.1, "call": "DoAtkState", "arg": "Slash"},
+                           {"at": 0.85, "call": "DoAtkState", "arg": "None"}]
     path = ms.out_path("controllers", "HeroAnimClips.json")
     with open(path, "w") as f:
         f.write(dumps({"clips": clips}) + "\n")
@@ -114,9 +124,12 @@ def weapon(mk, name, kind):
     steel, grip = look(None, "#c8ccd4"), look(None, "#3a2a1e")
     wood = look(None, "#7a5230")
     if kind == "sword_hand":
-        return mk.obj(name, ident=True, children=[
+        tip = mk.obj("Tip", (0, 0, 0.85), ident=True)
+        trail = [{"type": "Model", "shape": "Mesh", "color": "#ffffff66", "emission": "#8090a0", "cast_shadows": False},
+                 {"type": "TrailFX", "endPoint": tip["id"]}]
+        return mk.obj(name, ident=True, comps=trail, children=[
             mk.obj("Blade", (0, 0, 0.45), comps=[model("Box", steel, size=(0.03, 0.05, 0.8))]),
-            mk.obj("Guard", (0, 0, 0.05), comps=[model("Box", grip, size=(0.16, 0.03, 0.03))])])
+            mk.obj("Guard", (0, 0, 0.05), comps=[model("Box", grip, size=(0.16, 0.03, 0.03))]), tip])
     if kind == "sword_back":
         return mk.obj(name, ident=True, children=[
             mk.obj("Sheath", (0, -0.05, 0), comps=[model("Box", grip, size=(0.05, 0.8, 0.06))]),
@@ -245,15 +258,15 @@ def climb_wall(mk, x, z, ground_y, height=WALL_HEIGHT, width=10, depth=WALL_DEPT
         model("Box", stone, size=(width, height / 2, 2)), {"type": "CollisionBox", "size": [width, height / 2, 2]}])
     edge = mk.obj("climbObjectTop", (0, height, 0.12), layer=CLIMB_LAYER, comps=[
         {"type": "CollisionBox", "size": [width - 0.4, 0.2, 0.24]}])
-    return mk.obj("ClimbWall", (x, ground_y, z), children=[block, step, edge])
-
-
-def pickup(mk, name, tag, pos, colour):
-    """Ammunition lying on the path: a quiver ("sipy") or a bundle of shurikens ("shuriken")."""
-    shape = model("Cylinder", look(None, colour), size=(0.25, 0.7, 0.25)) if tag == "sipy" else \
-        model("Sphere", look(None, colour), size=(0.35, 0.12, 0.35))
-    return mk.obj(name, pos, tag=tag, comps=[{"type": "CollisionSphere", "trigger": True, "radius": 0.6}],
-                  children=[mk.obj("Shape", (0, 0.35, 0), rot=[20, 0, 0] if tag == "sipy" else None, comps=[shape])])
+    parts = [block, step, edge]
+    if height > WALL_HEIGHT + 1:
+        # Too high to reach the top at once: a ledge halfway to hang from first.
+        mid = height - 2.1
+        parts.append(mk.obj("Ledge", (0, mid - 0.1, -0.12), comps=[
+            model("Box", stone, size=(width, 0.2, 0.24)), {"type": "CollisionBox", "size": [width, 0.2, 0.24]}]))
+        parts.append(mk.obj("climbObject", (0, mid, 0.12), layer=CLIMB_LAYER, comps=[
+            {"type": "CollisionBox", "size": [width - 0.4, 0.2, 0.24]}]))
+    return mk.obj("ClimbWall", (x, ground_y, z), children=parts)
 
 
 def star(mk, i, pos):
@@ -303,15 +316,16 @@ def level(scene_name, title, colour, seed, length, extra, parts):
     objs.append(mk.obj("Spawn", spawn, tag="Respawn"))
     # The course: ammunition, the enemies across the path, the wall to climb (a star on top),
     # the pool to swim (a star over the water), the goal at the end.
+    def placed(template, name, z):
+        return {"name": name, "template": template, "position": v3((0, G.height(0, z) + 0.6, z))}
+
     objs.append(mk.obj("Pickups", children=[
-        pickup(mk, "Toulec", "sipy", (0, G.height(0, z0 + PICKUPS_AT) + 0.1, z0 + PICKUPS_AT), "#8a5a2e"),
-        pickup(mk, "Redtoulec", "sipy", (0, G.height(0, z0 + PICKUPS_AT + 1.5) + 0.1, z0 + PICKUPS_AT + 1.5),
-               "#b02a3a"),
-        pickup(mk, "Shurikens", "shuriken", (0, G.height(0, z0 + PICKUPS_AT + 3) + 0.1, z0 + PICKUPS_AT + 3),
-               "#5a5f6a")]))
+        placed("Quiver", "Toulec", z0 + PICKUPS_AT), placed("RedQuiver", "Redtoulec", z0 + PICKUPS_AT + 1.5),
+        placed("ShurikenPack", "Shurikens", z0 + PICKUPS_AT + 3)]))
     wall_z = z0 + WALL_AT
     wall_y = G.height(0, wall_z)
-    stars = [(0, G.height(0, z0 + 7) + 1.0, z0 + 7), (0, wall_y + WALL_HEIGHT + 1.0, wall_z + WALL_DEPTH / 2)]
+    wall_h = TALL_WALL_HEIGHT if extra.get("tall") else WALL_HEIGHT
+    stars = [(0, G.height(0, z0 + 7) + 1.0, z0 + 7), (0, wall_y + wall_h + 1.0, wall_z + WALL_DEPTH / 2)]
     if extra["water"]:
         pool = next(f for f in desc["features"] if f["kind"] == "pool")
         stars.append((0, pool["level"] + 0.2, z0 + POOL_AT))
@@ -328,7 +342,7 @@ def level(scene_name, title, colour, seed, length, extra, parts):
         foes.append({"name": "Archer", "template": "Archer", "position": v3((0, G.height(0, az), az)),
                      "rotation": [0, 180, 0]})
     objs.append(mk.obj("Enemies", children=foes))
-    objs.append(climb_wall(mk, 0, wall_z, wall_y))
+    objs.append(climb_wall(mk, 0, wall_z, wall_y, height=wall_h))
 
     display_paths = {"death": "gui/DeathPanel", "complete": "gui/MissionComplete",
                      "star1": "gui/MissionComplete/Window/Star1", "star2": "gui/MissionComplete/Window/Star2",
@@ -385,8 +399,8 @@ def fx_templates():
     ripple = copy.deepcopy(splash["children"][0]["components"][0]) if splash.get("children") else \
         copy.deepcopy(splash["components"][0])
     ripple.update({"capacity": 48, "burst": 0, "looping": True, "duration": 1, "rate": 14, "lifetime": [1.0, 1.6],
-                   "speed": [0.3, 0.7], "spread": 88, "radius": 0.45, "size": [0.3, 1.0], "size_jitter": 0.3,
-                   "color_start": "#ffffff70", "color_end": "#d8f0ff00", "gravity": 0, "drag": 1.2,
+                   "speed": [0.3, 0.7], "spread": 88, "radius": 0.45, "size": [0.2, 0.7], "size_jitter": 0.3,
+                   "color_start": "#ffffff48", "color_end": "#d8f0ff00", "gravity": 0, "drag": 1.2,
                    "play_on_start": True, "destroy_when_done": False})
     yield upward("FX_WaterSurf", [{"name": "Ripples", "components": [ripple]}], once=False)
 

@@ -24,6 +24,7 @@
 #include "engine/data/scenes.h"
 #include "engine/data/session.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/label.h"
 #include "game/combat/example_got_hit_component.h"
 #include "game/legacy/classic_hit_volume.h"
 #include "game/legacy/hero_anim.h"
@@ -47,8 +48,9 @@ float flat_distance(const nt::Vec3& a, const nt::Vec3& b) { return std::hypot(a.
 
 // What the pilot saw on the way.
 struct Seen {
-    bool fought = false, climbedTop = false, stoodOnWall = false, swam = false;
-    int swings = 0;
+    bool fought = false, climbedTop = false, stoodOnWall = false, swam = false, threw = false;
+    bool hung = false, edgeToEdge = false; // hung at an edge, climbed from it to the next one
+    int swings = 0, kicks = 0;
     std::vector<std::string> shots;
 };
 
@@ -85,6 +87,8 @@ public:
         if (aboveWall && p.z > wallZ_ && p.z < wallZ_ + wallDepth_) seen.stoodOnWall = true;
         if (swim->isSwimming) seen.swam = true;
         if (climb->climbState == CS::Top) seen.climbedTop = true;
+        if (climb->climbState == CS::Edge) seen.hung = true;
+        if (seen.hung && climb->climbState == CS::Climb) seen.edgeToEdge = true;
 
         const float dist = flat_distance(target, p);
         if (trace_ && frame_ % 30 == 0)
@@ -106,11 +110,29 @@ public:
                 w.input().tap_button("Weapon");
                 lastDraw_ = frame_;
             }
+            // A throw ends with the bow drawn: put it away for the sword.
+            if (anim->zbran && anim->weaponState == HeroAnim::WeaponState::Bow && frame_ - lastDraw_ > 120 &&
+                anim->actionState == HeroAnim::ActionState::None) {
+                w.input().tap_button("WeaponLuk");
+                lastDraw_ = frame_;
+            }
             walk = dist > 1.6f;
+            // A shuriken at the first one coming, once past the path's star (so the walk, not
+            // the throw, takes it).
+            if (!seen.threw && anim->counter > 0 && dist > 2.5f && dist < 7 && std::abs(turn) < 0.2f &&
+                anim->pocetShurikenu > 0) {
+                w.input().tap_button("weaponShuriken");
+                seen.threw = true;
+            }
             if (dist < 2.4f && anim->zbran && std::abs(turn) < 0.5f) {
-                // One swing every half second: press for a fifth of it.
+                // One blow every half second: press for a fifth of it; every third a kick.
                 const int phase = frame_ % 30;
-                w.input().set_button("Attack", phase < 6);
+                const bool kick = (frame_ / 30) % 3 == 1;
+                w.input().set_button("Attack", !kick && phase < 6);
+                if (kick && phase == 0) {
+                    w.input().tap_button("Kick");
+                    ++seen.kicks;
+                }
                 if (phase == 0) ++seen.swings;
             } else {
                 w.input().set_button("Attack", false);
@@ -173,6 +195,10 @@ public:
         wallTop_ = wallTop;
         wallDepth_ = wallDepth;
         course_ = true;
+        wallDone_ = false;
+        prepareFrames_ = swimFrames_ = 0;
+        lastDraw_ = lastClimb_ = -1000;
+        seen = Seen{};
     }
 
     Seen seen;
@@ -223,42 +249,70 @@ private:
     int prepareFrames_ = 0, swimFrames_ = 0;
 };
 
+// The game as the executable sets it up, with the pilot at the controls.
+class ClassicGame {
+public:
+    ClassicGame() {
+        const char* shots = std::getenv("NT_CLASSIC_SHOTS");
+        const bool windowed = shots && *shots;
+        nt::WorldConfig config = nt::testkit::quiet_config();
+        config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
+        config.headless = !windowed;
+        session_ = std::make_unique<nt::Session>(config, nt::app::register_all_components);
+        nt::app::Options options;
+        options.headless = !windowed;
+        options.window_width = 960;
+        options.window_height = 540;
+        std::string error;
+        EXPECT_TRUE(nt::app::add_subsystems(world(), options, session_->registry(), error)) << error;
+        pilot = &world().add_subsystem<Pilot>(windowed ? std::string(shots) : std::string());
+        scenes = &world().add_subsystem<nt::SceneManager>(world(), session_->content());
+    }
+    nt::World& world() { return session_->world(); }
+
+    // Shows the pilot the course of the scene just loaded; false when it has none.
+    bool read_course() {
+        nt::Object* goal = nullptr;
+        nt::Object* wall = nullptr;
+        nt::Object* top = nullptr;
+        water = ledge = false;
+        enemies.clear();
+        for (nt::Object* o : world().objects()) {
+            if (o->name() == "EndGame") goal = o;
+            if (o->name() == "ClimbWall") wall = o;
+            if (o->name() == "climbObjectTop") top = o;
+            if (o->name() == "climbObject") ledge = true;
+            if (o->name() == "WaterTrigger") water = true;
+            if (auto* e = o->get<ExampleGotHitComponent>()) enemies.emplace_back(o->path(), e);
+        }
+        if (!goal || !wall || !top) return false;
+        pilot->set_course(goal->transform().position(), wall->transform().position().z, top->transform().position().y,
+                          3.0f);
+        return true;
+    }
+
+    Pilot* pilot = nullptr;
+    nt::SceneManager* scenes = nullptr;
+    bool water = false, ledge = false;
+    std::vector<std::pair<std::string, nt::CompRef<ExampleGotHitComponent>>> enemies; // dead bodies are removed
+
+private:
+    std::unique_ptr<nt::Session> session_;
+};
+
 class ClassicRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     const std::string scene = kScenes[GetParam()];
-    const char* shots = std::getenv("NT_CLASSIC_SHOTS");
-    const bool windowed = shots && *shots;
-    nt::WorldConfig config = nt::testkit::quiet_config();
-    config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
-    config.headless = !windowed;
-    nt::Session session(config, nt::app::register_all_components);
-    nt::World& w = session.world();
-    nt::app::Options options;
-    options.headless = !windowed;
-    options.window_width = 960;
-    options.window_height = 540;
-    std::string error;
-    ASSERT_TRUE(nt::app::add_subsystems(w, options, session.registry(), error)) << error;
-    auto& pilot = w.add_subsystem<Pilot>(windowed ? std::string(shots) : std::string());
-    auto& scenes = w.add_subsystem<nt::SceneManager>(w, session.content());
-    ASSERT_TRUE(scenes.load_now(scene)) << scene;
+    ClassicGame game;
+    nt::World& w = game.world();
+    ASSERT_TRUE(game.scenes->load_now(scene)) << scene;
     nt::testkit::run_frames(w, 1);
-
-    nt::Object* goal = nullptr;
-    nt::Object* wall = nullptr;
-    bool water = false;
-    std::vector<std::pair<std::string, nt::CompRef<ExampleGotHitComponent>>> enemies; // dead bodies are removed
-    for (nt::Object* o : w.objects()) {
-        if (o->name() == "EndGame") goal = o;
-        if (o->name() == "ClimbWall") wall = o;
-        if (o->name() == "WaterTrigger") water = true;
-        if (auto* e = o->get<ExampleGotHitComponent>()) enemies.emplace_back(o->path(), e);
-    }
-    ASSERT_TRUE(goal && wall);
-    ASSERT_FALSE(enemies.empty()) << "something to fight";
-    pilot.set_course(goal->transform().position(), wall->transform().position().z,
-                     wall->transform().position().y + 3.0f, 3.0f);
+    ASSERT_TRUE(game.read_course());
+    ASSERT_FALSE(game.enemies.empty()) << "something to fight";
+    Pilot& pilot = *game.pilot;
+    const bool water = game.water;
+    const auto& enemies = game.enemies;
 
     nt::Object* hero = w.find_with_tag("Player");
     ASSERT_TRUE(hero);
@@ -270,15 +324,59 @@ TEST_P(ClassicRun, FightsClimbsSwimsAndReachesTheGoal) {
     EXPECT_TRUE(anim->deady) << "the mission ended; the hero stopped at " << p.x << ", " << p.y << ", " << p.z;
     EXPECT_FALSE(anim->dead);
     EXPECT_EQ(anim->counter, 3) << "stars";
+    ASSERT_TRUE(anim->starText);
+    EXPECT_EQ(anim->starText->text, "3") << "the display counts the stars";
     EXPECT_TRUE(pilot.seen.fought);
     for (const auto& [path, e] : enemies) EXPECT_TRUE(!e || e->dead) << path << " still stands";
     EXPECT_TRUE(pilot.seen.climbedTop) << "pulled up over the wall's top";
     EXPECT_TRUE(pilot.seen.stoodOnWall);
+    EXPECT_EQ(pilot.seen.edgeToEdge, game.ledge) << "climbed from the halfway ledge to the top edge";
     EXPECT_EQ(pilot.seen.swam, water) << "swam the pool";
     EXPECT_GT(anim->celkemSipy, 0) << "picked up the quivers";
-    EXPECT_GE(anim->pocetShurikenu, 5) << "picked up the shurikens";
+    EXPECT_TRUE(pilot.seen.threw);
+    int kicked = 0;
+    for (nt::Object* o : w.objects())
+        if (auto* v = o->get<ClassicHitVolume>(); v && o->name() == "KickHit") kicked += v->hits;
+    EXPECT_GT(pilot.seen.kicks, 0);
+    EXPECT_GT(kicked, 0) << "a kick landed";
+    EXPECT_EQ(anim->pocetShurikenu, 4) << "picked up five shurikens and threw one";
+    for (const std::string& line : w.log().recent())
+        for (const char* problem : {"unknown component", "no such field", "missing template", "wrong type",
+                                    "does not exist"})
+            EXPECT_EQ(line.find(problem), std::string::npos) << line;
     const std::string prefix = scene.substr(0, scene.find('_'));
     EXPECT_EQ(w.store().get_int(prefix, -1), 3) << "best stars of mission " << prefix;
+}
+
+// The whole campaign as a player reaches it: the menu's CLASSIC button, every level to its goal,
+// the result panel's NEXT button, and after "13_Docks" the menu again.
+TEST(ScenarioClassic, FromTheMenuThroughEveryLevelAndBackToTheMenu) {
+    ClassicGame game;
+    nt::World& w = game.world();
+    ASSERT_TRUE(game.scenes->load_now("mainMenu"));
+    nt::testkit::run_frames(w, 5);
+    w.input().pending_clicks().push_back("classic");
+    auto wait_for_scene = [&](const std::string& name) {
+        for (int i = 0; i < 600 && w.scene_name() != name; ++i) nt::testkit::run_frames(w, 1);
+        return w.scene_name() == name;
+    };
+    for (const char* scene : kScenes) {
+        ASSERT_TRUE(wait_for_scene(scene)) << "reached " << scene << "; in " << w.scene_name();
+        nt::testkit::run_frames(w, 1);
+        ASSERT_TRUE(game.read_course()) << scene;
+        nt::Object* hero = w.find_with_tag("Player");
+        ASSERT_TRUE(hero);
+        HeroAnim* anim = hero->get<HeroAnim>();
+        ASSERT_TRUE(anim);
+        for (int i = 0; i < 60 * 150 && !anim->deady; ++i) nt::testkit::run_frames(w, 1);
+        ASSERT_TRUE(anim->deady && !anim->dead) << scene << " finished";
+        EXPECT_EQ(anim->counter, 3) << scene;
+        nt::testkit::run_frames(w, 150); // the result panel stays up; time stops
+        w.input().pending_clicks().push_back("NextLevel");
+        nt::testkit::run_frames(w, 1);
+    }
+    EXPECT_TRUE(wait_for_scene("mainMenu")) << "after the docks the list leads back to the menu; in " << w.scene_name();
+    for (int n = 1; n <= 13; ++n) EXPECT_EQ(w.store().get_int(std::to_string(n), -1), 3) << "stars of mission " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClassicRun, ::testing::Range(0, 14),

@@ -77,7 +77,7 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
     for (nt::Object* o : root_->transform().children()) {
         if (!o->active_in_hierarchy()) continue;
         const std::string& n = o->name();
-        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "ShurikenPack")
+        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
             continue;
         const float d = flat_distance(o->transform().position(), at);
         if (d < best_d) best = o, best_d = d;
@@ -160,6 +160,8 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
     const nt::Vec3 here = hero->transform().position();
+    if (std::getenv("NT_AUTOPILOT_TRACE") && frame_ % 30 == 0)
+        std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty));
 
     if (nt::Object* enemy = enemy_near(w, here)) {
         doing_ = "fighting " + enemy->name();
@@ -169,6 +171,9 @@ void MissionAutopilot::poll_input(nt::World& w) {
             return;
         }
         const nt::Vec3 e = enemy->transform().position();
+        if (std::getenv("NT_AUTOPILOT_TRACE") && frame_ % 30 == 0)
+            if (auto* hit = enemy->get<ExampleGotHitComponent>())
+                std::fprintf(stderr, "  enemy at %.2f %.2f %.2f, hits taken %d\n", e.x, e.y, e.z, hit->hits_taken());
         steer(w, *hero, e, flat_distance(e, here) > kReach ? 1.0f : 0.0f);
         if (flat_distance(e, here) < kReach + 0.8f && frame_ - last_slash_ > 14) {
             in.tap_button("Attack", nt::InputSource::Replay);

@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "app/setup.h"
+#include "engine/core/replay.h"
 #include "engine/core/world.h"
 #include "engine/data/scenes.h"
 #include "engine/data/session.h"
@@ -47,6 +48,8 @@ TEST(MissionRun, ReachesTheResultPanelWithThreeStars) {
     auto session = std::make_unique<nt::Session>(config, nt::app::register_all_components);
     nt::World& w = session->world();
     auto& pilot = w.add_subsystem<MissionAutopilot>(mission);
+    // NT_MISSION_RECORD=FILE writes the autopilot's input as a replay (to watch the run in the game).
+    if (const char* record = std::getenv("NT_MISSION_RECORD")) w.add_subsystem<nt::ReplayRecorder>(record);
     nt::app::Options options;
     options.headless = true;
     options.scene = scene;

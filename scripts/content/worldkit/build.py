@@ -282,7 +282,10 @@ def b_bridge(w, f, name):
     ya, yb = w.ground.height(ax, az), w.ground.height(bx, bz)
     deck = max(ya, yb) + f.get("lift", 0.15)
     rnd = random.Random(hash_name(name, w.desc["seed"]))
-    w.static.append(w.place(name, ax, az, yaw, props.bridge(w.mk, rnd, f, length, yaw, 0.0), y=deck))
+    # The ground just past each end of the deck, below the deck top.
+    ux, uz = (bx - ax) / length, (bz - az) / length
+    drops = (deck - w.ground.height(ax - ux * 1.2, az - uz * 1.2), deck - w.ground.height(bx + ux * 1.2, bz + uz * 1.2))
+    w.static.append(w.place(name, ax, az, yaw, props.bridge(w.mk, rnd, f, length, yaw, 0.0, drops), y=deck))
     w.corridors.append(([(ax, az), (bx, bz)], f.get("width", 2.4) / 2 + 1))
 
 

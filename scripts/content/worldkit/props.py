@@ -327,7 +327,10 @@ def cliff(mk, rnd, f):
     return kids
 
 
-def bridge(mk, rnd, f, length, yaw, deck_y):
+RAMP_DROP = 0.3
+
+
+def bridge(mk, rnd, f, length, yaw, deck_y, drops=(0, 0)):
     """A plank bridge along +z from 0 to `length` at deck height `deck_y` (relative to the
     start), with posts down into the water and hand rails."""
     width = f.get("width", 2.4)
@@ -341,6 +344,16 @@ def bridge(mk, rnd, f, length, yaw, deck_y):
     for side in (-1, 1):
         kids.append(mk.block("Rail%s" % "LR"[side > 0], (side * (width / 2 + 0.1), deck_y + 0.95, length / 2),
                              (0.14, 0.14, length + 0.6), TIMBER))
+    # Plank ramps up from an end whose ground lies well below the deck (a step too high to walk).
+    for end, drop in enumerate(drops):
+        if drop <= RAMP_DROP:
+            continue
+        run = max(1.5, drop * 3.5)
+        pitch = math.degrees(math.atan2(drop, run))
+        out = -1 if end == 0 else 1
+        mid = (-0.5 - run / 2) if end == 0 else (length + 0.5 + run / 2)
+        kids.append(mk.block("Ramp%d" % end, (0, deck_y - drop / 2 - 0.1, mid),
+                             (width, 0.2, math.hypot(run, drop) + 0.1), PLANKS_DARK, rot=[out * pitch, 0, 0]))
     return kids
 
 

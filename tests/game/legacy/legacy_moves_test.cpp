@@ -4,6 +4,7 @@
 // run windowed and save screenshots of the moves into DIR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -20,12 +21,14 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/label.h"
 #include "game/legacy/classic_camera.h"
 #include "game/legacy/hero_anim.h"
 #include "game/legacy/hero_climb.h"
 #include "game/legacy/hero_motor.h"
 #include "game/legacy/hero_physic.h"
 #include "game/legacy/hero_swim.h"
+#include "game/legacy/trail_fx.h"
 #include "tests/testkit/testkit.h"
 
 namespace game {
@@ -229,6 +232,52 @@ TEST(LegacySwim, FloatsBelowTheSurfaceSwimsWithTheArrowAndDivesLookingDown) {
     s.shot("dive");
     EXPECT_LT(s.pos().y, floatY - 0.5f) << "dove";
     EXPECT_TRUE(s.swim->isSwimming);
+}
+
+TEST(LegacyTrail, ASwingDrawsARibbonOfRecentSectionsAndCleansUpAfter) {
+    ClassicScene s("1_Home");
+    TrailFX* trail = s.hero->get_in_children<TrailFX>(true);
+    ASSERT_TRUE(trail);
+    s.tap("Weapon");
+    s.step(90);
+    ASSERT_EQ(s.anim->mainState, MS::Combat);
+    ASSERT_TRUE(trail->object().active_in_hierarchy()) << "the blade is in the hand";
+    std::size_t most = 0, sections = 0;
+    bool swung = false;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 20 == 0) s.tap("Attack");
+        s.step();
+        swung = swung || trail->atkState != "None";
+        EXPECT_EQ(trail->index_count() % 6, 0u);
+        if (trail->index_count() > 0) EXPECT_EQ(trail->index_count(), 6 * (trail->sections.size() - 1));
+        most = std::max(most, trail->index_count());
+        sections = std::max(sections, trail->sections.size());
+        for (const TrailFX::Section& sec : trail->sections)
+            EXPECT_LE(s.world().clock().time - sec.time, trail->time + 0.02) << "sections older than the trail's time drop";
+    }
+    EXPECT_TRUE(swung) << "the slash clips name the swing";
+    EXPECT_GT(most, 0u) << "a ribbon while the blade moves";
+    s.step(120);
+    EXPECT_EQ(trail->atkState, "None");
+    EXPECT_TRUE(trail->isClean);
+    EXPECT_TRUE(trail->sections.empty());
+    EXPECT_EQ(trail->index_count(), 0u);
+}
+
+TEST(LegacyAnim, AStarShotDownByHisShurikenCounts) {
+    ClassicScene s("1_Home");
+    nt::Object* star = s.find("HVEZDA");
+    ASSERT_TRUE(star);
+    const nt::Vec3 at = star->transform().position();
+    s.place(nt::Vec3(at.x, s.ground_at(at.x, at.z - 5) + 0.02f, at.z - 5));
+    s.step(30);
+    // A thrown shuriken flying straight through the star.
+    nt::Object* shuriken = s.world().spawn("Shuriken", at - nt::Vec3(0, 0, 2), nt::Quat(1, 0, 0, 0));
+    ASSERT_TRUE(shuriken);
+    for (int i = 0; i < 60 && s.find("HVEZDA") == star; ++i) s.step();
+    EXPECT_EQ(s.anim->counter, 1) << "the star it struck";
+    ASSERT_TRUE(s.anim->starText);
+    EXPECT_EQ(s.anim->starText->text, "1");
 }
 
 TEST(LegacyPhysic, AFallFromAHeightRagdollsAndHeStandsUpAgain) {
