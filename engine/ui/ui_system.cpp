@@ -1,9 +1,12 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/services/waypoint_marker.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/fade_group.h"
@@ -292,8 +295,45 @@ void UiSystem::poll_input(World& world) {
     }
 }
 
+// A marker is a ring with a dot, pulsing when its style asks; its timer above, its label below.
+// One in front of the camera but off screen sits on the nearest edge; one behind is not drawn.
+void UiSystem::paint_markers(Painter& painter) {
+    const Camera* cam = Camera::main(world_);
+    if (!cam) return;
+    constexpr float kRadius = 14, kMargin = 24, kTimerSize = 22, kLabelSize = 16;
+    const float t = static_cast<float>(world_.clock().time);
+    for (WaypointMarker* m : world_.find_all_components<WaypointMarker>()) {
+        if (!m->visible()) continue;
+        const Vec3 p = cam->world_to_screen(m->world_position());
+        if (p.z <= 0) continue;
+        const Vec2 at(std::clamp(p.x, kMargin, std::max(kMargin, screen_.x - kMargin)),
+                      std::clamp(p.y, kMargin, std::max(kMargin, screen_.y - kMargin)));
+        float r = kRadius;
+        Color ring = m->color;
+        if (m->style == WaypointMarker::Style::Pulsing) {
+            const float k = 0.5f + 0.5f * std::sin(t * 6.0f);
+            r *= 1.0f + 0.25f * k;
+            ring.a *= 0.6f + 0.4f * k;
+        }
+        painter.fill_circle(at, r + 3, Color{0, 0, 0, 0.35f * ring.a});
+        painter.stroke_circle(at, r, ring, 3);
+        painter.fill_circle(at, r * 0.35f, ring);
+        if (m->show_timer && !m->timer_text.empty()) {
+            const float w = painter.measure_text(m->timer_text, kTimerSize, true);
+            const Vec2 tp(at.x - w / 2, at.y - r - 8 - kTimerSize);
+            painter.fill_rect(tp - Vec2(6, 2), tp + Vec2(w + 6, kTimerSize + 2), Color{0, 0, 0, 0.45f}, 4);
+            painter.text(tp, m->timer_text, kTimerSize, m->timer_color, true);
+        }
+        if (!m->label.empty()) {
+            const float w = painter.measure_text(m->label, kLabelSize, false);
+            painter.text(Vec2(at.x - w / 2, at.y + r + 6), m->label, kLabelSize, m->color, false);
+        }
+    }
+}
+
 void UiSystem::paint(Painter& painter) {
     lay_out();
+    paint_markers(painter);
     for (std::size_t i = 0; i < order_.size(); ++i) {
         Widget* w = order_[i];
         if (!w->shown() || w->layout_.alpha <= 0) continue;

@@ -42,8 +42,10 @@ public:
 
     // Lays every canvas out now (the input phase does this each frame).
     void lay_out();
-    // Lays out and paints every shown widget, canvases by sort order.
+    // Lays out and paints every shown widget, canvases by sort order, over the scene's waypoint
+    // markers as the main camera sees them.
     void paint(Painter& painter);
+    void paint_markers(Painter& painter);
 
     // Placed widgets in drawing order, as of the last pass. Valid until the end of the frame.
     const std::vector<Widget*>& widgets() const { return order_; }

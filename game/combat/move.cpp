@@ -71,6 +71,7 @@ NT_DESCRIBE(move, nt::Component) {
     NT_FIELD(cerveny);
     NT_FIELD(leva);
     NT_FIELD(prava);
+    NT_FIELD(spin);
     NT_FIELD(OdchylkaLetu);
     NT_FIELD(speed);
     NT_FIELD(damage);
@@ -167,8 +168,18 @@ void move::on_frame() {
         if (cas <= 0 && !stop2) pade();
         if (const nt::RigidBody* b = rb.get()) {
             const nt::Vec3 v = b->velocity();
-            if (glm::length(v) > 1e-3f) transform().set_rotation(nt::look_rotation(glm::normalize(v)));
+            const float len = glm::length(v);
+            // Turned only when the heading changes: each turn moves the whole subtree.
+            if (len > 1e-3f && glm::dot(v / len, transform().forward()) < 0.99999f)
+                transform().set_rotation(nt::look_rotation(v / len));
         }
+        // The blades spin in code: one local turn a frame, no animation state to run.
+        if (spin != 0)
+            if (nt::Object* a = animace.get()) {
+                nt::Transform& at = a->transform();
+                at.set_local_rotation(at.local_rotation() *
+                                      glm::angleAxis(glm::radians(spin * world().clock().delta), nt::Vec3(0, 0, 1)));
+            }
         return;
     }
     if (stop) return;
@@ -275,6 +286,7 @@ bool move::stops_at(const nt::Object& other) const {
 void move::on_trigger_enter(nt::Collider& other) { hit_trigger(other.object()); }
 
 void move::stop_animace() {
+    spin = 0;
     nt::Object* a = animace.get();
     if (!a) return;
     if (auto* cp = a->get<nt::ClipPlayer>()) cp->stop();

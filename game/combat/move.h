@@ -46,6 +46,7 @@ public:
     nt::ObjRef spawnpoint;   // where the bounce spark appears (the shuriken itself when empty)
     float radius = 0.03f;    // of the swept test along each step's travel
     nt::ObjRef animace;      // the projectile's own clip (spin or wobble), stopped on any hit
+    float spin = 0;          // degrees a second `animace` turns about its own z while in flight
     std::vector<std::string> Klipy; // 0: arrow in a solid; 0/1: shuriken in a solid; 3: shuriken in an enemy
     bool zoomTest = false;
     bool done = false;       // has shot down a star

@@ -14,6 +14,7 @@ namespace game {
 namespace {
 constexpr float kCutsceneTimeScale = 0.95f;
 enum Gui : std::size_t { kHud = 0, kCrossHair = 1, kCanvas = 2 };
+constexpr const char* kControlsName = "VirtualControls";
 }
 
 NT_DESCRIBE(CinematicCameraScript, nt::Component) {
@@ -23,6 +24,9 @@ NT_DESCRIBE(CinematicCameraScript, nt::Component) {
     NT_FIELD(Animace);
     NT_FIELD(Animace2);
     NT_FIELD(GUI);
+    NT_FIELD(Controls);
+    NT_STATE(playing);
+    NT_STATE(controlsHidden);
     NT_FIELD(CinematicAction);
     NT_FIELD(PlayerEnter);
     NT_FIELD(LaunchBool);
@@ -50,6 +54,7 @@ void CinematicCameraScript::on_start() {
     if (nt::Object* ch = w.find_with_tag(tags::CrosHair)) GUI[kCrossHair] = ch;
     if (const VariableManager* vm = hud ? hud->get<VariableManager>() : nullptr)
         if (nt::Object* canvas = vm->CinematicCanvas.get()) GUI[kCanvas] = canvas;
+    if (!Controls.get()) Controls = w.find_by_name(kControlsName);
     if (CinematicCanvas) {
         if (nt::Object* canvas = gui(kCanvas)) canvas->set_active(false);
         else object().set_active(false);
@@ -93,8 +98,28 @@ void CinematicCameraScript::CinematicCameraEvent() {
     if (nt::Object* o = gui(kHud)) o->set_active(false);
     if (nt::Object* o = gui(kCrossHair)) o->set_active(false);
     if (nt::Object* o = gui(kCanvas)) o->set_active(true);
+    playing = true;
+    if (nt::Object* o = Controls.get(); o && o->active_self()) {
+        o->set_active(false);
+        controlsHidden = true;
+    }
     invoke("BaseCameraEvent", TimeCinematic);
 }
+
+// The controls come back when the last running cutscene that hid them ends.
+void CinematicCameraScript::show_controls() {
+    playing = false;
+    if (!controlsHidden) return;
+    controlsHidden = false;
+    for (CinematicCameraScript* other : world().find_all_components<CinematicCameraScript>())
+        if (other != this && other->playing && other->Controls.get() == Controls.get()) {
+            other->controlsHidden = true;
+            return;
+        }
+    if (nt::Object* o = Controls.get()) o->set_active(true);
+}
+
+void CinematicCameraScript::on_destroy() { show_controls(); }
 
 void CinematicCameraScript::BaseCameraEvent() {
     cancel_invoke("BaseCameraEvent");
@@ -103,6 +128,7 @@ void CinematicCameraScript::BaseCameraEvent() {
     if (nt::Object* o = gui(kHud)) o->set_active(true);
     if (nt::Object* o = gui(kCrossHair)) o->set_active(true);
     if (nt::Object* o = gui(kCanvas)) o->set_active(false);
+    show_controls();
     if (nt::Camera* b = BaseCamera.get()) b->set_enabled(true);
     if (nt::Camera* c = Cinematic.get()) {
         c->set_enabled(false);

@@ -29,10 +29,14 @@ public:
     bool LaunchBool = false;
     bool CinematicCanvas = false;         // this instance only hides the cutscene canvas at start
     float destroyTime = 0.5f;
+    nt::ObjRef Controls;                  // the on-screen controls' canvas ("VirtualControls" when empty)
+    bool playing = false;                 // started and not yet ended
+    bool controlsHidden = false;          // this cutscene hid the controls and shows them again
 
     void on_create() override;
     void on_start() override;
     void on_trigger_enter(nt::Collider& other) override;
+    void on_destroy() override;
 
     void CinematicCameraEvent() override;
     void BaseCameraEvent();
@@ -42,6 +46,7 @@ public:
 private:
     nt::Object* gui(std::size_t i) const;
     void bloom_off();
+    void show_controls();
 };
 
 } // namespace game

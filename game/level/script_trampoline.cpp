@@ -16,6 +16,7 @@ NT_DESCRIBE(TrampActivator, nt::Component) {
     NT_FIELD(AnimPlay);
     NT_FIELD(AnimReset);
     NT_FIELD(TimeToReset);
+    NT_FIELD(LaunchSpeed);
     NT_STATE(timer);
     NT_STATE(collide);
 }
@@ -41,6 +42,11 @@ void TrampActivator::on_trigger_enter(nt::Collider& other) {
     }
     if (ActivateGO)
         if (nt::Object* fx = GOEffect.get()) fx->set_active(true);
+    // The spring throws the body up, keeping its run across the mat.
+    if (nt::RigidBody* b = other.attached_body(); b && LaunchSpeed > 0) {
+        const nt::Vec3 v = b->velocity();
+        if (v.y < LaunchSpeed) b->set_velocity(nt::Vec3(v.x, LaunchSpeed, v.z));
+    }
 }
 
 void TrampActivator::on_physics_step() {

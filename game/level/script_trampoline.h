@@ -1,6 +1,6 @@
 #pragma once
 // The trampoline: when the hero's collider touches it, it plays its spring clip and shows its
-// effect; `TimeToReset` s later it plays its reset clip and is ready again.
+// effect and throws the hero up; `TimeToReset` s later it plays its reset clip and is ready again.
 #include <string>
 
 #include "engine/core/component.h"
@@ -21,6 +21,7 @@ public:
     nt::CompRef<nt::ClipPlayer> AnimatorEffect;
     std::string AnimPlay, AnimReset;
     float TimeToReset = 1;
+    float LaunchSpeed = 12; // upward speed the touching body leaves with, m/s (0: no throw)
     float timer = 0;
     bool collide = false;
 

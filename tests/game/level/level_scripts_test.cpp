@@ -87,6 +87,48 @@ TEST(LevelScripts, TheSkipButtonEndsOnlyStartedCutscenesAndGivesBackCameraAndHud
     EXPECT_NE(s.world.find_by_name("CutB"), nullptr);
 }
 
+// The on-screen controls are hidden while a cutscene camera runs and come back on every way
+// it ends; with two running, only the end of the last one brings them back.
+TEST(LevelScripts, TheOnScreenControlsHideDuringACutsceneAndComeBackOnEveryEnd) {
+    enum class End { Timer, SkipButton, Removed, Overlapping };
+    for (const End end : {End::Timer, End::SkipButton, End::Removed, End::Overlapping}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Stage s;
+        nt::Object& controls = s.world.create_object("VirtualControls");
+        s.world.create_object("Main Camera").set_tag("MainCamera");
+        auto make = [&](const char* name) -> CinematicCameraScript& {
+            nt::Object& o = s.world.create_object(name);
+            auto& c = o.add<CinematicCameraScript>();
+            c.Cinematic = &s.world.create_object("CutCamera", &o.transform()).add<nt::Camera>();
+            c.TimeCinematic = 1;
+            return c;
+        };
+        CinematicCameraScript& a = make("CutA");
+        CinematicCameraScript& b = make("CutB");
+        nt::Object& skip = s.world.create_object("Skip");
+        auto& button = skip.add<CinematicCameraScript>();
+        button.CinematicCanvas = true;
+        button.CinematicAction = {&a.object()};
+        s.run(0.05f);
+        ASSERT_TRUE(controls.active_self());
+        a.CinematicCameraEvent();
+        EXPECT_FALSE(controls.active_self()) << "hidden while the cutscene camera runs";
+        switch (end) {
+        case End::Timer: s.run(1.1f); break;
+        case End::SkipButton: button.BaseCameraEventButton(); break;
+        case End::Removed: s.world.destroy(a.object()); s.run(0.05f); break;
+        case End::Overlapping:
+            s.run(0.5f);
+            b.CinematicCameraEvent();
+            s.run(0.6f); // the first ends, the second still runs
+            EXPECT_FALSE(controls.active_self()) << "still hidden for the second cutscene";
+            s.run(0.6f);
+            break;
+        }
+        EXPECT_TRUE(controls.active_self()) << "back when the cutscene ends";
+    }
+}
+
 TEST(LevelScripts, AHeroArrowsAimRayStartsACutsceneOnTheCinematicLayerThatWaitsForNoHero) {
     for (const bool player_enter : {false, true}) {
         Stage s;
