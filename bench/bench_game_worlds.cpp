@@ -121,6 +121,9 @@ NT_WORLD_CASES(farma, "3_farma")
 static void MissionFrame_farma(benchmark::State& s) { mission_frames(s, "3_farma", 20); }
 BENCHMARK(MissionFrame_farma)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 NT_WORLD_CASES(skaly, "4_skaly")
+// The high terrace battle: five raiders across the terrace.
+static void MissionFrame_skaly(benchmark::State& s) { mission_frames(s, "4_skaly", 25); }
+BENCHMARK(MissionFrame_skaly)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 NT_WORLD_CASES(zimni_hrad, "5_zimni hrad")
 
 } // namespace nt
