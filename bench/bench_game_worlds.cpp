@@ -125,5 +125,8 @@ NT_WORLD_CASES(skaly, "4_skaly")
 static void MissionFrame_skaly(benchmark::State& s) { mission_frames(s, "4_skaly", 25); }
 BENCHMARK(MissionFrame_skaly)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 NT_WORLD_CASES(zimni_hrad, "5_zimni hrad")
+// The snowy courtyard: five guards between the gate and the tomb.
+static void MissionFrame_zimni_hrad(benchmark::State& s) { mission_frames(s, "5_zimni hrad", 29); }
+BENCHMARK(MissionFrame_zimni_hrad)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace nt
