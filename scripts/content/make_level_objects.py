@@ -184,7 +184,7 @@ def map_point():
         piece("Leg", "Box", [0, 0.5, 0], [0.16, 1.0, 0.16], WOOD, texture="Wood"),
         piece("Desk", "Box", [0, 1.05, 0], [1.0, 0.08, 0.7], WOOD_DARK, rot=[-20, 0, 0]),
         piece("Map", "Box", [0, 1.1, 0.0], [0.9, 0.02, 0.6], "#e8d7a8", rot=[-20, 0, 0]),
-        piece("Route", "Box", [0.05, 1.12, 0.02], [0.5, 0.01, 0.04], RED, rot=[-20, 25, 0]),
+        piece("RouteLine", "Box", [0.05, 1.12, 0.02], [0.5, 0.01, 0.04], RED, rot=[-20, 25, 0]),
         piece("RollL", "Cylinder", [-0.47, 1.11, 0], [0.08, 0.64, 0.08], "#d8c48e", rot=[70, 0, 0]),
         piece("RollR", "Cylinder", [0.47, 1.11, 0], [0.08, 0.64, 0.08], "#d8c48e", rot=[70, 0, 0]),
         glow("#fff0c0", 1.2, 4, (0, 1.6, 0)),
