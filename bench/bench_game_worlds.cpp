@@ -60,13 +60,16 @@ void load_world(benchmark::State& state, const std::string& scene) {
     state.counters["ms_load"] = loads ? load_ms / loads : 0;
 }
 
-void idle_frames(benchmark::State& state, const std::string& scene) {
+// Frames of a loaded scene after the hero has stood there for three seconds (he lands and
+// settles, the batches are built, the first handlers have run), reported as `counter`. A
+// mission above 0 is stored as "level" first, so its objective root comes up.
+void timed_frames(benchmark::State& state, const std::string& scene, int mission, const char* counter) {
     GameRun run;
+    if (mission > 0) run.world().store().set_int("level", mission);
     if (!run.scenes->load_now(scene)) {
         state.SkipWithError(("cannot load " + scene).c_str());
         return;
     }
-    // The hero lands and settles, the batches are built, the first handlers have run.
     for (int i = 0; i < 180; ++i) run.world().step(kFrame);
     long long frames = 0;
     double us = 0;
@@ -76,28 +79,17 @@ void idle_frames(benchmark::State& state, const std::string& scene) {
         us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
     }
-    state.counters["us_per_frame"] = frames ? us / static_cast<double>(frames) : 0;
+    state.counters[counter] = frames ? us / static_cast<double>(frames) : 0;
+}
+
+void idle_frames(benchmark::State& state, const std::string& scene) {
+    timed_frames(state, scene, 0, "us_per_frame");
 }
 
 // A frame of game logic in a world's busiest mission (its enemies near the hero's start and
-// awake), after the hero has stood there for three seconds.
+// awake).
 void mission_frames(benchmark::State& state, const std::string& scene, int mission) {
-    GameRun run;
-    run.world().store().set_int("level", mission);
-    if (!run.scenes->load_now(scene)) {
-        state.SkipWithError(("cannot load " + scene).c_str());
-        return;
-    }
-    for (int i = 0; i < 180; ++i) run.world().step(kFrame);
-    long long frames = 0;
-    double us = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run.world().step(kFrame);
-        us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
-    }
-    state.counters["us_per_mission_frame"] = frames ? us / static_cast<double>(frames) : 0;
+    timed_frames(state, scene, mission, "us_per_mission_frame");
 }
 
 } // namespace

@@ -32,15 +32,9 @@ void register_all(nt::ComponentRegistry& r) {
     register_game_components(r);
 }
 
-nt::WorldConfig gym_config() {
-    nt::WorldConfig c = nt::testkit::quiet_config();
-    c.content_dir = std::string(NT_SOURCE_DIR) + "/content";
-    return c;
-}
-
 // The gym with the hero's and the combat world's components, no renderer.
 struct Gym {
-    nt::Session session{gym_config(), register_all};
+    nt::Session session{nt::testkit::quiet_config(), register_all};
     nt::World& w = session.world();
     Gym() {
         w.add_subsystem<nt::InputSystem>(w);

@@ -47,14 +47,8 @@ void register_all(nt::ComponentRegistry& r) {
     register_game_components(r);
 }
 
-nt::WorldConfig ground_config() {
-    nt::WorldConfig c = nt::testkit::quiet_config();
-    c.content_dir = std::string(NT_SOURCE_DIR) + "/content";
-    return c;
-}
-
 struct Ground {
-    nt::Session session{ground_config(), register_all};
+    nt::Session session{nt::testkit::quiet_config(), register_all};
     nt::World& w = session.world();
     nt::SceneManager* scenes = nullptr;
     explicit Ground(bool noob_done = true) {
