@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/setup.h"
+#include "bench/headless_game.h"
 #include "engine/core/world.h"
 #include "engine/data/scenes.h"
-#include "engine/data/session.h"
 #include "game/hero/hero_ctrl.h"
 
 namespace nt {
@@ -24,27 +22,14 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 const char* const kKinds[] = {"Barbarian", "Archer", "Elf", "Barbarian"};
 
-struct GymRun {
-    std::unique_ptr<Session> session;
-    SceneManager* scenes = nullptr;
+struct GymRun : HeadlessGame {
     game::HeroCtrl* hero = nullptr;
 
     GymRun() {
-        WorldConfig config;
-        config.headless = true;
-        config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
-        config.log_to_stderr = false;
-        session = std::make_unique<Session>(config, app::register_all_components);
-        app::Options options;
-        options.headless = true;
-        std::string error;
-        app::add_subsystems(world(), options, session->registry(), error);
-        scenes = &world().add_subsystem<SceneManager>(world(), session->content());
         if (!scenes->load_now("gym")) return;
         world().step(kFrame);
         if (Object* h = world().find_with_tag("Player")) hero = h->get<game::HeroCtrl>();
     }
-    World& world() { return session->world(); }
     bool ok() const { return hero != nullptr; }
     // Enemies on a ring around (cx, cz), radius r0..r1.
     void spawn(int n, float cx, float cz, float r0, float r1) {

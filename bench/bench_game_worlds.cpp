@@ -8,35 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "app/options.h"
-#include "app/setup.h"
+#include "bench/headless_game.h"
 #include "engine/core/world.h"
 #include "engine/data/scenes.h"
-#include "engine/data/session.h"
 
 namespace nt {
 
 namespace {
-
-// A headless game world like the executable's, without a store file or log file.
-struct GameRun {
-    std::unique_ptr<Session> session;
-    SceneManager* scenes = nullptr;
-
-    GameRun() {
-        WorldConfig config;
-        config.headless = true;
-        config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
-        config.log_to_stderr = false;
-        session = std::make_unique<Session>(config, app::register_all_components);
-        app::Options options;
-        options.headless = true;
-        std::string error;
-        app::add_subsystems(world(), options, session->registry(), error);
-        scenes = &world().add_subsystem<SceneManager>(world(), session->content());
-    }
-    World& world() { return session->world(); }
-};
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -45,7 +23,7 @@ void load_world(benchmark::State& state, const std::string& scene) {
     int loads = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<GameRun>();
+        auto run = std::make_unique<HeadlessGame>();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = run->scenes->load_now(scene);
@@ -64,7 +42,7 @@ void load_world(benchmark::State& state, const std::string& scene) {
 // settles, the batches are built, the first handlers have run), reported as `counter`. A
 // mission above 0 is stored as "level" first, so its objective root comes up.
 void timed_frames(benchmark::State& state, const std::string& scene, int mission, const char* counter) {
-    GameRun run;
+    HeadlessGame run;
     if (mission > 0) run.world().store().set_int("level", mission);
     if (!run.scenes->load_now(scene)) {
         state.SkipWithError(("cannot load " + scene).c_str());
