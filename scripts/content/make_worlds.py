@@ -41,6 +41,22 @@ NAV_MARGIN = 24
 ENEMY_TEMPLATES = ("Barbarian", "Archer", "Elf", "King")
 
 
+def route_point(i, p, g, mk):
+    """A point of the autopilot's route: [x, z] to walk to, or {"at": [x, z, lift], "do": action}
+    for a point where it does something beyond walking (its name says what: "Point 3 climb")."""
+    if isinstance(p, dict):
+        x, z = p["at"][:2]
+        lift = p["at"][2] if len(p["at"]) > 2 else 0
+        name = "Point %d %s" % (i, p["do"]) if p.get("do") else "Point %d" % i
+        return mk.obj(name, (x, g(x, z) + lift, z))
+    x, z = p
+    return mk.obj("Point %d" % i, (x, g(x, z), z))
+
+
+def route_xz(p):
+    return p["at"][:2] if isinstance(p, dict) else p
+
+
 def mission_content(mk, w, m, n, index, moved):
     """Mission n's root with everything its description places, in world coordinates: the start
     (it moves the hero spawner there), the goal gate with the beacon over it, the route the
@@ -58,8 +74,7 @@ def mission_content(mk, w, m, n, index, moved):
                        comps=[{"type": "MissionStart", "moved": moved}]))
     if not m.get("boss"):
         kids.append(mk.obj("EndGame", (gx, g(gx, gz), gz), rot=[0, gyaw, 0], template="EndGame"))
-    kids.append(mk.obj("MissionRoute", children=[mk.obj("Point %d" % i, (x, g(x, z), z))
-                                          for i, (x, z) in enumerate(m["route"])]))
+    kids.append(mk.obj("MissionRoute", children=[route_point(i, p, g, mk) for i, p in enumerate(m["route"])]))
     for key, template in PICKUPS.items():
         for i, (x, z) in enumerate(m.get(key, [])):
             kids.append(mk.obj(template, (x, g(x, z) + PICKUP_HEIGHT, z), template=template))
@@ -85,8 +100,8 @@ def mission_content(mk, w, m, n, index, moved):
         if "text" in p:
             o["components"] = [{"type": "SkriptNaText", "texxt": p["text"]}]
         kids.append(o)
-    xs = [sx, gx] + [x for x, _ in m["route"]] + [e["at"][0] for e in m.get("enemies", [])]
-    zs = [sz, gz] + [z for _, z in m["route"]] + [e["at"][1] for e in m.get("enemies", [])]
+    xs = [sx, gx] + [route_xz(p)[0] for p in m["route"]] + [e["at"][0] for e in m.get("enemies", [])]
+    zs = [sz, gz] + [route_xz(p)[1] for p in m["route"]] + [e["at"][1] for e in m.get("enemies", [])]
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     kids.append(mk.obj("Navigation", (cx, 0, cz), comps=[
         {"type": "NavigationMesh", "agent_radius": 0.45, "cell_size": 0.35,
