@@ -6,11 +6,15 @@ namespace game::testing {
 
 // Each action lives in its own pilot_<name>.cpp.
 ActionState pilot_wait(ActionFrame& f);
+ActionState pilot_swim(ActionFrame& f);
+ActionState pilot_beam(ActionFrame& f);
 
 namespace {
 
 const std::pair<std::string_view, ActionFn> kActions[] = {
     {"wait", pilot_wait},
+    {"swim", pilot_swim},
+    {"beam", pilot_beam},
 };
 
 } // namespace
