@@ -66,9 +66,21 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
         if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
             continue;
         const float d = flat_distance(o->transform().position(), at);
-        if (d < best_d) best = o, best_d = d;
+        if (d < best_d && !on_action_path(o->transform().position())) best = o, best_d = d;
     }
     return best;
+}
+
+// On the way of a route action still to come (a star on a beam, in the water): the action takes it.
+bool MissionAutopilot::on_action_path(const nt::Vec3& p) const {
+    for (std::size_t i = next_; i + 1 < route_.size(); ++i) {
+        if (route_[i].action.empty()) continue;
+        const nt::Vec3 a = route_[i].at, b = route_[i + 1].at;
+        const nt::Vec3 ab(b.x - a.x, 0, b.z - a.z), ap(p.x - a.x, 0, p.z - a.z);
+        const float t = std::clamp(glm::dot(ap, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
+        if (glm::length(ap - ab * t) < 1.5f) return true;
+    }
+    return false;
 }
 
 nt::Object* MissionAutopilot::target_in_sight(const nt::Vec3& at) const {
@@ -148,7 +160,8 @@ void MissionAutopilot::poll_input(nt::World& w) {
         if (trace_ && frame_ % 30 == 0)
             if (auto* hit = enemy->get<ExampleGotHitComponent>())
                 std::fprintf(stderr, "  enemy at %.2f %.2f %.2f, hits taken %d\n", e.x, e.y, e.z, hit->hits_taken());
-        steer(w, *hero, e, flat_distance(e, here) > kReach ? 1.0f : 0.0f);
+        // not over the edge of a drop to get at him
+        steer(w, *hero, e, flat_distance(e, here) > kReach && !drop_ahead(w, *hero) ? 1.0f : 0.0f);
         if (flat_distance(e, here) < kReach + 0.8f && frame_ - last_slash_ > 14) {
             in.tap_button("Attack", nt::InputSource::Replay);
             last_slash_ = frame_;
@@ -174,7 +187,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
     }
     aim_since_ = -1;
 
-    if (nt::Object* p = pickup_near(here, 7.0f)) {
+    if (nt::Object* p = pickup_near(here, 7.0f); p && !drop_ahead(w, *hero)) {
         doing_ = "picking up " + p->name();
         steer(w, *hero, p->transform().position(), 1.0f);
         return;
