@@ -160,8 +160,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
         if (trace_ && frame_ % 30 == 0)
             if (auto* hit = enemy->get<ExampleGotHitComponent>())
                 std::fprintf(stderr, "  enemy at %.2f %.2f %.2f, hits taken %d\n", e.x, e.y, e.z, hit->hits_taken());
-        // not over the edge of a drop to get at him
-        steer(w, *hero, e, flat_distance(e, here) > kReach && !drop_ahead(w, *hero) ? 1.0f : 0.0f);
+        steer(w, *hero, e, flat_distance(e, here) > kReach ? 1.0f : 0.0f);
         if (flat_distance(e, here) < kReach + 0.8f && frame_ - last_slash_ > 14) {
             in.tap_button("Attack", nt::InputSource::Replay);
             last_slash_ = frame_;
@@ -187,7 +186,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
     }
     aim_since_ = -1;
 
-    if (nt::Object* p = pickup_near(here, 7.0f); p && !drop_ahead(w, *hero)) {
+    if (nt::Object* p = pickup_near(here, 7.0f)) {
         doing_ = "picking up " + p->name();
         steer(w, *hero, p->transform().position(), 1.0f);
         return;

@@ -6,8 +6,6 @@
 
 #include "engine/core/input_state.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_system.h"
-#include "engine/physics/rigid_body.h"
 
 namespace game::testing {
 
@@ -64,13 +62,6 @@ bool aim(nt::World& w, const nt::Vec3& at, bool trace) {
     in.set_axis("VerticalFreeLook", std::clamp(-pitch / 12.0f, -1.0f, 1.0f), nt::InputSource::Replay);
     if (trace) std::fprintf(stderr, "  aim yaw %.1f pitch %.1f (look %.2f %.2f %.2f)\n", yaw, pitch, look.x, look.y, look.z);
     return std::abs(yaw) < 1.5f && std::abs(pitch) < 1.5f;
-}
-
-bool drop_ahead(nt::World& w, nt::Object& hero, float drop) {
-    nt::CastFilter filter;
-    filter.ignore_body = hero.get<nt::RigidBody>();
-    const nt::Vec3 p = hero.transform().position() + hero.transform().forward() * 1.0f + nt::Vec3(0, 1, 0);
-    return !nt::physics(w).raycast(p, nt::Vec3(0, -1, 0), 1.0f + drop, nullptr, filter);
 }
 
 void release_all(nt::World& w) {

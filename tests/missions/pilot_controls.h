@@ -25,8 +25,6 @@ void collect_named(nt::Object& o, std::string_view name, std::vector<nt::Object*
 void steer(nt::World& w, nt::Object& hero, const nt::Vec3& to, float forward);
 // Turns the camera's line of sight onto `at`, standing still; true when it is on it.
 bool aim(nt::World& w, const nt::Vec3& at, bool trace = false);
-// The ground a step ahead of the hero falls away (a gorge, a ledge): more than `drop` below his feet.
-bool drop_ahead(nt::World& w, nt::Object& hero, float drop = 1.5f);
 // Sticks and look pad back to the middle.
 void release_all(nt::World& w);
 // The controls the autopilot uses, declared so a tap or an axis is never lost.
