@@ -320,8 +320,12 @@ void move::hit_trigger(nt::Object& other) {
                                                                                   : &other.transform().parent()->object();
         play_animation(*anim);
         if (auto* src = other.get<nt::AudioSource>()) src->play();
-        other.transform().parent() ? top_of(other.transform()).object().send_message("pridat")
-                                   : other.send_message("pridat");
+        // The mechanism's counter: the nearest object above that answers (the top object when
+        // the mechanism stands alone in the scene; a mission may hold it under its own root).
+        bool counted = false;
+        for (nt::Transform* t = other.transform().parent(); t && !counted; t = t->parent())
+            counted = t->object().send_message("pridat");
+        if (!other.transform().parent()) other.send_message("pridat");
     }
     // 2. a star target: one per projectile
     if (starts_with(other.name(), "HVEZDA") && !done) {
