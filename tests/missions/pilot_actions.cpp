@@ -6,11 +6,15 @@ namespace game::testing {
 
 // Each action lives in its own pilot_<name>.cpp.
 ActionState pilot_wait(ActionFrame& f);
+ActionState pilot_use(ActionFrame& f);
+ActionState pilot_cutscene(ActionFrame& f);
 
 namespace {
 
 const std::pair<std::string_view, ActionFn> kActions[] = {
     {"wait", pilot_wait},
+    {"use", pilot_use},
+    {"cutscene", pilot_cutscene},
 };
 
 } // namespace
