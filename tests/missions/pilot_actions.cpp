@@ -6,11 +6,17 @@ namespace game::testing {
 
 // Each action lives in its own pilot_<name>.cpp.
 ActionState pilot_wait(ActionFrame& f);
+ActionState pilot_climb(ActionFrame& f);
+ActionState pilot_climb_down(ActionFrame& f);
+ActionState pilot_vault(ActionFrame& f);
 
 namespace {
 
 const std::pair<std::string_view, ActionFn> kActions[] = {
     {"wait", pilot_wait},
+    {"climb", pilot_climb},
+    {"climb_down", pilot_climb_down},
+    {"vault", pilot_vault},
 };
 
 } // namespace
