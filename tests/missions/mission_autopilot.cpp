@@ -65,6 +65,8 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
         const std::string& n = o->name();
         if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
             continue;
+        // one up on a roof or a tower is for the route to reach
+        if (std::abs(o->transform().position().y - at.y) > 4.5f) continue;
         const float d = flat_distance(o->transform().position(), at);
         if (d < best_d) best = o, best_d = d;
     }

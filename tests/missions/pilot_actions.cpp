@@ -8,6 +8,9 @@ namespace game::testing {
 ActionState pilot_wait(ActionFrame& f);
 ActionState pilot_use(ActionFrame& f);
 ActionState pilot_cutscene(ActionFrame& f);
+ActionState pilot_climb(ActionFrame& f);
+ActionState pilot_climb_down(ActionFrame& f);
+ActionState pilot_vault(ActionFrame& f);
 
 namespace {
 
@@ -15,6 +18,9 @@ const std::pair<std::string_view, ActionFn> kActions[] = {
     {"wait", pilot_wait},
     {"use", pilot_use},
     {"cutscene", pilot_cutscene},
+    {"climb", pilot_climb},
+    {"climb_down", pilot_climb_down},
+    {"vault", pilot_vault},
 };
 
 } // namespace

@@ -364,7 +364,7 @@ def b_camp(w, f, name):
     # A rope-and-ivy section of the palisade to climb over.
     a = math.radians(gate + 180)
     kids.append(mk.face("ClimbSection", (math.sin(a) * (r + 0.3), 0, math.cos(a) * (r + 0.3)), gate,
-                        props.ivy(mk, "climbArea", -1.2, 1.2, 0.3, 3.2) +
+                        props.ivy(mk, "climbArea", -1.2, 1.2, 0.3, 3.45 - props.IVY_UNDER_LEDGE) +
                         [mk.hold("climbObjectTop", -1.2, 1.2, 3.45, props.LEDGE_WOOD, z=0.0)]))
     kids.append(props.campfire(mk))
     for k in range(3):
