@@ -11,6 +11,8 @@ ActionState pilot_cutscene(ActionFrame& f);
 ActionState pilot_climb(ActionFrame& f);
 ActionState pilot_climb_down(ActionFrame& f);
 ActionState pilot_vault(ActionFrame& f);
+ActionState pilot_swim(ActionFrame& f);
+ActionState pilot_beam(ActionFrame& f);
 
 namespace {
 
@@ -21,6 +23,8 @@ const std::pair<std::string_view, ActionFn> kActions[] = {
     {"climb", pilot_climb},
     {"climb_down", pilot_climb_down},
     {"vault", pilot_vault},
+    {"swim", pilot_swim},
+    {"beam", pilot_beam},
 };
 
 } // namespace
