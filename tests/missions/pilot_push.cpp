@@ -1,8 +1,8 @@
 // "push": pushes a crate to where the route needs it, as a player does with the operate button.
 // The point stands by the crate (the nearest object tagged "Push" within 6 m of it); the crate is
-// pushed until it stands on the NEXT route point (under a ledge to climb from, say), then let go.
-// The walk then goes on to that point, which the crate now occupies: the hero walks into it and
-// vaults onto it.
+// pushed until it stands on the NEXT route point (under a ledge to climb from, or on a spot),
+// then let go. The hero does not vault onto a free-standing crate (his wall probes pass over
+// pushable objects): to climb from it the route jumps onto it from a step beside it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -99,9 +99,12 @@ ActionState pilot_push(ActionFrame& f) {
         return ActionState::Busy;
     }
     case Face: {
-        f.doing = "push: turning to the crate";
-        const float err = yaw_error(f.hero.transform().forward(), c - here);
-        steer(w, f.hero, c, 0);
+        // Standing, the look pad swings the camera round him; the first step turns him the
+        // camera's way.
+        f.doing = "push: looking at the crate";
+        nt::Object* cam = w.find_with_tag("MainCamera");
+        const float err = cam ? yaw_error(cam->transform().forward(), c - cam->transform().position()) : 0.0f;
+        aim(w, c);
         if (std::abs(err) < 3) f.phase = Creep;
         return ActionState::Busy;
     }
