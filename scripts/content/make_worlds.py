@@ -161,6 +161,7 @@ def world_scene(desc, parts):
     objs.append(mk.obj("World", comps=[{"type": "StaticBatching"}], children=w.static + scattered))
     if w.loose:
         objs.append(mk.obj("Loose", children=w.loose))
+    objs += w.tops
     objs.append(mk.obj("Water", children=w.waters))
 
     # The objective roots come before the hero spawner: the chosen mission's start moves the

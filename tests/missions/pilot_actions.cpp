@@ -13,6 +13,8 @@ ActionState pilot_climb_down(ActionFrame& f);
 ActionState pilot_vault(ActionFrame& f);
 ActionState pilot_swim(ActionFrame& f);
 ActionState pilot_beam(ActionFrame& f);
+ActionState pilot_push(ActionFrame& f);
+ActionState pilot_bow(ActionFrame& f);
 
 namespace {
 
@@ -25,11 +27,14 @@ const std::pair<std::string_view, ActionFn> kActions[] = {
     {"vault", pilot_vault},
     {"swim", pilot_swim},
     {"beam", pilot_beam},
+    {"push", pilot_push},
+    {"bow", pilot_bow},
 };
 
 } // namespace
 
 ActionFn find_action(std::string_view name) {
+    name = name.substr(0, name.find(' ')); // "bow Switch": the action "bow", told what to shoot
     for (const auto& [n, fn] : kActions)
         if (n == name) return fn;
     return nullptr;
