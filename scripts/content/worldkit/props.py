@@ -221,6 +221,12 @@ def make_templates(mk, kinds):
 # --- structures -----------------------------------------------------------------------------------
 
 
+# An ivy patch under a top ledge ends this far below the ledge: from the patch's top edge the
+# climb looks for the next hold with a 0.4 capsule swept up from the hands, which misses a
+# ledge it starts in.
+IVY_UNDER_LEDGE = 0.6
+
+
 def ivy(mk, kind, x0, x1, y0, y1, seed=0):
     """A climbable patch of ivy (kind "climbArea" or "climbWall") in a face frame, its edges
     broken up by clumps of leaves so it reads as a plant, not a board."""
@@ -302,7 +308,9 @@ def deck_hut(mk, rnd, f):
     kids.append(mk.face("FrontFace", (0, 0, -d / 2 - 0.3), 0, [
         mk.hold("climbObjectTop", -w / 2, w / 2, h + 0.14, LEDGE_WOOD),
     ]))
-    kids.append(mk.face("SideFace", (-w / 2 - 0.1, 0, 0), 90, ivy(mk, "climbArea", -d / 2 + 0.4, d / 2 - 0.4, 0.3, h - 0.2)))
+    side = ivy(mk, "climbArea", -d / 2 + 0.4, d / 2 - 0.4, 0.3, h + 0.14 - IVY_UNDER_LEDGE)
+    side.append(mk.hold("climbObjectTop", -d / 2 + 0.4, d / 2 - 0.4, h + 0.14, LEDGE_WOOD))
+    kids.append(mk.face("SideFace", (-w / 2 - 0.1, 0, 0), 90, side))
     return kids
 
 
@@ -329,7 +337,7 @@ def cliff(mk, rnd, f):
     face.append(mk.hold("climbObjectTop", top[0], top[1], h - 0.05, LEDGE_STONE))
     if "ivy" in f:
         x0, x1 = f["ivy"]
-        face += ivy(mk, "climbArea", x0, x1, 0.4, h - 0.6)
+        face += ivy(mk, "climbArea", x0, x1, 0.4, h - 0.05 - IVY_UNDER_LEDGE)
     if "overhang" in f:
         # A shelf of rock jutting out at the top: hanging from its lip there is no footing.
         x0, x1, out = f["overhang"]
