@@ -76,10 +76,11 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
     return best;
 }
 
-// On the way of a route action still to come (a star on a beam, in the water): the action takes it.
+// On the way of a beam or a swim still to come (a star on the log, in the water): the action
+// carries the hero there along its own line, a detour would walk off the edge.
 bool MissionAutopilot::on_action_path(const nt::Vec3& p) const {
     for (std::size_t i = next_; i + 1 < route_.size(); ++i) {
-        if (route_[i].action.empty()) continue;
+        if (route_[i].action != "beam" && route_[i].action != "swim") continue;
         const nt::Vec3 a = route_[i].at, b = route_[i + 1].at;
         const nt::Vec3 ab(b.x - a.x, 0, b.z - a.z), ap(p.x - a.x, 0, p.z - a.z);
         const float t = std::clamp(glm::dot(ap, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
