@@ -139,6 +139,10 @@ void MissionAutopilot::poll_input(nt::World& w) {
     if (trace_ && frame_ % 30 == 0)
         std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty));
 
+    // points passed on a detour (a pickup, a fight) count as reached
+    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
+        ++next_;
+
     if (nt::Object* enemy = enemy_near(w, here)) {
         doing_ = "fighting " + enemy->name();
         if (ctrl->weaponState != HeroCtrl::WeaponState::Sword && frame_ - last_slash_ > 30) {
@@ -182,8 +186,6 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
 
-    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
-        ++next_;
     if (next_ >= route_.size()) {
         doing_ = "at the end of the route";
         release_all(w);
