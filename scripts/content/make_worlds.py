@@ -103,6 +103,11 @@ def mission_content(mk, w, m, n, index, moved):
         o = mk.obj(p["template"], (x, y, z), rot=[0, p.get("yaw", 0), 0], template=p["template"])
         if "text" in p:
             o["components"] = [{"type": "SkriptNaText", "texxt": p["text"]}]
+        if "opens" in p:  # a lever names the door (or anything with an animator) it opens
+            o["components"] = [{"type": "LeverLogic",
+                                "StatueAnimatorToEnable": "Missions/Mission %d/%s/DoorHinge" % (n, p["opens"])}]
+        if "name" in p:
+            o["keep_name"] = p["name"]
         kids.append(o)
     xs = [sx, gx] + [route_xz(p)[0] for p in m["route"]] + [e["at"][0] for e in m.get("enemies", [])]
     zs = [sz, gz] + [route_xz(p)[1] for p in m["route"]] + [e["at"][1] for e in m.get("enemies", [])]
@@ -111,7 +116,9 @@ def mission_content(mk, w, m, n, index, moved):
         {"type": "NavigationMesh", "agent_radius": 0.45, "cell_size": 0.35,
          "area": [max(xs) - min(xs) + 2 * NAV_MARGIN, 0, max(zs) - min(zs) + 2 * NAV_MARGIN]}]))
     for k in kids:
-        if "template" in k and k["template"] not in ENEMY_TEMPLATES:
+        if "keep_name" in k:
+            k["name"] = k.pop("keep_name")
+        elif "template" in k and k["template"] not in ENEMY_TEMPLATES:
             del k["name"] # the hero knows level objects by their template's own names
     root["children"] = kids
     return root
@@ -155,6 +162,7 @@ def world_scene(desc, parts):
     objs.append(mk.obj("World", comps=[{"type": "StaticBatching"}], children=w.static + scattered))
     if w.loose:
         objs.append(mk.obj("Loose", children=w.loose))
+    objs += w.tops
     objs.append(mk.obj("Water", children=w.waters))
 
     # The objective roots come before the hero spawner: the chosen mission's start moves the

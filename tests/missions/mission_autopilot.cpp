@@ -31,6 +31,8 @@ std::string action_of(const std::string& name) {
 
 } // namespace
 
+nt::Object* bow_target(nt::World& w, nt::Object& mission, const RouteStep& step); // pilot_bow.cpp
+
 void MissionAutopilot::find_mission(nt::World& w) {
     nt::Object* missions = w.find_by_name("Missions");
     if (!missions) return;
@@ -65,22 +67,29 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
         const std::string& n = o->name();
         if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
             continue;
-        // one up on a roof or a tower is for the route to reach
-        if (std::abs(o->transform().position().y - at.y) > 4.5f) continue;
+        // One up on a loft or a roof is the route's to reach, not a detour's; so is one far below.
+        const float dy = o->transform().position().y - at.y;
+        if (dy > 1.8f || dy < -4.5f) continue;
         const float d = flat_distance(o->transform().position(), at);
         if (d < best_d) best = o, best_d = d;
     }
     return best;
 }
 
-nt::Object* MissionAutopilot::target_in_sight(const nt::Vec3& at) const {
+nt::Object* MissionAutopilot::target_in_sight(nt::World& w, const nt::Vec3& at) const {
     if (!root_) return nullptr;
     std::vector<nt::Object*> targets;
     collect_named(*root_, "HVEZDA_target", targets);
     nt::Object* best = nullptr;
     float best_d = kThrowRange;
+    // Targets a "bow" point further on shoots are left to it.
+    std::vector<nt::Object*> for_bow;
+    for (std::size_t i = next_; i < route_.size(); ++i)
+        if (route_[i].action.rfind("bow", 0) == 0)
+            if (nt::Object* b = bow_target(w, *root_, route_[i])) for_bow.push_back(b);
     for (nt::Object* t : targets) {
         if (!t->active_in_hierarchy()) continue;
+        if (std::find(for_bow.begin(), for_bow.end(), t) != for_bow.end()) continue;
         const float d = flat_distance(t->transform().position(), at);
         if (d < best_d) best = t, best_d = d;
     }
@@ -163,7 +172,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
 
-    if (nt::Object* t = target_in_sight(here); t && ctrl->shurikens() > 0) {
+    if (nt::Object* t = target_in_sight(w, here); t && ctrl->shurikens() > 0) {
         doing_ = "throwing at a star target";
         if (ctrl->weaponState == HeroCtrl::WeaponState::Sword && frame_ - last_slash_ > 30) {
             in.tap_button("Weapon", nt::InputSource::Replay); // holster first

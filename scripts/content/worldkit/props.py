@@ -280,6 +280,22 @@ def hut(mk, rnd, f):
     return kids
 
 
+def landing(mk, rnd, f):
+    """A mossy stone landing, its top at the origin: the face at z 0 goes `depth` down into the
+    water, the top runs `length` back into the bank along +z."""
+    w, length, depth = f.get("width", 2.6), f.get("length", 4.5), f.get("depth", 3.4)
+    kids = [mk.block("Quay", (0, -depth / 2, length / 2), (w, depth, length), MOSSY_STONE)]
+    # A footing under the water in front of the face, 2.5 below the top: a swimmer at the face
+    # has ground under him to push off from.
+    foot = f.get("footing", 2.5)
+    kids.append(mk.block("Footing", (0, -(foot + depth) / 2, -0.7), (w, depth - foot, 1.4), MOSSY_STONE))
+    for i in range(3):
+        sx = rnd.uniform(-w / 2, w / 2)
+        kids.append(mk.block("Capstone%d" % i, (sx, -0.12, rnd.uniform(0.3, length - 0.3)),
+                             (rnd.uniform(0.5, 0.8), 0.3, rnd.uniform(0.4, 0.7)), STONE, rot=[0, rnd.uniform(0, 90), 0]))
+    return kids
+
+
 def deck_hut(mk, rnd, f):
     """A hut whose flat roof is a lookout deck: a ledge along the front edge lets the hero pull
     up onto it (climbObjectTop), and ivy on one side wall is a climbable area."""
