@@ -71,9 +71,21 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
         const float dy = o->transform().position().y - at.y;
         if (dy > 1.8f || dy < -4.5f) continue;
         const float d = flat_distance(o->transform().position(), at);
-        if (d < best_d) best = o, best_d = d;
+        if (d < best_d && !on_action_path(o->transform().position())) best = o, best_d = d;
     }
     return best;
+}
+
+// On the way of a route action still to come (a star on a beam, in the water): the action takes it.
+bool MissionAutopilot::on_action_path(const nt::Vec3& p) const {
+    for (std::size_t i = next_; i + 1 < route_.size(); ++i) {
+        if (route_[i].action.empty()) continue;
+        const nt::Vec3 a = route_[i].at, b = route_[i + 1].at;
+        const nt::Vec3 ab(b.x - a.x, 0, b.z - a.z), ap(p.x - a.x, 0, p.z - a.z);
+        const float t = std::clamp(glm::dot(ap, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
+        if (glm::length(ap - ab * t) < 1.5f) return true;
+    }
+    return false;
 }
 
 nt::Object* MissionAutopilot::target_in_sight(nt::World& w, const nt::Vec3& at) const {
