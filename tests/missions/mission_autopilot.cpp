@@ -67,8 +67,9 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
         const std::string& n = o->name();
         if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
             continue;
-        // One up on a loft or a roof is the route's to reach, not a detour's.
-        if (o->transform().position().y - at.y > 1.8f) continue;
+        // One up on a loft or a roof is the route's to reach, not a detour's; so is one far below.
+        const float dy = o->transform().position().y - at.y;
+        if (dy > 1.8f || dy < -4.5f) continue;
         const float d = flat_distance(o->transform().position(), at);
         if (d < best_d) best = o, best_d = d;
     }

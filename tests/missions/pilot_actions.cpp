@@ -6,6 +6,13 @@ namespace game::testing {
 
 // Each action lives in its own pilot_<name>.cpp.
 ActionState pilot_wait(ActionFrame& f);
+ActionState pilot_use(ActionFrame& f);
+ActionState pilot_cutscene(ActionFrame& f);
+ActionState pilot_climb(ActionFrame& f);
+ActionState pilot_climb_down(ActionFrame& f);
+ActionState pilot_vault(ActionFrame& f);
+ActionState pilot_swim(ActionFrame& f);
+ActionState pilot_beam(ActionFrame& f);
 ActionState pilot_push(ActionFrame& f);
 ActionState pilot_bow(ActionFrame& f);
 
@@ -13,6 +20,13 @@ namespace {
 
 const std::pair<std::string_view, ActionFn> kActions[] = {
     {"wait", pilot_wait},
+    {"use", pilot_use},
+    {"cutscene", pilot_cutscene},
+    {"climb", pilot_climb},
+    {"climb_down", pilot_climb_down},
+    {"vault", pilot_vault},
+    {"swim", pilot_swim},
+    {"beam", pilot_beam},
     {"push", pilot_push},
     {"bow", pilot_bow},
 };

@@ -320,6 +320,16 @@ def b_beam(w, f, name):
     w.static.append(w.mk.group(name, children=kids))
 
 
+def b_landing(w, f, name):
+    """A stone landing at the water's edge: its face drops sheer into the water where the hero
+    climbs out, its top just above the surface (the wall probes of a swimmer find the face)."""
+    x, z = f["at"]
+    rnd = random.Random(hash_name(name, w.desc["seed"]))
+    top = f["level"] + f.get("above", 0.4)
+    w.static.append(w.place(name, x, z, f.get("yaw", 0), props.landing(w.mk, rnd, f), y=top))
+    w.keep_clear.append((x, z, f.get("length", 4.5)))
+
+
 def b_fence(w, f, name):
     pts = f["points"]
     kids = []
@@ -365,7 +375,7 @@ def b_camp(w, f, name):
     # A rope-and-ivy section of the palisade to climb over.
     a = math.radians(gate + 180)
     kids.append(mk.face("ClimbSection", (math.sin(a) * (r + 0.3), 0, math.cos(a) * (r + 0.3)), gate,
-                        props.ivy(mk, "climbArea", -1.2, 1.2, 0.3, 3.2) +
+                        props.ivy(mk, "climbArea", -1.2, 1.2, 0.3, 3.45 - props.IVY_UNDER_LEDGE) +
                         [mk.hold("climbObjectTop", -1.2, 1.2, 3.45, props.LEDGE_WOOD, z=0.0)]))
     kids.append(props.campfire(mk))
     for k in range(3):
@@ -550,7 +560,7 @@ def b_pass(w, f, name):
 
 BUILDERS = {
     "hut": b_hut, "deck_hut": b_deck_hut, "cliff": b_cliff, "river": b_river, "pool": b_pool, "bridge": b_bridge,
-    "stones": b_stones, "beam": b_beam, "fence": b_fence, "crate": b_crate, "prop": b_prop, "camp": b_camp,
+    "stones": b_stones, "landing": b_landing, "beam": b_beam, "fence": b_fence, "crate": b_crate, "prop": b_prop, "camp": b_camp,
     "clearing": b_clearing, "curtain": b_curtain, "pad": b_pad, "mound": lambda w, f, name: None,
     "tower": placed(lambda mk, rnd, f: castle.square_tower(mk, rnd, f.get("size", 5), f.get("height", 9),
                                                           ledges=f.get("ledges", []), gaps=[(-1.2, 1.2)])),
