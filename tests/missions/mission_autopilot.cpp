@@ -115,6 +115,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         if (flat_distance(step.at, hero.transform().position()) >= kReached) return false;
         action_started_ = frame_;
         action_phase_ = 0;
+        action_object_ = nt::ObjRef();
     }
     ActionFn fn = find_action(step.action);
     if (!fn) {
@@ -123,7 +124,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         return true;
     }
     ActionFrame f{w, hero, ctrl, *root_, step, next_ + 1 < route_.size() ? &route_[next_ + 1] : nullptr,
-                  frame_, action_started_, action_phase_, doing_, trace_};
+                  frame_, action_started_, action_phase_, action_object_, doing_, trace_};
     if (fn(f) == ActionState::Done) {
         ++next_;
         action_started_ = -1;
