@@ -38,9 +38,14 @@ void MissionAutopilot::find_mission(nt::World& w) {
     if (!root || !root->active_in_hierarchy()) return;
     root_ = root;
     if (nt::Object* route = child_named(*root, "MissionRoute"))
-        for (nt::Object* p : route->transform().children())
-            route_.push_back({p->transform().position(), action_of(p->name())});
-    if (nt::Object* gate = child_named(*root, "EndGame")) route_.push_back({gate->transform().position(), ""});
+        for (nt::Object* p : route->transform().children()) {
+            // "shoot Barrel": the action, then the object it is about
+            const std::string act = action_of(p->name());
+            const auto space = act.find(' ');
+            route_.push_back({p->transform().position(), act.substr(0, space),
+                              space == std::string::npos ? std::string() : act.substr(space + 1)});
+        }
+    if (nt::Object* gate = child_named(*root, "EndGame")) route_.push_back({gate->transform().position(), "", ""});
 }
 
 nt::Object* MissionAutopilot::enemy_near(nt::World& w, const nt::Vec3& at) const {
@@ -63,7 +68,8 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
     for (nt::Object* o : root_->transform().children()) {
         if (!o->active_in_hierarchy()) continue;
         const std::string& n = o->name();
-        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
+        // (the quivers are known by their own names)
+        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Toulec" && n != "Redtoulec" && n != "Shurikens")
             continue;
         const float d = flat_distance(o->transform().position(), at);
         if (d < best_d) best = o, best_d = d;

@@ -22,6 +22,7 @@ namespace game::testing {
 struct RouteStep {
     nt::Vec3 at{0, 0, 0};
     std::string action; // empty: only walk there
+    std::string target; // what the point names after its action ("Point 4 shoot Barrel"), if anything
 };
 
 enum class ActionState { Busy, Done };
