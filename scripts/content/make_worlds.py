@@ -76,8 +76,11 @@ def mission_content(mk, w, m, n, index, moved):
         kids.append(mk.obj("EndGame", (gx, g(gx, gz), gz), rot=[0, gyaw, 0], template="EndGame"))
     kids.append(mk.obj("MissionRoute", children=[route_point(i, p, g, mk) for i, p in enumerate(m["route"])]))
     for key, template in PICKUPS.items():
-        for i, (x, z) in enumerate(m.get(key, [])):
-            kids.append(mk.obj(template, (x, g(x, z) + PICKUP_HEIGHT, z), template=template))
+        for p in m.get(key, []):
+            # [x, z], or [x, z, lift] for one on a roof or a tower top
+            x, z = p[:2]
+            lift = p[2] if len(p) > 2 else 0
+            kids.append(mk.obj(template, (x, g(x, z) + lift + PICKUP_HEIGHT, z), template=template))
     for x, z in m.get("targets", []):
         kids.append(mk.obj("StarTarget", (x, g(x, z), z), template="StarTarget"))
     patrols, enemies = [], []
@@ -158,6 +161,7 @@ def world_scene(desc, parts):
     objs.append(mk.obj("World", comps=[{"type": "StaticBatching"}], children=w.static + scattered))
     if w.loose:
         objs.append(mk.obj("Loose", children=w.loose))
+    objs += w.tops
     objs.append(mk.obj("Water", children=w.waters))
 
     # The objective roots come before the hero spawner: the chosen mission's start moves the

@@ -31,6 +31,8 @@ std::string action_of(const std::string& name) {
 
 } // namespace
 
+nt::Object* bow_target(nt::World& w, nt::Object& mission, const RouteStep& step); // pilot_bow.cpp
+
 void MissionAutopilot::find_mission(nt::World& w) {
     nt::Object* missions = w.find_by_name("Missions");
     if (!missions) return;
@@ -38,14 +40,9 @@ void MissionAutopilot::find_mission(nt::World& w) {
     if (!root || !root->active_in_hierarchy()) return;
     root_ = root;
     if (nt::Object* route = child_named(*root, "MissionRoute"))
-        for (nt::Object* p : route->transform().children()) {
-            // "shoot Barrel": the action, then the object it is about
-            const std::string act = action_of(p->name());
-            const auto space = act.find(' ');
-            route_.push_back({p->transform().position(), act.substr(0, space),
-                              space == std::string::npos ? std::string() : act.substr(space + 1)});
-        }
-    if (nt::Object* gate = child_named(*root, "EndGame")) route_.push_back({gate->transform().position(), "", ""});
+        for (nt::Object* p : route->transform().children())
+            route_.push_back({p->transform().position(), action_of(p->name())});
+    if (nt::Object* gate = child_named(*root, "EndGame")) route_.push_back({gate->transform().position(), ""});
 }
 
 nt::Object* MissionAutopilot::enemy_near(nt::World& w, const nt::Vec3& at) const {
@@ -71,20 +68,29 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
         // (the quivers are known by their own names)
         if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Toulec" && n != "Redtoulec" && n != "Shurikens")
             continue;
+        // One up on a loft or a roof is the route's to reach, not a detour's; so is one far below.
+        const float dy = o->transform().position().y - at.y;
+        if (dy > 1.8f || dy < -4.5f) continue;
         const float d = flat_distance(o->transform().position(), at);
         if (d < best_d) best = o, best_d = d;
     }
     return best;
 }
 
-nt::Object* MissionAutopilot::target_in_sight(const nt::Vec3& at) const {
+nt::Object* MissionAutopilot::target_in_sight(nt::World& w, const nt::Vec3& at) const {
     if (!root_) return nullptr;
     std::vector<nt::Object*> targets;
     collect_named(*root_, "HVEZDA_target", targets);
     nt::Object* best = nullptr;
     float best_d = kThrowRange;
+    // Targets a "bow" point further on shoots are left to it.
+    std::vector<nt::Object*> for_bow;
+    for (std::size_t i = next_; i < route_.size(); ++i)
+        if (route_[i].action.rfind("bow", 0) == 0)
+            if (nt::Object* b = bow_target(w, *root_, route_[i])) for_bow.push_back(b);
     for (nt::Object* t : targets) {
         if (!t->active_in_hierarchy()) continue;
+        if (std::find(for_bow.begin(), for_bow.end(), t) != for_bow.end()) continue;
         const float d = flat_distance(t->transform().position(), at);
         if (d < best_d) best = t, best_d = d;
     }
@@ -163,7 +169,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
 
-    if (nt::Object* t = target_in_sight(here); t && ctrl->shurikens() > 0) {
+    if (nt::Object* t = target_in_sight(w, here); t && ctrl->shurikens() > 0) {
         doing_ = "throwing at a star target";
         if (ctrl->weaponState == HeroCtrl::WeaponState::Sword && frame_ - last_slash_ > 30) {
             in.tap_button("Weapon", nt::InputSource::Replay); // holster first

@@ -21,8 +21,7 @@ namespace game::testing {
 
 struct RouteStep {
     nt::Vec3 at{0, 0, 0};
-    std::string action; // empty: only walk there
-    std::string target; // what the point names after its action ("Point 4 shoot Barrel"), if anything
+    std::string action; // empty: only walk there; "bow Switch": the action "bow", and what it shoots
 };
 
 enum class ActionState { Busy, Done };
@@ -44,7 +43,7 @@ struct ActionFrame {
 
 using ActionFn = ActionState (*)(ActionFrame&);
 
-// The action of that name, or nullptr.
+// The action of that name (its first word: the rest is for the action to read), or nullptr.
 ActionFn find_action(std::string_view name);
 
 } // namespace game::testing

@@ -86,7 +86,8 @@ bool wait_for_guard(ActionFrame& f, nt::Object& part) {
 ActionState pilot_shoot(ActionFrame& f) {
     nt::InputState& in = f.world.input();
     in.declare("WeaponLuk");
-    const std::string& name = f.step.target;
+    const auto space = f.step.action.find(' ');
+    const std::string name = space == std::string::npos ? std::string() : f.step.action.substr(space + 1);
     float d = kFindRange;
     nt::Object* object = name.empty() ? nullptr : named_near(f.mission, name, f.step.at, d);
     nt::Object* part = object ? live_part(*object) : nullptr;

@@ -55,7 +55,7 @@ def curtain(mk, rnd, length, height, thick, lk=BLOCKS, gaps=(), climb=None, inne
     if inner_parapet:
         kids.append(mk.block("Parapet", (length / 2, height + 0.25, thick / 2 - 0.2), (length, 0.5, 0.4), lk))
     if climb:
-        face = props.ivy(mk, "climbWall", climb[0], climb[1], 0.2, height - 0.3, seed=int(length))
+        face = props.ivy(mk, "climbWall", climb[0], climb[1], 0.2, height - 0.05 - props.IVY_UNDER_LEDGE, seed=int(length))
         face.append(mk.hold("climbObjectTop", climb[0], climb[1], height - 0.05, SILL))
         kids.append(mk.face("Climb", (0, 0, -thick / 2), 0, face))
     return kids
@@ -164,8 +164,10 @@ def terrace_house(mk, rnd, f):
     kids.append(mk.face("Front", (0, 0, -d / 2 - 0.15), 0, [
         mk.hold("climbObjectTop", -w / 2 + 0.3, w / 2 - 0.3, h + 0.15, SILL),
         mk.hold("climbObject", -w / 3 - 0.7, -w / 3 + 0.7, h * 0.7 - 0.55, SILL)]))
-    kids.append(mk.face("Side", (w / 2 + 0.05, 0, 0), -90, props.ivy(mk, "climbArea", -d / 2 + 0.6, d / 2 - 0.6, 0.3, h - 0.2,
-                                                                     seed=int(w * 10))))
+    # the side's ivy leads up to a ledge along that side's roof edge
+    side = props.ivy(mk, "climbArea", -d / 2 + 0.6, d / 2 - 0.6, 0.3, h + 0.15 - props.IVY_UNDER_LEDGE, seed=int(w * 10))
+    side.append(mk.hold("climbObjectTop", -d / 2 + 0.6, d / 2 - 0.6, h + 0.15, SILL))
+    kids.append(mk.face("Side", (w / 2 + 0.05, 0, 0), -90, side))
     return kids
 
 

@@ -1,0 +1,128 @@
+// "beam": walks a balance beam from this point (its near end) to the next route point (its far
+// end) the way a player keeps his balance: lined up with the beam before stepping on, then at
+// half stick (the pace balancing gives the movement buttons), no jumps and no weapon, steering
+// back onto the beam's line before he drifts off it. A fall sends him back to the start.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/input_state.h"
+#include "engine/core/world.h"
+#include "game/hero/hero_ctrl.h"
+#include "tests/missions/pilot_actions.h"
+#include "tests/missions/pilot_controls.h"
+
+namespace game::testing {
+
+namespace {
+
+constexpr float kBack = 1.6f;          // the run-up starts this far before the near end
+constexpr float kLinedUp = 0.35f;      // this near the run-up point...
+constexpr float kFacing = 6.0f;        // ...and facing along the beam this well (degrees)
+constexpr float kAhead = 1.4f;         // steers at the beam's line this far ahead
+constexpr float kPace = 0.5f;          // stick on the beam
+constexpr float kFell = 1.0f;          // this far below the beam's top: off it
+constexpr int kTries = 3;
+constexpr long long kGiveUp = 60 * 45; // frames
+
+enum Phase { RunUp = 0, Turn = 1, Walk = 2, Failed = 3, NoBeam = 4 };
+constexpr int kBalanced = 1 << 16;
+
+struct Line {
+    nt::Vec3 a, b, dir; // flat direction
+    float length;
+    // Along the beam from its near end, and the top's height there.
+    float along(const nt::Vec3& p) const { return glm::dot(nt::Vec3(p.x - a.x, 0, p.z - a.z), dir); }
+    nt::Vec3 at(float s) const {
+        const float t = std::clamp(s / length, 0.0f, 1.0f);
+        return a + (b - a) * t;
+    }
+};
+
+} // namespace
+
+ActionState pilot_beam(ActionFrame& f) {
+    nt::InputState& in = f.world.input();
+    HeroCtrl& c = f.ctrl;
+    if (!f.next) {
+        f.doing = "beam: no far end after the beam point";
+        release_all(f.world);
+        return ActionState::Busy;
+    }
+    Line line{f.step.at, f.next->at, {}, 0};
+    line.dir = nt::Vec3(line.b.x - line.a.x, 0, line.b.z - line.a.z);
+    line.length = glm::length(line.dir);
+    line.dir /= std::max(line.length, 1e-3f);
+    const nt::Vec3 here = f.hero.transform().position();
+    // phase: the step in its low byte, the falls so far above it, and whether he balanced
+    const int falls = (f.phase >> 8) & 0xff;
+    const int step = f.phase & 0xff;
+    if (c.on_balance_beam()) f.phase |= kBalanced;
+    const bool balanced = (f.phase & kBalanced) != 0;
+    auto set = [&](int s, int fl) { f.phase = (fl << 8) | s | (balanced ? kBalanced : 0); };
+
+    if (step == NoBeam) {
+        f.doing = "beam: walked across without balancing: no beam under the route";
+        release_all(f.world);
+        return ActionState::Busy;
+    }
+    if (step == Failed || f.frame - f.started > kGiveUp) {
+        f.doing = falls >= kTries ? "beam: fell off " + std::to_string(falls) + " times" : "beam: could not walk it";
+        set(Failed, falls);
+        release_all(f.world);
+        return ActionState::Busy;
+    }
+    // Weapon away: a drawn sword keeps him off balance.
+    if (c.weaponState == HeroCtrl::WeaponState::Sword && (f.frame % 30) == 0)
+        in.tap_button("Weapon", nt::InputSource::Replay);
+
+    const nt::Vec3 runup = line.a - line.dir * kBack;
+    if (step == RunUp) {
+        f.doing = "beam: to the near end";
+        const float d = flat_distance(here, runup);
+        if (d < kLinedUp) {
+            set(Turn, falls);
+        } else {
+            steer(f.world, f.hero, runup, d > 1.0f ? 1.0f : 0.4f);
+        }
+        return ActionState::Busy;
+    }
+    if (step == Turn) {
+        f.doing = "beam: lining up";
+        const float err = yaw_error(f.hero.transform().forward(), line.dir);
+        in.set_axis("HorizontalFreeLook", std::clamp(err / 20.0f, -1.0f, 1.0f), nt::InputSource::Replay);
+        in.set_axis("Vertical", 0, nt::InputSource::Replay);
+        in.set_axis("Horizontal", 0, nt::InputSource::Replay);
+        if (std::abs(err) < kFacing) set(Walk, falls);
+        return ActionState::Busy;
+    }
+
+    // Walk.
+    const float s = line.along(here);
+    const nt::Vec3 top = line.at(s);
+    if (s > 0.3f && here.y < top.y - kFell) {
+        if (f.trace) std::fprintf(stderr, "%lld beam: fell off at %.2f of %.2f\n", f.frame, s, line.length);
+        set(falls + 1 >= kTries ? Failed : RunUp, falls + 1);
+        release_all(f.world);
+        return ActionState::Busy;
+    }
+    if (s >= line.length - 0.2f && c.Grounded()) {
+        if (f.trace) std::fprintf(stderr, "%lld beam: across\n", f.frame);
+        release_all(f.world);
+        if (!balanced) {
+            set(NoBeam, falls);
+            return ActionState::Busy;
+        }
+        return ActionState::Done;
+    }
+    f.doing = c.on_balance_beam() ? "beam: balancing along it" : "beam: stepping on";
+    const nt::Vec3 aim_at = line.at(s + kAhead) + (s + kAhead > line.length ? line.dir * (s + kAhead - line.length) : nt::Vec3(0));
+    const float err = yaw_error(f.hero.transform().forward(), aim_at - here);
+    in.set_axis("HorizontalFreeLook", std::clamp(err / 25.0f, -0.6f, 0.6f), nt::InputSource::Replay);
+    in.set_axis("VerticalFreeLook", 0, nt::InputSource::Replay);
+    in.set_axis("Vertical", std::abs(err) > 20 ? 0.15f : kPace, nt::InputSource::Replay);
+    in.set_axis("Horizontal", 0, nt::InputSource::Replay);
+    return ActionState::Busy;
+}
+
+} // namespace game::testing
