@@ -65,7 +65,8 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
     for (nt::Object* o : root_->transform().children()) {
         if (!o->active_in_hierarchy()) continue;
         const std::string& n = o->name();
-        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
+        // (the quivers are known by their own names)
+        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Toulec" && n != "Redtoulec" && n != "Shurikens")
             continue;
         // One up on a loft or a roof is the route's to reach, not a detour's; so is one far below.
         const float dy = o->transform().position().y - at.y;
