@@ -65,7 +65,8 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
     for (nt::Object* o : root_->transform().children()) {
         if (!o->active_in_hierarchy()) continue;
         const std::string& n = o->name();
-        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
+        // (the quivers are known by their own names)
+        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Toulec" && n != "Redtoulec" && n != "Shurikens")
             continue;
         // One up on a loft or a roof is the route's to reach, not a detour's; so is one far below.
         const float dy = o->transform().position().y - at.y;
@@ -116,6 +117,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         if (flat_distance(step.at, hero.transform().position()) >= kReached) return false;
         action_started_ = frame_;
         action_phase_ = 0;
+        action_object_ = nt::ObjRef();
     }
     ActionFn fn = find_action(step.action);
     if (!fn) {
@@ -124,7 +126,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         return true;
     }
     ActionFrame f{w, hero, ctrl, *root_, step, next_ + 1 < route_.size() ? &route_[next_ + 1] : nullptr,
-                  frame_, action_started_, action_phase_, doing_, trace_};
+                  frame_, action_started_, action_phase_, action_object_, doing_, trace_};
     if (fn(f) == ActionState::Done) {
         ++next_;
         action_started_ = -1;
@@ -160,6 +162,10 @@ void MissionAutopilot::poll_input(nt::World& w) {
     const nt::Vec3 here = hero->transform().position();
     if (trace_ && frame_ % 30 == 0)
         std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty));
+
+    // points passed on a detour (a pickup, a fight) count as reached
+    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
+        ++next_;
 
     if (nt::Object* enemy = enemy_near(w, here)) {
         doing_ = "fighting " + enemy->name();
@@ -204,8 +210,6 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
 
-    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
-        ++next_;
     if (next_ >= route_.size()) {
         doing_ = "at the end of the route";
         release_all(w);

@@ -49,6 +49,7 @@ private:
     long long aim_since_ = -1;
     long long action_started_ = -1; // the frame the current point's action began; -1: not begun
     int action_phase_ = 0;
+    nt::ObjRef action_object_;
     nt::Vec3 progress_at_{0, 0, 0};
     long long progress_frame_ = 0;
     bool trace_ = false;

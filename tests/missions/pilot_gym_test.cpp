@@ -54,9 +54,9 @@ public:
             ++next_;
             return;
         }
-        if (started_ < 0) started_ = frame_, phase_ = 0;
+        if (started_ < 0) started_ = frame_, phase_ = 0, held_ = nt::ObjRef();
         ActionFrame f{w, *hero, *ctrl, *corner, step, next_ + 1 < route_.size() ? &route_[next_ + 1] : nullptr,
-                      frame_, started_, phase_, doing, false};
+                      frame_, started_, phase_, held_, doing, false};
         if (find_action(step.action)(f) == ActionState::Done) ++next_, started_ = -1;
     }
     bool finished() const { return next_ >= route_.size(); }
@@ -67,6 +67,7 @@ private:
     std::size_t next_ = 0;
     long long frame_ = 0, started_ = -1;
     int phase_ = 0;
+    nt::ObjRef held_;
 };
 
 struct CornerRun {

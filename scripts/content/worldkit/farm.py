@@ -94,7 +94,7 @@ def loft(mk, rnd, f):
         # A bale to vault onto, a crate's width away from the boards: a crate pushed in
         # between is the missing step up.
         sx, sz = f["step"]
-        kids.append(mk.block("StepBale", (sx, 0.35, sz), (1.2, 0.7, 1.2), HAY))
+        kids.append(mk.group("Step", (sx, 0, sz), 0, bale_step(mk, rnd, {})))
     return kids
 
 
@@ -134,6 +134,11 @@ def riddle_gate(mk, f, base):
         {"type": "hadanka", "dvere": gate["id"], "ObjNaZapnuti": reward["id"], "CvaknutiZvuk": "switch_click"},
         {"type": "AudioSource", "clip": "door_open", "play_on_start": False, "spatial_blend": 1}])
     return riddle
+
+
+def bale_step(mk, rnd, f):
+    """A square bale, knee high: a step to vault onto (and to jump on to a crate from)."""
+    return [mk.block("StepBale", (0, 0.35, 0), (f.get("width", 1.2), 0.7, f.get("depth", 1.2)), HAY)]
 
 
 def round_bale(mk, seed):
