@@ -44,7 +44,10 @@ struct Line {
 bool enemy_within(nt::World& w, const nt::Vec3& at, float range) {
     for (nt::Object* o : w.find_all_with_tag("barb")) {
         auto* hit = o->get<ExampleGotHitComponent>();
-        if (hit && !hit->dead && flat_distance(o->transform().position(), at) < range) return true;
+        // on the beam's level: one on the ground under a high beam cannot reach him
+        if (hit && !hit->dead && flat_distance(o->transform().position(), at) < range &&
+            std::abs(o->transform().position().y - at.y) < 1.5f)
+            return true;
     }
     return false;
 }
