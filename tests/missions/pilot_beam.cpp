@@ -88,8 +88,11 @@ ActionState pilot_beam(ActionFrame& f) {
         return ActionState::Busy;
     }
     if (step == Turn) {
+        // Standing, the look pad swings the camera round him and his first step turns him the
+        // camera's way: the camera is what lines up.
         f.doing = "beam: lining up";
-        const float err = yaw_error(f.hero.transform().forward(), line.dir);
+        nt::Object* cam = f.world.find_with_tag("MainCamera");
+        const float err = yaw_error((cam ? cam->transform() : f.hero.transform()).forward(), line.dir);
         in.set_axis("HorizontalFreeLook", std::clamp(err / 20.0f, -1.0f, 1.0f), nt::InputSource::Replay);
         in.set_axis("Vertical", 0, nt::InputSource::Replay);
         in.set_axis("Horizontal", 0, nt::InputSource::Replay);
