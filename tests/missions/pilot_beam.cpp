@@ -101,6 +101,8 @@ ActionState pilot_beam(ActionFrame& f) {
         return ActionState::Busy;
     }
     if (step == Turn) {
+        // Standing, the look pad swings the camera round him and his first step turns him the
+        // camera's way: the camera is what lines up.
         f.doing = "beam: lining up";
         // He turns as he walks: creep toward the near end until facing along the beam.
         const float err = yaw_error(f.hero.transform().forward(), line.dir);

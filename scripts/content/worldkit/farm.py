@@ -213,7 +213,7 @@ def jetty(mk, rnd, f):
 
 def rail_walk(mk, rnd, f):
     """A single wide rail on posts, `length` long along z at `height`: a fence to balance on,
-    with a step of bales at its start."""
+    with bales stacked to its top at its start."""
     length, height = f["length"], f.get("height", 1.2)
     kids = [mk.beam("Rail", (0, height, -length / 2), (0, height, length / 2), props.TIMBER, width=0.3, thick=0.22)]
     n = max(2, int(length / 3) + 1)
@@ -222,7 +222,8 @@ def rail_walk(mk, rnd, f):
         z = -length / 2 + length * i / (n - 1)
         parts.append(part("Box", (0, (height - 0.22) / 2, z), (0.2, height - 0.22, 0.2), props.TIMBER))
     kids.append(mk.compound("Posts", parts))
-    kids.append(mk.block("Step", (0, 0.3, -length / 2 - 1.0), (1.2, 0.6, 1.2), HAY))
+    # A stack of bales as high as the rail's top: vaulted onto, it steps him onto the rail.
+    kids.append(mk.block("Step", (0, (height + 0.1) / 2, -length / 2 - 0.6), (1.2, height + 0.1, 1.2), HAY))
     return kids
 
 
