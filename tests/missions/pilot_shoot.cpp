@@ -7,6 +7,7 @@
 // it) and a barrel for him to come beside it (at most 12 s). The
 // hero draws the bow, holds the draw while the camera turns onto the part, looses, and shoots
 // again until the part has gone off; then puts the bow away.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,14 +28,38 @@ constexpr float kGuardNear = 14.0f;     // an enemy this near the part is waited
 constexpr float kUnderTrap = 3.5f;      // ... until he is this near a trap (it lies in his way)
 constexpr float kBesideBarrel = 2.5f;   // ... or a barrel
 constexpr long long kWaitAtMost = 12 * 60;
+constexpr float kAtTheHero = 3.5f;
 constexpr long long kDrawFrames = 40;   // the draw before a shot
 constexpr long long kFlightFrames = 90; // the arrow's time to get there
 
-// The action's scratch int holds the phase and the frame it began (counted from the action's
-// start): phase + 4 * frame.
+// The action's scratch int holds the phase, the frame it began (counted from the action's
+// start) and which object it shoots at, by its distance from the point in decimetres (+1; 0
+// until chosen): phase + 4 * frame + 2^18 * distance, so a second object of the same name
+// farther off is not taken for it once the first has gone off.
 enum Phase { kLook = 0, kDrawn = 1, kLoosed = 2 };
+constexpr int kFrameBits = 1 << 18;
 
-void enter(ActionFrame& f, Phase p, long long at) { f.phase = p + 4 * static_cast<int>(at - f.started); }
+void enter(ActionFrame& f, Phase p, long long at) {
+    f.phase = p + 4 * static_cast<int>(std::min<long long>(at - f.started, kFrameBits / 4 - 1)) +
+              (f.phase / kFrameBits) * kFrameBits;
+}
+
+nt::Object* named_near(nt::Object& o, const std::string& name, const nt::Vec3& at, float& best_d);
+
+// The object the action shoots at: the nearest of the name at the start, the same one after.
+nt::Object* chosen(ActionFrame& f, const std::string& name) {
+    const int tenths = f.phase / kFrameBits;
+    if (tenths == 0) {
+        float d = kFindRange;
+        nt::Object* o = named_near(f.mission, name, f.step.at, d);
+        if (o) f.phase = f.phase % kFrameBits + (static_cast<int>(std::lround(d * 10)) + 1) * kFrameBits;
+        return o;
+    }
+    const float d0 = (tenths - 1) / 10.0f;
+    float d = d0 + 0.3f;
+    nt::Object* o = named_near(f.mission, name, f.step.at, d);
+    return o && d > d0 - 0.3f ? o : nullptr;
+}
 
 nt::Object* named_near(nt::Object& o, const std::string& name, const nt::Vec3& at, float& best_d) {
     nt::Object* best = nullptr;
@@ -71,10 +96,13 @@ bool wait_for_guard(ActionFrame& f, nt::Object& part) {
     if (!trap && !part.has_tag("sud")) return false;
     if (f.frame - f.started > kWaitAtMost) return false;
     const nt::Vec3 at = part.transform().position();
+    const nt::Vec3 hero = f.hero.transform().position();
     float nearest = kGuardNear;
     for (nt::Object* e : f.world.find_all_with_tag("barb")) {
         auto* hit = e->get<ExampleGotHitComponent>();
         if (!hit || hit->dead) continue;
+        // One at the hero already: no use waiting for him by the hazard.
+        if (flat_distance(e->transform().position(), hero) < kAtTheHero) return false;
         nearest = std::min(nearest, flat_distance(e->transform().position(), at));
     }
     if (nearest >= kGuardNear) return false;
@@ -88,14 +116,15 @@ ActionState pilot_shoot(ActionFrame& f) {
     in.declare("WeaponLuk");
     const auto space = f.step.action.find(' ');
     const std::string name = space == std::string::npos ? std::string() : f.step.action.substr(space + 1);
-    float d = kFindRange;
-    nt::Object* object = name.empty() ? nullptr : named_near(f.mission, name, f.step.at, d);
+    const bool first = f.phase / kFrameBits == 0;
+    nt::Object* object = name.empty() ? nullptr : chosen(f, name);
     nt::Object* part = object ? live_part(*object) : nullptr;
     if (!part) {
         in.set_button("Attack", false, nt::InputSource::Replay);
-        if (f.phase % 4 == kLook && !object) {
+        if (first && !object) {
             f.doing = name.empty() ? "shoot: the point names nothing to shoot"
                                    : "shoot: no " + name + " within 30 m of the point";
+
             release_all(f.world);
             return ActionState::Busy;
         }
@@ -109,7 +138,7 @@ ActionState pilot_shoot(ActionFrame& f) {
         return ActionState::Done;
     }
     const Phase phase = static_cast<Phase>(f.phase % 4);
-    const long long since = f.started + f.phase / 4;
+    const long long since = f.started + (f.phase % kFrameBits) / 4;
     if (f.ctrl.arrows() + f.ctrl.red_arrows() == 0 && phase != kLoosed) {
         f.doing = "shoot: no arrows for " + name;
         release_all(f.world);
