@@ -343,4 +343,10 @@ def tomb(mk, rnd, f):
                          solid=False))
     kids.append(mk.obj("Level_loading", (0, -pit_d + 1.2, d / 2 - t - 0.6), scale=(1.8, 2.4, 0.8),
                        comps=[{"type": "CollisionBox", "trigger": True}]))
+    # The doorway in light: braziers either side of it and a lamp just inside, so whoever
+    # stands in it is seen from the forecourt.
+    for s_ in (-1, 1):
+        kids.append(brazier(mk, "DoorBrazier%s" % "LR"[s_ > 0], (s_ * (door / 2 + 1.3), 0, -d / 2 - 1.4)))
+    kids.append(mk.obj("DoorLamp", (0, h - 2.2, -d / 2 + t + 1.2), comps=[
+        {"type": "Light", "kind": "Point", "color": "#ffcf8a", "intensity": 2.2, "range": 8}]))
     return kids
