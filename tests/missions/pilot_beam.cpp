@@ -89,11 +89,16 @@ ActionState pilot_beam(ActionFrame& f) {
     }
     if (step == Turn) {
         f.doing = "beam: lining up";
+        // Standing, the look pad swings only the camera, and the first step turns him to the
+        // camera's heading: line the camera up first, then nudge the stick until he faces it.
+        nt::Object* cam = f.world.find_with_tag("MainCamera");
+        const float cam_err = cam ? yaw_error(cam->transform().forward(), line.dir) : 0.0f;
         const float err = yaw_error(f.hero.transform().forward(), line.dir);
-        in.set_axis("HorizontalFreeLook", std::clamp(err / 20.0f, -1.0f, 1.0f), nt::InputSource::Replay);
-        in.set_axis("Vertical", 0, nt::InputSource::Replay);
+        in.set_axis("HorizontalFreeLook", std::clamp(cam_err / 20.0f, -1.0f, 1.0f), nt::InputSource::Replay);
+        in.set_axis("Vertical", std::abs(cam_err) < kFacing && std::abs(err) >= kFacing ? 0.15f : 0.0f,
+                    nt::InputSource::Replay);
         in.set_axis("Horizontal", 0, nt::InputSource::Replay);
-        if (std::abs(err) < kFacing) set(Walk, falls);
+        if (std::abs(err) < kFacing && std::abs(cam_err) < kFacing) set(Walk, falls);
         return ActionState::Busy;
     }
 
@@ -116,6 +121,10 @@ ActionState pilot_beam(ActionFrame& f) {
         return ActionState::Done;
     }
     f.doing = c.on_balance_beam() ? "beam: balancing along it" : "beam: stepping on";
+    if (f.trace && f.frame % 10 == 0)
+        std::fprintf(stderr, "%lld   beam: %.2f along, %.2f off the line, %.2f high, yaw %.1f\n", f.frame, s,
+                     glm::dot(here - line.at(s), nt::Vec3(line.dir.z, 0, -line.dir.x)), here.y,
+                     glm::degrees(std::atan2(f.hero.transform().forward().x, f.hero.transform().forward().z)));
     const nt::Vec3 aim_at = line.at(s + kAhead) + (s + kAhead > line.length ? line.dir * (s + kAhead - line.length) : nt::Vec3(0));
     const float err = yaw_error(f.hero.transform().forward(), aim_at - here);
     in.set_axis("HorizontalFreeLook", std::clamp(err / 25.0f, -0.6f, 0.6f), nt::InputSource::Replay);
