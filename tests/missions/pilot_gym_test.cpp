@@ -45,9 +45,9 @@ public:
         }
         const RouteStep& step = route_[next_];
         const nt::Vec3 here = hero->transform().position();
-        // A point an action has just filled (a pushed box on it) counts from further off, as in the missions.
-        const bool after_action = next_ > 0 && !route_[next_ - 1].action.empty() && step.action.empty();
-        if (started_ < 0 && flat_distance(here, step.at) > (after_action ? 1.6f : kReached)) {
+        // The spot a push has just filled with the box counts from further off, as in the missions.
+        const bool pushed_onto = next_ > 0 && route_[next_ - 1].action == "push" && step.action.empty();
+        if (started_ < 0 && flat_distance(here, step.at) > (pushed_onto ? 1.6f : kReached)) {
             doing = "walking to point " + std::to_string(next_) + ", at " + std::to_string(here.x) + " " +
                     std::to_string(here.z);
             steer(w, *hero, step.at, 1.0f);
@@ -191,6 +191,39 @@ TEST(MissionActions, BowWithoutArrowsGivesUpAtOnce) {
     ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
     EXPECT_NE(run.at("CombatCorner/HVEZDA_1"), nullptr);
     EXPECT_LT(run.frames, 20 * 60) << "it did not stand there drawing an empty bow";
+}
+
+// The gym's pool (x -24..-16, z -4..4, its surface 0.4 under the ground) and its beam (x 8, z -21..-11),
+// in gym coordinates: the runner moves every point into the corner, so take it back out.
+RouteStep gym(float x, float y, float z, std::string action = "") { return {{x, y, z - kCorner}, std::move(action)}; }
+
+TEST(MissionActions, SwimWadesInCrossesThePoolAndClimbsOutOverItsFarWall) {
+    CornerRun run({gym(-14, 0, -1, "swim"), gym(-27, 0, 0)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    EXPECT_LT(p.x, -24.0f) << "beyond the west wall";
+    EXPECT_NEAR(p.y, 0.0f, 0.1f) << "up on the bank, not in the water";
+    EXPECT_EQ(hero->get<HeroCtrl>()->baseState, HeroCtrl::BaseState::Base);
+    EXPECT_EQ(hero->get<HeroCtrl>()->water_height(), 0.0f);
+}
+
+TEST(MissionActions, BeamWalksTheGymBeamFromEndToEndOnIt) {
+    CornerRun run({gym(8, 0.3f, -21, "beam"), gym(8, 0.3f, -11)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    const nt::Vec3 p = run.world().find_with_tag("Player")->transform().position();
+    EXPECT_GT(p.z, -11.5f) << "at the far end";
+    EXPECT_NEAR(p.x, 8.0f, 0.3f) << "still over the beam";
+    EXPECT_GT(p.y, 0.2f) << "standing on it, not beside it";
+}
+
+TEST(MissionActions, BeamBesideTheBeamNeverCountsAsWalked) {
+    // A line beside the beam, on the ground: no balancing, so the action holds.
+    CornerRun run({gym(5, 0, -21, "beam"), gym(5, 0, -15)}, 30);
+    EXPECT_FALSE(run.pilot->finished());
+    EXPECT_NE(run.pilot->doing.find("without balancing"), std::string::npos)
+        << run.pilot->doing << " at " << run.world().find_with_tag("Player")->transform().position().x << " "
+        << run.world().find_with_tag("Player")->transform().position().z;
 }
 
 } // namespace
