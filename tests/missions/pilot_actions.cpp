@@ -15,6 +15,8 @@ ActionState pilot_swim(ActionFrame& f);
 ActionState pilot_beam(ActionFrame& f);
 ActionState pilot_push(ActionFrame& f);
 ActionState pilot_bow(ActionFrame& f);
+ActionState pilot_shoot(ActionFrame& f);
+ActionState pilot_leap(ActionFrame& f);
 
 namespace {
 
@@ -29,6 +31,8 @@ const std::pair<std::string_view, ActionFn> kActions[] = {
     {"beam", pilot_beam},
     {"push", pilot_push},
     {"bow", pilot_bow},
+    {"shoot", pilot_shoot},
+    {"leap", pilot_leap},
 };
 
 } // namespace

@@ -54,9 +54,9 @@ public:
             ++next_;
             return;
         }
-        if (started_ < 0) started_ = frame_, phase_ = 0;
+        if (started_ < 0) started_ = frame_, phase_ = 0, held_ = nt::ObjRef();
         ActionFrame f{w, *hero, *ctrl, *corner, step, next_ + 1 < route_.size() ? &route_[next_ + 1] : nullptr,
-                      frame_, started_, phase_, doing, false};
+                      frame_, started_, phase_, held_, doing, false};
         if (find_action(step.action)(f) == ActionState::Done) ++next_, started_ = -1;
     }
     bool finished() const { return next_ >= route_.size(); }
@@ -67,6 +67,7 @@ private:
     std::size_t next_ = 0;
     long long frame_ = 0, started_ = -1;
     int phase_ = 0;
+    nt::ObjRef held_;
 };
 
 struct CornerRun {
@@ -148,6 +149,39 @@ TEST(MissionActions, CutsceneWalksInLetsItPlayAndGoesOnWithTheCameraBack) {
     EXPECT_TRUE(cam == nullptr || !cam->active_in_hierarchy()) << "the cutscene camera is off again";
     nt::Object* hero = run.world().find_with_tag("Player");
     EXPECT_GT(hero->transform().position().z, kCorner - 9.5f) << "walked on after it";
+}
+
+// The gym's pool (x -24..-16, z -4..4, its surface 0.4 under the ground) and its beam (x 8, z -21..-11),
+// in gym coordinates: the runner moves every point into the corner, so take it back out.
+RouteStep gym(float x, float y, float z, std::string action = "") { return {{x, y, z - kCorner}, std::move(action)}; }
+
+TEST(MissionActions, SwimWadesInCrossesThePoolAndClimbsOutOverItsFarWall) {
+    CornerRun run({gym(-14, 0, -1, "swim"), gym(-27, 0, 0)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    EXPECT_LT(p.x, -24.0f) << "beyond the west wall";
+    EXPECT_NEAR(p.y, 0.0f, 0.1f) << "up on the bank, not in the water";
+    EXPECT_EQ(hero->get<HeroCtrl>()->baseState, HeroCtrl::BaseState::Base);
+    EXPECT_EQ(hero->get<HeroCtrl>()->water_height(), 0.0f);
+}
+
+TEST(MissionActions, BeamWalksTheGymBeamFromEndToEndOnIt) {
+    CornerRun run({gym(8, 0.3f, -21, "beam"), gym(8, 0.3f, -11)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    const nt::Vec3 p = run.world().find_with_tag("Player")->transform().position();
+    EXPECT_GT(p.z, -11.5f) << "at the far end";
+    EXPECT_NEAR(p.x, 8.0f, 0.3f) << "still over the beam";
+    EXPECT_GT(p.y, 0.2f) << "standing on it, not beside it";
+}
+
+TEST(MissionActions, BeamBesideTheBeamNeverCountsAsWalked) {
+    // A line beside the beam, on the ground: no balancing, so the action holds.
+    CornerRun run({gym(5, 0, -21, "beam"), gym(5, 0, -15)}, 30);
+    EXPECT_FALSE(run.pilot->finished());
+    EXPECT_NE(run.pilot->doing.find("without balancing"), std::string::npos)
+        << run.pilot->doing << " at " << run.world().find_with_tag("Player")->transform().position().x << " "
+        << run.world().find_with_tag("Player")->transform().position().z;
 }
 
 } // namespace
