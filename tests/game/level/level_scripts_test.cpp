@@ -255,9 +255,12 @@ TEST(LevelScripts, AHeroArrowsAimRayStartsACutsceneOnTheCinematicLayerThatWaitsF
 }
 
 TEST(LevelScripts, TheSwitchCounterWantsExactlyItsCountAndASwitchCountsOnce) {
+    // A gate on its own at the top of the scene, or inside a mission's objects.
+    for (const bool nested : {false, true})
     for (const int hits : {1, 2, 3}) {
         Stage s;
-        nt::Object& top = s.world.create_object("Gate");
+        nt::Object& mission = s.world.create_object("Mission 30");
+        nt::Object& top = s.world.create_object("Gate", nested ? &mission.transform() : nullptr);
         auto& counter = top.add<skriptNaPaky>();
         nt::Object& opened = s.world.create_object("Opened");
         opened.set_active(false);
@@ -276,9 +279,9 @@ TEST(LevelScripts, TheSwitchCounterWantsExactlyItsCountAndASwitchCountsOnce) {
         auto& m2 = s.world.create_object("ArrowBody2").add<move>();
         s.run(0.02f);
         m2.hit_trigger(*switches[0]);
-        EXPECT_EQ(counter.pocetPak, hits) << hits;
+        EXPECT_EQ(counter.pocetPak, hits) << hits << (nested ? ", nested" : "");
         s.run(1.5f);
-        EXPECT_EQ(opened.active_self(), hits == 2) << hits << " switches hit";
+        EXPECT_EQ(opened.active_self(), hits == 2) << hits << " switches hit" << (nested ? ", nested" : "");
     }
 }
 
