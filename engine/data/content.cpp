@@ -118,6 +118,20 @@ static bool read_vec3(const json& spec, const char* key, Vec3& out) {
     return true;
 }
 
+// The first of the object's first `count` components that is of exactly this class and not
+// taken yet.
+static Component* find_exact_component(Object& o, const ClassInfo& info, std::size_t count,
+                                       std::vector<Component*>& taken) {
+    for (std::size_t i = 0; i < count && i < o.components().size(); ++i) {
+        Component* c = o.components()[i].get();
+        if (c->destroyed() || &c->class_info() != &info) continue;
+        if (std::find(taken.begin(), taken.end(), c) != taken.end()) continue;
+        taken.push_back(c);
+        return c;
+    }
+    return nullptr;
+}
+
 static std::string text_or_kind(const json& j) {
     return j.is_string() ? "'" + j.get<std::string>() + "'" : std::string(j.type_name());
 }
@@ -140,6 +154,7 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
     }
     const std::string where = (parent ? parent->object().path() + "/" : std::string()) + name;
     Object* o = nullptr;
+    bool from_template = false;
     if (auto t = spec.find("template"); t != spec.end()) {
         const std::string tname = t->is_string() ? t->get<std::string>() : std::string();
         if (!t->is_string()) {
@@ -154,6 +169,7 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
             x.templates.push_back(tname);
             const std::size_t before = pending.size();
             o = make_object(world, *tpl, "templates/" + tname + ".json", parent, pending, *scope, x, where);
+            from_template = o != nullptr;
             x.templates.pop_back();
             // Only the references made inside this template resolve in its ids.
             for (std::size_t i = before; i < pending.size(); ++i)
@@ -191,6 +207,8 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
     o->transform().set_local_scale(s);
 
     if (auto comps = spec.find("components"); comps != spec.end()) {
+        const std::size_t from_template_count = from_template ? o->components().size() : 0;
+        std::vector<Component*> taken;
         if (!comps->is_array()) report(world, source, o->path(), "components must be a list");
         else
             for (std::size_t i = 0; i < comps->size(); ++i) {
@@ -212,7 +230,10 @@ Object* Content::make_object(World& world, const json& spec, const std::string& 
                     report(world, source, o->path(), "unknown component '" + type + "'; skipped");
                     continue;
                 }
-                Component* comp = o->add(info->create());
+                // On a placed template, a component of a type its root has already sets that
+                // component's fields (references resolve where the template is placed).
+                Component* comp = find_exact_component(*o, *info, from_template_count, taken);
+                if (!comp) comp = o->add(info->create());
                 if (auto en = c.find("enabled"); en != c.end()) {
                     if (en->is_boolean()) comp->set_enabled(en->get<bool>());
                     else report(world, source, o->path(), type + ".enabled: must be true or false");

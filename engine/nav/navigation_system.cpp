@@ -505,6 +505,7 @@ void NavigationSystem::update_agents(float dt) {
         apply_params(*a);
         if (a->motion != NavigationAgent::Motion::MoveTransform || a->has_written_) {
             sync_from_object(*a);
+            if (a->crowd_index_ < 0) continue; // moved where no mesh is near: off the crowd until it is back
         } else {
             a->written_ = a->mesh_position_;
             a->has_written_ = true;

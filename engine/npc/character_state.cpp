@@ -31,4 +31,11 @@ void CharacterState::leave(CharacterStateMachine& m) {
     if (bool_id_) m.set_animator_bool(bool_id_, false);
 }
 
+NameId CharacterState::state_to_hand_back_to(const CharacterStateMachine& m) const {
+    const CharacterState* before = m.previous_state();
+    if (!before || before == this) return 0;
+    if (const NameId back = before->hands_back_to()) return back == name_id_ ? 0 : back;
+    return before->name_id();
+}
+
 } // namespace nt

@@ -38,10 +38,17 @@ public:
     virtual void leave(CharacterStateMachine& machine);
     // While true the machine's triggers wait (an attack in its swing, a stagger).
     virtual bool busy() const { return false; }
+    // A passing state that ends by itself (a stagger, a defence) names the state it will hand
+    // back to; a state entered from it hands back there too. 0 for states that stay.
+    virtual NameId hands_back_to() const { return 0; }
     // Resolves names to ids; called when the machine collects its states. Overrides call it.
     virtual void prepare();
 
 protected:
+    // For a passing state being entered: the state before it, or, when that one was passing
+    // too, the state that one would have handed back to (0: none).
+    NameId state_to_hand_back_to(const CharacterStateMachine& machine) const;
+
     NameId trigger_id_ = 0;
     NameId bool_id_ = 0;
 

@@ -28,8 +28,7 @@ void DefendState::enter(CharacterStateMachine& m) {
     elapsed_ = 0;
     saved_multiplier_ = m.damage_multiplier;
     m.damage_multiplier *= damage_multiplier;
-    CharacterState* before = m.previous_state();
-    return_to_ = before && before != this ? before->name_id() : 0;
+    return_to_ = state_to_hand_back_to(m);
     if (NavigationAgent* a = m.agent()) a->stop();
     if (start_id_) m.object().send_message(start_id_, ObjRef(&object()));
 }

@@ -19,6 +19,7 @@ public:
     std::string stop_message = "OnStopDefending";
     float turn_speed = 360;
 
+    NameId hands_back_to() const override { return next_id_ ? next_id_ : return_to_; }
     void prepare() override;
     void enter(CharacterStateMachine& machine) override;
     void run(CharacterStateMachine& machine, float dt) override;

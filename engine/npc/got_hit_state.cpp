@@ -36,8 +36,7 @@ void GotHitState::enter(CharacterStateMachine& m) {
     last_entered_ = m.world().clock().time;
     elapsed_ = 0;
     playing_ = true;
-    CharacterState* before = m.previous_state();
-    return_to_ = before && before != this ? before->name_id() : 0;
+    return_to_ = state_to_hand_back_to(m);
     if (NavigationAgent* a = m.agent()) a->stop();
 }
 

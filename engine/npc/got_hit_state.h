@@ -25,6 +25,7 @@ public:
     bool ready(double now) const { return now - last_entered_ >= cooldown; }
 
     bool busy() const override { return playing_; }
+    NameId hands_back_to() const override { return next_id_ ? next_id_ : return_to_; }
     void prepare() override;
     void enter(CharacterStateMachine& machine) override;
     void run(CharacterStateMachine& machine, float dt) override;

@@ -15,6 +15,7 @@
 #include "game/combat/contact_receiver.h"
 #include "game/shared/pref_keys.h"
 #include "game/shared/game_names.h"
+#include "game/shared/level_parts.h"
 #include "game/combat/projectile_target.h"
 
 namespace game {
@@ -328,8 +329,9 @@ void move::hit_trigger(nt::Object& other) {
                                                                                   : &other.transform().parent()->object();
         play_animation(*anim);
         if (auto* src = other.get<nt::AudioSource>()) src->play();
-        other.transform().parent() ? top_of(other.transform()).object().send_message("pridat")
-                                   : other.send_message("pridat");
+        if (LeverGroup* group = lever_group_above(other)) group->count_switch();
+        else if (other.transform().parent()) top_of(other.transform()).object().send_message("pridat");
+        else other.send_message("pridat");
     }
     // 2. a star target: one per projectile
     if (starts_with(other.name(), "HVEZDA") && !done) {

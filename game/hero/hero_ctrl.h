@@ -298,6 +298,7 @@ public:
     float dive_angle() const { return curAngle; }
     bool swimming_flag() const { return Swim; }
     float balance_grace() const { return time2; }
+    bool on_balance_beam() const { return balancing; }
 
     // Melee damage from the store's difficulty and weapon damage.
     static float melee_damage_rule(int diff, int dmg);

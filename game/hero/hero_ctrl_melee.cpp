@@ -2,6 +2,7 @@
 // kicks, their hit rays (cast once per attack state, past half of its clip), damage, knock-down
 // and the swing and hit sounds.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -41,6 +42,14 @@ struct HitRay {
     float length;
 };
 constexpr HitRay kHitRays[] = {{0, 2.0f}, {0.9f, 2.8f}, {-0.7f, 2.5f}, {0.3f, 2.2f}, {-0.3f, 2.2f}};
+// When the level rays find no one (on a slope they run into the rising ground or over a foe
+// below), the same rays tilted up and down by these angles, the smallest first.
+constexpr float kSlopePitches[] = {15, -15, 30, -30, 45, -45};
+
+// Whether a blow that lands on `o` does anything to it.
+bool takes_blows(nt::Object* o) {
+    return o && (find_receiver<HitReceiver>(*o) || find_receiver<KnockDownReceiver>(*o));
+}
 
 enum Sound : std::size_t {
     kSwing = 3, kSwingPunch = 6, kSwingKick1 = 7, kSwingKick2 = 8, kHitBlade = 9,
@@ -132,14 +141,33 @@ void HeroCtrl::ShortAttack(float distance, float dmg) {
     const nt::Transform& t = transform();
     const nt::Vec3 origin = t.position() + t.up() * kRayHeight;
     const float r = col ? col->radius : 0.35f;
+    // The first ray that hits decides.
+    nt::RaycastHit first;
+    bool any = false;
     for (const HitRay& ray : kHitRays) {
         const nt::Vec3 dir = glm::normalize(t.forward() + t.right() * ray.side);
-        nt::RaycastHit hit;
-        if (probe(origin, dir, r * distance * ray.length, EnemyLayers, &hit)) {
-            ShortAttackHit(hit, dmg);
-            return;
+        if (probe(origin, dir, r * distance * ray.length, EnemyLayers, &first)) {
+            any = true;
+            break;
         }
     }
+    if (!any || !takes_blows(first.object)) {
+        // A foe up or down the slope within the same reach; the ground, a wall or anything
+        // else in the way stops a tilted ray as it stops a level one.
+        for (float pitch : kSlopePitches) {
+            const float up = std::sin(glm::radians(pitch)), level = std::cos(glm::radians(pitch));
+            for (const HitRay& ray : kHitRays) {
+                const nt::Vec3 flat = glm::normalize(t.forward() + t.right() * ray.side);
+                nt::RaycastHit hit;
+                if (probe(origin, glm::normalize(flat * level + t.up() * up), r * distance * ray.length, EnemyLayers, &hit) &&
+                    takes_blows(hit.object)) {
+                    ShortAttackHit(hit, dmg);
+                    return;
+                }
+            }
+        }
+    }
+    if (any) ShortAttackHit(first, dmg);
 }
 
 void HeroCtrl::ShortAttackHit(const nt::RaycastHit& hit, float dmg) {

@@ -46,6 +46,8 @@ void LeverLogic::on_invisible() {
 }
 
 void LeverLogic::on_trigger_stay(nt::Collider&) {
+    // The hero may have come into the world after the lever.
+    if (!Player.get()) Player = world().find_with_tag(tags::Player);
     const nt::Object* hero = Player.get();
     const bool near = hero && glm::length(hero->transform().position() - transform().position()) < Distance;
     show_prompt(near && canActivate && !finish);

@@ -3,6 +3,7 @@
 // projectile hits counts once; at exactly `pocetPakMax` the mechanism runs after `prodleva` s.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/shared/level_parts.h"
 
 namespace nt {
 class ClipPlayer;
@@ -10,7 +11,7 @@ class ClipPlayer;
 
 namespace game {
 
-class skriptNaPaky : public nt::Component {
+class skriptNaPaky : public nt::Component, public LeverGroup {
     NT_COMPONENT(skriptNaPaky)
 public:
     nt::CompRef<nt::ClipPlayer> anim;
@@ -22,6 +23,7 @@ public:
     bool Kormidlo = false;  // the hero rides on `anim`'s object
 
     void pridat() { ++pocetPak; }
+    void count_switch() override { pridat(); }
     void on_frame() override;
     void Aktivate();
 };

@@ -64,12 +64,6 @@ bool hero_dead(nt::Object* player) {
     return hero && hero->hero_dead();
 }
 
-nt::Object& root_of(nt::Object& o) {
-    nt::Object* r = &o;
-    while (nt::Transform* p = r->transform().parent()) r = &p->object();
-    return *r;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ class table
@@ -371,7 +365,7 @@ void guiskript::TahnoutPakou() {
     if (!target) return;
     if (nt::Object* button = TlacitkoNaSwitch.get()) button->set_active(false);
     if (nt::ClipPlayer* clips = target->get<nt::ClipPlayer>()) {
-        if (LeverGroup* group = root_of(*target).get<LeverGroup>()) group->count_switch();
+        if (LeverGroup* group = lever_group_above(*target)) group->count_switch();
         if (nt::AudioSource* sound = target->get<nt::AudioSource>()) sound->play();
         if (!clips->play() && clips->clip_count() > 0) clips->play(clips->first_clip_name());
         target->set_name("SwitchDone");

@@ -3,6 +3,8 @@
 // module's lever group, sign, pickup and pickup-effect scripts implement them.
 #include <string>
 
+#include "engine/core/object.h"
+
 namespace game {
 
 // The top object of a mechanism whose switches are named "Switch": counts the switches used.
@@ -13,6 +15,14 @@ public:
 protected:
     ~LeverGroup() = default;
 };
+
+// The lever group a switch belongs to: the nearest object above it that carries one (a
+// mechanism may sit inside a mission's objects, so its top is not the scene's top object).
+inline LeverGroup* lever_group_above(nt::Object& o) {
+    for (nt::Transform* p = o.transform().parent(); p; p = p->parent())
+        if (auto* g = p->object().get<LeverGroup>()) return g;
+    return nullptr;
+}
 
 // A pickup record: what the hero gains on contact.
 class Pickup {

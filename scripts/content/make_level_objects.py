@@ -3,7 +3,9 @@
 pickups (food, gold, arrow quivers, red quivers, shuriken packs, stars), the star target to
 shoot down, the map point, a shop volume for each armoury category, the cliff-jump and
 soft-landing volumes, the deadly volume, the jump-down hint, the sign, the switch and the
-goal, with the burst a pickup leaves; and MissionLoopCorner, the gym's corner with one of each.
+goal, with the burst a pickup leaves; the hazards and scripted pieces (hanging trap, barrel,
+doors, lever, switch gate, cutscene, spike passage); and MissionLoopCorner, the gym's corner
+with one of each pickup and volume.
 
 The hero knows each by its name or tag (the names below are the ones he reacts to). A sign
 gets its text where it is placed:
@@ -310,6 +312,197 @@ def goal():
                       "children": gate})
 
 
+# --- hazards and level scripting ------------------------------------------------------------------
+# Each is whole in itself: the ids below resolve inside the template, so any number of copies
+# can stand in one scene. A lever names its door where it is placed (see `lever`).
+
+def solid(name, pos, size, color, texture=None, shape="Box"):
+    o = piece(name, shape, pos, size, color, texture=texture)
+    o["components"].append({"type": "CollisionBox", "size": size})
+    return o
+
+
+def still_clip(name, length, keys, target=None):
+    track = {"keys": keys}
+    if target:
+        track["target"] = target
+    return {"type": "ClipPlayer", "play_on_start": False, "default_clip": name,
+            "clips": [{"name": name, "wrap": "hold", "length": length, "track": track}]}
+
+
+def hanging_trap():
+    """Two posts and a beam; the weight hangs from the beam on its rope (tag "past") until a
+    hero arrow cuts it down onto whoever walks below. 3 m between the posts."""
+    trap = {"name": "Trap", "tag": "past", "position": [0, 3.4, 0], "components": [
+        {"type": "RigidBody", "mass": 40, "gravity_enabled": False},
+        {"type": "CollisionBox", "size": [1.0, 0.9, 1.0]},
+        # the weight and its rope: an arrow into either cuts it
+        trigger_box((1.2, 1.9, 1.2), (0, 0.4, 0)),
+        {"type": "AudioSource", "clip": "trap_release", "play_on_start": False, "spatial_blend": 1},
+        {"type": "past", "Dmg": 100}], "children": [
+        piece("Weight", "Box", [0, 0, 0], [1.0, 0.9, 1.0], "#8c8a84", texture="Stone"),
+        piece("Spikes", "Cone", [0, -0.55, 0], [0.5, 0.3, 0.5], "#b8bcc4", rot=[180, 0, 0]),
+        piece("Rope", "Cylinder", [0, 0.85, 0], [0.05, 0.8, 0.05], "#c8b080")]}
+    write("HangingTrap", {"name": "HangingTrap", "children": [
+        solid("PostL", [-1.5, 2.3, 0], [0.3, 4.6, 0.3], WOOD),
+        solid("PostR", [1.5, 2.3, 0], [0.3, 4.6, 0.3], WOOD),
+        piece("Beam", "Box", [0, 4.6, 0], [3.2, 0.3, 0.3], WOOD), trap]})
+
+
+def barrel():
+    """The red barrel (tag "sud") that a hero arrow blows up."""
+    write("Barrel", {"name": "Barrel", "tag": "sud", "components": [
+        {"type": "Model", "shape": "Cylinder", "size": [0.8, 1.1, 0.8], "color": "#a02818", "center": [0, 0.55, 0]},
+        {"type": "CollisionCapsule", "radius": 0.42, "height": 1.2, "center": [0, 0.6, 0]},
+        trigger_box((0.9, 1.2, 0.9), (0, 0.6, 0)),
+        {"type": "vybusnySud", "Partikly": "BarrelExplosion"}], "children": [
+        piece("HoopTop", "Cylinder", [0, 0.95, 0], [0.84, 0.06, 0.84], "#3a3a3a"),
+        piece("HoopLow", "Cylinder", [0, 0.2, 0], [0.84, 0.06, 0.84], "#3a3a3a")]})
+
+
+def door_walls():
+    return [solid("DoorWallL", [-3.5, 1.5, 0], [5, 3, 0.4], "#8c8a84", texture="Stone"),
+            solid("DoorWallR", [3.5, 1.5, 0], [5, 3, 0.4], "#8c8a84", texture="Stone")]
+
+
+def door_panel():
+    return solid("DoorPanel", [-1, 1.25, 0], [2, 2.5, 0.15], WOOD, texture="Wood")
+
+
+DOOR_SWING = {
+    "name": "DoorSwing", "parameters": {"ActivateStatue": "trigger"},
+    "layers": [{"name": "Base", "default": "Shut", "states": [
+        {"name": "Shut", "length": 1, "track": {"keys": [{"t": 0, "rotation": [0, 0, 0]}]}},
+        {"name": "Open", "length": 1.5, "loop": False, "track": {"keys": [
+            {"t": 0, "rotation": [0, 0, 0]}, {"t": 1, "rotation": [0, -100, 0]}]}}],
+        "transitions": [{"from": "Shut", "to": "Open", "when": "ActivateStatue", "duration": 0}]}]}
+
+
+def doors():
+    """A 2 m door between two stone walls (12 m across), hinged on its right jamb. `Door` swings
+    open while the hero stands near; `LeverDoor` stays shut until the lever that names it is
+    pulled (the lever fires its hinge's "ActivateStatue")."""
+    hinge = {"name": "DoorHinge", "position": [1, 0, 0], "components": [
+        {"type": "OpenDoor", "doorOpenAngle": 90, "smooth": 2},
+        trigger_box((6, 3, 8), (-1, 1.5, 0))], "children": [door_panel()]}
+    write("Door", {"name": "Door", "children": door_walls() + [hinge]})
+    locked = {"name": "DoorHinge", "position": [1, 0, 0], "components": [
+        {"type": "Animator", "controller": "DoorSwing", "apply_root_motion": False}], "children": [door_panel()]}
+    write("LeverDoor", {"name": "LeverDoor", "children": door_walls() + [locked]})
+    path = os.path.join(OUT, "controllers", "DoorSwing.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(DOOR_SWING, f, indent=1)
+        f.write("\n")
+    print("wrote", path)
+
+
+def canvas(ident, name, children, active=True):
+    o = {"id": ident, "name": name, "components": [
+        {"type": "Canvas"},
+        {"type": "ScreenScaler", "mode": "ScaleWithScreen", "reference_resolution": [1280, 720], "match": 0.5}],
+        "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def rect(amin, amax, pos, size, pivot):
+    return {"type": "WidgetRect", "anchor_min": list(amin), "anchor_max": list(amax), "position": list(pos),
+            "size": list(size), "pivot": list(pivot)}
+
+
+def text_label(text, size):
+    return {"name": "Label", "components": [rect((0, 0), (1, 1), (0, 0), (0, 0), (0.5, 0.5)), {
+        "type": "Label", "text": text, "font_size": size, "color": "#f6efe0", "alignment": "MiddleCenter", "bold": True}]}
+
+
+def lever():
+    """A lever on a stone block with its own "use" prompt. Placed with the animator it moves:
+      {"template": "Lever", "components": [{"type": "LeverLogic",
+                                            "StatueAnimatorToEnable": "Missions/Mission 21/GateDoor/DoorHinge"}]}
+    (a world source says it shorter: {"template": "Lever", "at": [...], "opens": "GateDoor"} beside
+    {"template": "LeverDoor", "at": [...], "name": "GateDoor"})."""
+    handle = {"id": 1, "name": "Handle", "position": [0, 0.5, 0], "components": [
+        {"type": "Animator", "controller": "LeverPull", "apply_root_motion": False}], "children": [
+        piece("Stick", "Cylinder", [0, 0.45, 0], [0.08, 0.9, 0.08], "#5a4630"),
+        piece("Knob", "Sphere", [0, 0.92, 0], [0.16, 0.16, 0.16], "#c03020")]}
+    prompt = canvas(2, "UsePrompt", [{"name": "Panel", "components": [
+        rect((0.5, 0), (0.5, 0), (0, 170), (170, 54), (0.5, 0)),
+        {"type": "Picture", "color": "#0d1018c8", "corner_radius": 12, "blocks_pointer": False}],
+        "children": [text_label("use", 28)]}])
+    write("Lever", {"name": "Lever", "components": [
+        {"type": "Model", "shape": "Box", "size": [0.6, 0.5, 0.6], "color": "#8c8a84", "texture": "Stone",
+         "center": [0, 0.25, 0]},
+        trigger_box((4, 3, 4), (0, 1.5, 0)),
+        {"type": "AudioSource", "clip": "lever", "play_on_start": False, "spatial_blend": 1},
+        {"type": "LeverLogic", "LeverAnimator": 1, "PopUp": 2, "Distance": 3}], "children": [handle, prompt]})
+
+
+def switch_gate():
+    """Bars between two posts that rise once both switches on the posts are shot (each projectile
+    into a "Switch" counts once), and a light comes on over them."""
+    def target(x):
+        return {"name": "Switch", "position": [x, 2.2, 0.3], "components": [
+            {"type": "CollisionBox", "size": [0.5, 0.5, 0.3], "trigger": True},
+            {"type": "AudioSource", "clip": "switch_click", "play_on_start": False, "spatial_blend": 1},
+            still_clip("flip", 0.3, [{"t": 0, "rotation": [0, 0, 0]}, {"t": 1, "rotation": [0, 0, 90]}]),
+            {"type": "Model", "shape": "Box", "size": [0.5, 0.5, 0.1], "color": "#d0b040", "emission": "#604010"}]}
+    bars = solid("GateBars", [0, 1.3, 0], [2.8, 2.6, 0.15], "#3a3a3e")
+    bars["id"] = 1
+    bars["components"].append(still_clip("rise", 2, [{"t": 0, "position": [0, 0, 0]}, {"t": 1, "position": [0, 2.6, 0]}]))
+    light = {"id": 2, "name": "GateLight", "active": False, "position": [0, 3.2, 0], "components": [
+        {"type": "Light", "kind": "Point", "color": "#ffd080", "intensity": 2, "range": 6}]}
+    write("SwitchGate", {"name": "SwitchGate", "components": [
+        {"type": "skriptNaPaky", "anim": 1, "pocetPakMax": 2, "prodleva": 1, "objNaAktivaci": 2},
+        {"type": "AudioSource", "clip": "stone_gate", "play_on_start": False, "spatial_blend": 1}], "children": [
+        solid("GatePostL", [-1.7, 1.5, 0], [0.6, 3, 0.6], "#8c8a84", texture="Stone"),
+        solid("GatePostR", [1.7, 1.5, 0], [0.6, 3, 0.6], "#8c8a84", texture="Stone"),
+        bars, light, target(-1.7), target(1.7)]})
+
+
+def cutscene():
+    """A volume across the way (6 m wide) that, when the hero walks in, hands the view to a
+    camera gliding over what lies ahead (+z) for 4 s, with black bars and a skip button."""
+    cam = {"id": 3, "name": "CutsceneCamera", "active": False, "position": [0, 6, -9], "rotation": [25, 0, 0],
+           "components": [{"type": "Camera", "field_of_view": 55, "far_clip": 300},
+                          still_clip("glide", 4, [{"t": 0, "position": [0, 0, 0]}, {"t": 1, "position": [0, -2.5, 5]}])]}
+    rig = {"name": "CutsceneRig", "position": [0, 0, 4], "components": [
+        still_clip("orbit", 4, [{"t": 0, "rotation": [0, -30, 0]}, {"t": 1, "rotation": [0, 30, 0]}])], "children": [cam]}
+    start = {"id": 1, "name": "CutsceneStart", "position": [0, 1, 0], "components": [
+        {"type": "CollisionBox", "size": [6, 2, 2], "trigger": True},
+        {"type": "CinematicCameraScript", "Cinematic": 3, "TimeCinematic": 4, "PlayerEnter": True,
+         "GUI": [None, None, 2]}], "children": [rig]}
+    bar = lambda name, y: {"name": name, "components": [
+        rect((0, y), (1, y), (0, 0), (0, 70), (0.5, y)), {"type": "Picture", "color": "#000000e0", "blocks_pointer": False}]}
+    skip = {"name": "SkipButton", "components": [
+        rect((1, 0), (1, 0), (-24, 14), (150, 44), (1, 0)),
+        {"type": "Picture", "color": "#0d1018c8", "corner_radius": 12},
+        {"type": "Button", "on_click": [{"target": 2, "method": "BaseCameraEventButton"}],
+         "normal_tint": "#ffffff", "pressed_tint": "#c8c8c8"}], "children": [text_label("Skip", 24)]}
+    bars = canvas(2, "CutsceneCanvas", [bar("BarTop", 1), bar("BarBottom", 0), skip])
+    bars["components"].append({"type": "CinematicCameraScript", "CinematicCanvas": True, "CinematicAction": [1],
+                               "GUI": [None, None, 2]})
+    write("Cutscene", {"name": "Cutscene", "children": [start, bars]})
+
+
+def spike_passage():
+    """A roofed passage (3 m square) whose spiked plate drops once when the hero walks in."""
+    cones = [{"shape": "Cone", "position": [x, -0.25, z], "rotation": [180, 0, 0], "size": [0.16, 0.4, 0.16],
+              "color": "#c0c4cc"} for x in (-1.0, -0.5, 0.0, 0.5, 1.0) for z in (-1.0, -0.5, 0.0, 0.5, 1.0)]
+    plate = {"id": 1, "name": "SpikePlate", "position": [0, 3.0, 0], "components": [
+        {"type": "Animator", "controller": "SpikesStrike", "apply_root_motion": False},
+        {"type": "Model", "shape": "Compound", "parts": [
+            {"shape": "Box", "position": [0, 0, 0], "size": [2.4, 0.1, 2.4], "color": "#4a4a4a"}] + cones}]}
+    posts = [solid("Post" + n, [x, 1.6, z], [0.2, 3.2, 0.2], WOOD)
+             for n, x, z in (("A", -1.4, -1.4), ("B", 1.4, -1.4), ("C", -1.4, 1.4), ("D", 1.4, 1.4))]
+    write("SpikePassage", {"name": "SpikePassage", "components": [
+        trigger_box((2, 2, 2), (0, 1, 0)),
+        {"type": "SpikesCeiling", "SpikesCeilingAnimator": 1, "On": True},
+        {"type": "AudioSource", "clip": "trap_release", "play_on_start": False, "spatial_blend": 1}], "children": [
+        piece("Roof", "Box", [0, 3.3, 0], [3, 0.3, 3], WOOD, texture="Wood")] + posts + [plate]})
+
+
 # --- the gym's corner -----------------------------------------------------------------------------
 
 def corner():
@@ -388,6 +581,13 @@ def main():
     sign()
     switch()
     goal()
+    hanging_trap()
+    barrel()
+    doors()
+    lever()
+    switch_gate()
+    cutscene()
+    spike_passage()
     corner()
 
 

@@ -67,17 +67,21 @@ def mission_content(mk, w, m, n, index, moved):
     beacon = root["children"][0]
     gx, gz = m["goal"][:2]
     gyaw = m["goal"][2] if len(m["goal"]) > 2 else 0
-    beacon["position"] = [gx, g(gx, gz) + 4, gz]
+    glift = m["goal"][3] if len(m["goal"]) > 3 else 0  # [x, z, yaw, lift]: on a rampart or a roof
+    beacon["position"] = [gx, g(gx, gz) + glift + 4, gz]
     kids = [beacon]
     sx, sz, syaw = m["start"]
     kids.append(mk.obj("Start", (sx, g(sx, sz) + 0.05, sz), rot=[0, syaw, 0],
                        comps=[{"type": "MissionStart", "moved": moved}]))
     if not m.get("boss"):
-        kids.append(mk.obj("EndGame", (gx, g(gx, gz), gz), rot=[0, gyaw, 0], template="EndGame"))
+        kids.append(mk.obj("EndGame", (gx, g(gx, gz) + glift, gz), rot=[0, gyaw, 0], template="EndGame"))
     kids.append(mk.obj("MissionRoute", children=[route_point(i, p, g, mk) for i, p in enumerate(m["route"])]))
     for key, template in PICKUPS.items():
-        for i, (x, z) in enumerate(m.get(key, [])):
-            kids.append(mk.obj(template, (x, g(x, z) + PICKUP_HEIGHT, z), template=template))
+        for p in m.get(key, []):
+            # [x, z], or [x, z, lift] for one on a roof or a tower top
+            x, z = p[:2]
+            lift = p[2] if len(p) > 2 else 0
+            kids.append(mk.obj(template, (x, g(x, z) + lift + PICKUP_HEIGHT, z), template=template))
     for x, z in m.get("targets", []):
         kids.append(mk.obj("StarTarget", (x, g(x, z), z), template="StarTarget"))
     patrols, enemies = [], []
@@ -99,6 +103,11 @@ def mission_content(mk, w, m, n, index, moved):
         o = mk.obj(p["template"], (x, y, z), rot=[0, p.get("yaw", 0), 0], template=p["template"])
         if "text" in p:
             o["components"] = [{"type": "SkriptNaText", "texxt": p["text"]}]
+        if "opens" in p:  # a lever names the door (or anything with an animator) it opens
+            o["components"] = [{"type": "LeverLogic",
+                                "StatueAnimatorToEnable": "Missions/Mission %d/%s/DoorHinge" % (n, p["opens"])}]
+        if "name" in p:
+            o["keep_name"] = p["name"]
         kids.append(o)
     xs = [sx, gx] + [route_xz(p)[0] for p in m["route"]] + [e["at"][0] for e in m.get("enemies", [])]
     zs = [sz, gz] + [route_xz(p)[1] for p in m["route"]] + [e["at"][1] for e in m.get("enemies", [])]
@@ -107,7 +116,9 @@ def mission_content(mk, w, m, n, index, moved):
         {"type": "NavigationMesh", "agent_radius": 0.45, "cell_size": 0.35,
          "area": [max(xs) - min(xs) + 2 * NAV_MARGIN, 0, max(zs) - min(zs) + 2 * NAV_MARGIN]}]))
     for k in kids:
-        if "template" in k and k["template"] not in ENEMY_TEMPLATES:
+        if "keep_name" in k:
+            k["name"] = k.pop("keep_name")
+        elif "template" in k and k["template"] not in ENEMY_TEMPLATES:
             del k["name"] # the hero knows level objects by their template's own names
     root["children"] = kids
     return root
@@ -151,6 +162,7 @@ def world_scene(desc, parts):
     objs.append(mk.obj("World", comps=[{"type": "StaticBatching"}], children=w.static + scattered))
     if w.loose:
         objs.append(mk.obj("Loose", children=w.loose))
+    objs += w.tops
     objs.append(mk.obj("Water", children=w.waters))
 
     # The objective roots come before the hero spawner: the chosen mission's start moves the

@@ -172,6 +172,32 @@ TEST_F(DataFixture, TemplatesSpawnByNameAndResourcePath) {
     EXPECT_TRUE(world_.log().contains("Refused content name"));
 }
 
+TEST_F(DataFixture, APlacedTemplateSetsFieldsOfItsRootsComponentWithReferencesWherePlaced) {
+    // Two copies of "arrow" in one scene: each placement points its copy at another object of
+    // the scene; the template's own fields and its inner references stay its own.
+    scene("placed", R"([{"id": 5, "name": "door1"}, {"id": 6, "name": "door2"},
+                        {"name": "one", "template": "arrow", "components": [{"type": "Crate", "buddy": 5}]},
+                        {"name": "two", "template": "arrow", "components": [{"type": "Crate", "buddy": 6, "count": 4},
+                                                                            {"type": "Crate", "label": "extra"}]}])");
+    SceneManager scenes(world_, content_);
+    ASSERT_TRUE(scenes.load_now("placed"));
+    Object* one = world_.find_by_name("one");
+    Object* two = world_.find_by_name("two");
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(one->get_all<Crate>().size(), 1u) << "set on the template's component, none added";
+    EXPECT_EQ(one->get<Crate>()->buddy.get(), world_.find_by_name("door1"));
+    EXPECT_EQ(one->get<Crate>()->count, 9) << "a field the placement leaves alone keeps the template's value";
+    EXPECT_EQ(two->get<Crate>()->buddy.get(), world_.find_by_name("door2"));
+    EXPECT_EQ(two->get<Crate>()->count, 4);
+    // A second one of the same type in the placement is a component of its own.
+    ASSERT_EQ(two->get_all<Crate>().size(), 2u);
+    EXPECT_EQ(two->get_all<Crate>()[1]->label, "extra");
+    EXPECT_EQ(two->get<Crate>()->label, "crate");
+    Object* tip = &two->transform().child(0).object();
+    EXPECT_EQ(tip->get<Crate>()->buddy.get(), tip) << "inner ids still resolve inside the copy";
+    EXPECT_EQ(content_.problems(), 0);
+}
+
 TEST_F(DataFixture, CopyPointsInternalReferencesIntoTheCopy) {
     Object* a = world_.spawn("arrow");
     a->get<Crate>()->buddy = ObjRef(&a->transform().child(0).object());

@@ -31,6 +31,8 @@ std::string action_of(const std::string& name) {
 
 } // namespace
 
+nt::Object* bow_target(nt::World& w, nt::Object& mission, const RouteStep& step); // pilot_bow.cpp
+
 void MissionAutopilot::find_mission(nt::World& w) {
     nt::Object* missions = w.find_by_name("Missions");
     if (!missions) return;
@@ -63,22 +65,45 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
     for (nt::Object* o : root_->transform().children()) {
         if (!o->active_in_hierarchy()) continue;
         const std::string& n = o->name();
-        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Quiver" && n != "RedQuiver" && n != "Shurikens")
+        // (the quivers are known by their own names)
+        if (n != "HVEZDA" && n != "Gold" && n != "Food" && n != "Toulec" && n != "Redtoulec" && n != "Shurikens")
             continue;
+        // One up on a loft or a roof is the route's to reach, not a detour's; so is one far below.
+        const float dy = o->transform().position().y - at.y;
+        if (dy > 1.8f || dy < -4.5f) continue;
         const float d = flat_distance(o->transform().position(), at);
-        if (d < best_d) best = o, best_d = d;
+        if (d < best_d && !on_action_path(o->transform().position())) best = o, best_d = d;
     }
     return best;
 }
 
-nt::Object* MissionAutopilot::target_in_sight(const nt::Vec3& at) const {
+// On the way of a beam or a swim still to come (a star on the log, in the water): the action
+// carries the hero there along its own line, a detour would walk off the edge.
+bool MissionAutopilot::on_action_path(const nt::Vec3& p) const {
+    for (std::size_t i = next_; i + 1 < route_.size(); ++i) {
+        if (route_[i].action != "beam" && route_[i].action != "swim") continue;
+        const nt::Vec3 a = route_[i].at, b = route_[i + 1].at;
+        const nt::Vec3 ab(b.x - a.x, 0, b.z - a.z), ap(p.x - a.x, 0, p.z - a.z);
+        const float t = std::clamp(glm::dot(ap, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
+        if (glm::length(ap - ab * t) < 1.5f) return true;
+    }
+    return false;
+}
+
+nt::Object* MissionAutopilot::target_in_sight(nt::World& w, const nt::Vec3& at) const {
     if (!root_) return nullptr;
     std::vector<nt::Object*> targets;
     collect_named(*root_, "HVEZDA_target", targets);
     nt::Object* best = nullptr;
     float best_d = kThrowRange;
+    // Targets a "bow" point further on shoots are left to it.
+    std::vector<nt::Object*> for_bow;
+    for (std::size_t i = next_; i < route_.size(); ++i)
+        if (route_[i].action.rfind("bow", 0) == 0)
+            if (nt::Object* b = bow_target(w, *root_, route_[i])) for_bow.push_back(b);
     for (nt::Object* t : targets) {
         if (!t->active_in_hierarchy()) continue;
+        if (std::find(for_bow.begin(), for_bow.end(), t) != for_bow.end()) continue;
         const float d = flat_distance(t->transform().position(), at);
         if (d < best_d) best = t, best_d = d;
     }
@@ -92,6 +117,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         if (flat_distance(step.at, hero.transform().position()) >= kReached) return false;
         action_started_ = frame_;
         action_phase_ = 0;
+        action_object_ = nt::ObjRef();
     }
     ActionFn fn = find_action(step.action);
     if (!fn) {
@@ -100,7 +126,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         return true;
     }
     ActionFrame f{w, hero, ctrl, *root_, step, next_ + 1 < route_.size() ? &route_[next_ + 1] : nullptr,
-                  frame_, action_started_, action_phase_, doing_, trace_};
+                  frame_, action_started_, action_phase_, action_object_, doing_, trace_};
     if (fn(f) == ActionState::Done) {
         ++next_;
         action_started_ = -1;
@@ -135,7 +161,11 @@ void MissionAutopilot::poll_input(nt::World& w) {
     if (run_action(w, *hero, *ctrl)) return;
     const nt::Vec3 here = hero->transform().position();
     if (trace_ && frame_ % 30 == 0)
-        std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty));
+        std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f, base %d climb %d grounded %d\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty), static_cast<int>(ctrl->baseState), static_cast<int>(ctrl->climbState), ctrl->Grounded());
+
+    // points passed on a detour (a pickup, a fight) count as reached
+    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
+        ++next_;
 
     if (nt::Object* enemy = enemy_near(w, here)) {
         doing_ = "fighting " + enemy->name();
@@ -157,7 +187,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
 
-    if (nt::Object* t = target_in_sight(here); t && ctrl->shurikens() > 0) {
+    if (nt::Object* t = target_in_sight(w, here); t && ctrl->shurikens() > 0) {
         doing_ = "throwing at a star target";
         if (ctrl->weaponState == HeroCtrl::WeaponState::Sword && frame_ - last_slash_ > 30) {
             in.tap_button("Weapon", nt::InputSource::Replay); // holster first
@@ -180,8 +210,6 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
 
-    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
-        ++next_;
     if (next_ >= route_.size()) {
         doing_ = "at the end of the route";
         release_all(w);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace nt {
@@ -21,7 +22,7 @@ namespace game::testing {
 
 struct RouteStep {
     nt::Vec3 at{0, 0, 0};
-    std::string action; // empty: only walk there
+    std::string action; // empty: only walk there; "bow Switch": the action "bow", and what it shoots
 };
 
 enum class ActionState { Busy, Done };
@@ -37,13 +38,14 @@ struct ActionFrame {
     long long frame;        // frames since the run began
     long long started;      // the frame the action began
     int& phase;             // the action's own scratch state, 0 at the start
+    nt::ObjRef& held;       // an object the action keeps across frames (what it aims at), empty at the start
     std::string& doing;     // what it is doing, for failure messages
     bool trace;             // NT_AUTOPILOT_TRACE is set
 };
 
 using ActionFn = ActionState (*)(ActionFrame&);
 
-// The action of that name, or nullptr.
+// The action of that name (its first word: the rest is for the action to read), or nullptr.
 ActionFn find_action(std::string_view name);
 
 } // namespace game::testing

@@ -201,6 +201,24 @@ TEST(NavAgent, WarpAndObjectsMovedByOthers) {
     EXPECT_NEAR(a.mesh_position().x, -6.3f, 0.05f);
 }
 
+// Game code moves the object far from any mesh (a body knocked off a cliff): the agent leaves
+// the crowd without harm and joins it again once the object is back over the mesh.
+TEST(NavAgent, AnObjectMovedOffTheMeshLeavesTheCrowdUntilItIsBack) {
+    Level L;
+    NavigationAgent& a = agent(L.w, "walker", Vec3(-5, 0, -5));
+    L.w.step(1.0f / 60);
+    ASSERT_TRUE(a.on_mesh());
+    ASSERT_TRUE(a.set_destination(Vec3(5, 0, 5)));
+    a.transform().set_position(Vec3(90, 0, 90));
+    testkit::run_frames(L.w, 3);
+    EXPECT_FALSE(a.on_mesh());
+    EXPECT_NEAR(a.transform().position().x, 90, 1e-3f) << "left where it was put";
+    a.transform().set_position(Vec3(-5, 0, -5));
+    testkit::run_frames(L.w, 3);
+    EXPECT_TRUE(a.on_mesh());
+    ASSERT_GT(run_until(L.w, 1200, [&] { return a.arrived(); }), 0) << "the destination is kept";
+}
+
 TEST(NavAgent, ReportOnlyLeavesTheObjectAndDisableLeavesTheCrowd) {
     Level L(false);
     NavigationAgent& a = agent(L.w, "walker", Vec3(-10, 0, 0));

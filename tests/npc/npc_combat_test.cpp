@@ -268,6 +268,42 @@ TEST(NpcCombat, DefendScalesDamageAndTellsTheObject) {
     EXPECT_FLOAT_EQ(m.health, 70);
 }
 
+// A defence that starts while the character staggers (or a stagger during a defence) hands
+// back to the state the character was in before either, never to the other passing state: the
+// two must not bounce between each other for ever.
+TEST(NpcCombat, DefendAndStaggerHandBackToTheStateBeforeThemNotToEachOther) {
+    for (const bool defend_first : {false, true}) {
+        SCOPED_TRACE(defend_first);
+        Arena A;
+        A.build();
+        auto& m = A.enemy(Vec3(0.0f));
+        m.add_state<IdleState>("Idle");
+        m.add_state<IdleState>("Guard"); // where it was before: not the initial state
+        auto& defend = m.add_state<DefendState>("Defend");
+        defend.duration = 0.5f;
+        auto& hit = m.add_state<GotHitState>("GotHit");
+        hit.duration = 0.3f;
+        hit.cooldown = 0;
+        A.run(1);
+        ASSERT_TRUE(m.change_state("Guard"));
+        A.run(1);
+        if (defend_first) {
+            ASSERT_TRUE(m.change_state("Defend"));
+            A.run(1);
+            ASSERT_TRUE(m.change_state("GotHit"));
+        } else {
+            ASSERT_TRUE(m.take_hit(5));
+            ASSERT_TRUE(m.in_state("GotHit"_id));
+            A.run(1);
+            ASSERT_TRUE(m.change_state("Defend"));
+        }
+        A.run(60);
+        EXPECT_TRUE(m.in_state("Guard"_id)) << m.current_state_name();
+        A.run(60);
+        EXPECT_TRUE(m.in_state("Guard"_id)) << m.current_state_name();
+    }
+}
+
 TEST(NpcCombat, SwitchedOffNeitherDecidesNorMoves) {
     Arena A;
     A.hero->transform().set_position(Vec3(5, 0, 0));

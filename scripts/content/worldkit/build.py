@@ -27,6 +27,7 @@ class World:
         self.rivers = []         # (points, half width, level)
         self.static = []         # objects merged into static batches
         self.loose = []          # objects that move (push crates)
+        self.tops = []           # objects of their own at the top of the scene (riddles)
         self.waters = []
         self.sounds = []
         self.templates_used = set()
@@ -319,6 +320,16 @@ def b_beam(w, f, name):
     w.static.append(w.mk.group(name, children=kids))
 
 
+def b_landing(w, f, name):
+    """A stone landing at the water's edge: its face drops sheer into the water where the hero
+    climbs out, its top just above the surface (the wall probes of a swimmer find the face)."""
+    x, z = f["at"]
+    rnd = random.Random(hash_name(name, w.desc["seed"]))
+    top = f["level"] + f.get("above", 0.4)
+    w.static.append(w.place(name, x, z, f.get("yaw", 0), props.landing(w.mk, rnd, f), y=top))
+    w.keep_clear.append((x, z, f.get("length", 4.5)))
+
+
 def b_fence(w, f, name):
     pts = f["points"]
     kids = []
@@ -364,7 +375,7 @@ def b_camp(w, f, name):
     # A rope-and-ivy section of the palisade to climb over.
     a = math.radians(gate + 180)
     kids.append(mk.face("ClimbSection", (math.sin(a) * (r + 0.3), 0, math.cos(a) * (r + 0.3)), gate,
-                        props.ivy(mk, "climbArea", -1.2, 1.2, 0.3, 3.2) +
+                        props.ivy(mk, "climbArea", -1.2, 1.2, 0.3, 3.45 - props.IVY_UNDER_LEDGE) +
                         [mk.hold("climbObjectTop", -1.2, 1.2, 3.45, props.LEDGE_WOOD, z=0.0)]))
     kids.append(props.campfire(mk))
     for k in range(3):
@@ -384,6 +395,23 @@ def b_camp(w, f, name):
     w.loose.append(mk.crate(name + " Crate", (x + math.sin(pa) * r * 0.45, base, z + math.cos(pa) * r * 0.45),
                             props.PLANKS, 1.2, gate))
     w.keep_clear.append((x, z, r + 2))
+
+
+def b_riddle_gate(w, f, name):
+    """The pillar riddle's gateway, and its pillars to push: "pillars" lists [x, z] (world) for
+    pillars 1 to 3, or null for one that starts on its socket."""
+    x, z = f["at"]
+    yaw = f.get("yaw", 0)
+    base = f.get("_base", w.ground.height(x, z))
+    w.tops.append(farm.riddle_gate(w.mk, dict(f, name=name), base))
+    spots = f.get("sockets", [[-2.5, -3], [0, -3], [2.5, -3]])
+    for k, p in enumerate(f.get("pillars", [])):
+        if p is None:
+            sx, sz = rotate(spots[k][0], spots[k][1], yaw)
+            p = (x + sx, z + sz)
+        w.loose.append(w.mk.crate("%dPillar" % (k + 1), (p[0], w.ground.height(*p), p[1]), castle.BLOCKS_DARK, 1.2))
+        w.keep_clear.append((p[0], p[1], 2))
+    w.clear_rects.append((x, z, yaw, f.get("length", 12) + 2, 10))
 
 
 def b_clearing(w, f, name):
@@ -532,7 +560,7 @@ def b_pass(w, f, name):
 
 BUILDERS = {
     "hut": b_hut, "deck_hut": b_deck_hut, "cliff": b_cliff, "river": b_river, "pool": b_pool, "bridge": b_bridge,
-    "stones": b_stones, "beam": b_beam, "fence": b_fence, "crate": b_crate, "prop": b_prop, "camp": b_camp,
+    "stones": b_stones, "landing": b_landing, "beam": b_beam, "fence": b_fence, "crate": b_crate, "prop": b_prop, "camp": b_camp,
     "clearing": b_clearing, "curtain": b_curtain, "pad": b_pad, "mound": lambda w, f, name: None,
     "tower": placed(lambda mk, rnd, f: castle.square_tower(mk, rnd, f.get("size", 5), f.get("height", 9),
                                                           ledges=f.get("ledges", []), gaps=[(-1.2, 1.2)])),
@@ -559,6 +587,9 @@ BUILDERS = {
     "jetty": placed(farm.jetty, 2),
     "rail_walk": placed(farm.rail_walk, 2),
     "cart": placed(farm.cart, 2.5),
+    "loft": placed(farm.loft, 3),
+    "riddle_gate": b_riddle_gate,
+    "bale_step": placed(farm.bale_step, 1.5),
     "paving": placed(lambda mk, rnd, f: [mk.block("Paving", (0, -0.08, 0), (f["width"], 0.2, f["depth"]), castle.COBBLES)], 0),
 }
 

@@ -3,7 +3,7 @@ bales to climb, a windmill with turning sails, a jetty on the pond, rail fences 
 import math
 import random
 
-from .parts import MID, box_collider, look, part, r3
+from .parts import MID, box_collider, look, model, part, r3
 from . import castle, props
 
 BARN_RED = look("Planks", "#b05a44")
@@ -79,6 +79,68 @@ def hay_stack(mk, rnd, f):
     return [mk.compound("Bales", parts, colliders=cols)]
 
 
+def loft(mk, rnd, f):
+    """A hay loft on timber legs: a platform `height` high (2.4 m: too high to vault from the
+    ground, not from a crate pushed to its foot), boarded up on its sides, bales on top; with
+    "step" [x, z] a bale step stands there (local), for the way up bale, crate, loft."""
+    w, d, h = f.get("width", 3.0), f.get("depth", 3.0), f.get("height", 2.4)
+    kids = [mk.block("Boards", (0, h / 2, 0), (w, h, d), BARN_RED),
+            mk.block("Deck", (0, h - 0.06, 0), (w + 0.3, 0.12, d + 0.3), props.PLANKS_DARK)]
+    for i, (x, z) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        kids.append(mk.block("Leg%d" % i, (x * (w / 2 + 0.02), h / 2, z * (d / 2 + 0.02)), (0.22, h, 0.22), props.TIMBER,
+                             solid=False))
+    kids.append(mk.block("Bale", (w / 2 - 0.7, h + 0.3, d / 2 - 0.6), (1.0, 0.6, 0.8), HAY))
+    if "step" in f:
+        # A bale to vault onto, a crate's width away from the boards: a crate pushed in
+        # between is the missing step up.
+        sx, sz = f["step"]
+        kids.append(mk.group("Step", (sx, 0, sz), 0, bale_step(mk, rnd, {})))
+    return kids
+
+
+def riddle_gate(mk, f, base):
+    """A stone gateway whose door sinks into the ground once a stone pillar stands on each of
+    its three sockets (the sockets and pillars are numbered 1 to 3, a pillar only fits its own).
+    The riddle is its own top object: a socket looks for the riddle at the top of its hierarchy.
+    Returns the gateway and the pillars (crates to push; "placed" ones start on their socket)."""
+    x, z = f["at"]
+    yaw = f.get("yaw", 0)
+    length, door, h = f.get("length", 12), f.get("door", 3), f.get("height", 2.6)
+    side = (length - door) / 2
+    stone = castle.BLOCKS
+    kids = []
+    for k, sx in enumerate((-1, 1)):
+        kids.append(mk.block("Wall%d" % k, (sx * (door + side) / 2, h / 2, 0), (side, h, 0.7), stone))
+        kids.append(mk.block("Post%d" % k, (sx * (door / 2 + 0.3), h / 2 + 0.2, 0), (0.6, h + 0.4, 0.9), castle.BLOCKS_DARK))
+    gate = mk.block("GateDoor", (0, h / 2, 0), (door, h, 0.4), look("Planks", "#6e4a30"))
+    gate["id"] = mk.scene.ids.take()
+    gate["components"].append({"type": "ClipPlayer", "play_on_start": False, "clips": [
+        {"name": "open", "wrap": "hold", "length": 3,
+         "track": {"keys": [{"t": 0, "position": [0, 0, 0]}, {"t": 1, "position": [0, -(h + 0.05), 0]}]}}],
+        "default_clip": "open"})
+    kids.append(gate)
+    reward = mk.obj("GateOpen", (0, h + 0.6, 0), active=False, ident=True, comps=[
+        {"type": "Light", "kind": "Point", "color": "#ffd890", "intensity": 2.5, "range": 8}])
+    kids.append(reward)
+    spots = f.get("sockets", [[-2.5, -3], [0, -3], [2.5, -3]])
+    for k, (sx, sz) in enumerate(spots):
+        mark = mk.obj("Mark", (0, 0.12, 0), comps=[model("Box", {"color": "#d0b040"}, size=(0.2 * (k + 1), 0.02, 0.2))])
+        kids.append(mk.obj("%dSocket" % (k + 1), (sx, 0.05, sz), children=[mark], comps=[
+            model("Cylinder", look("Stone", "#707070"), size=(1.3, 0.1, 1.3)),
+            {"type": "CollisionBox", "size": [1.0, 1.2, 1.0], "trigger": True, "center": [0, 0.6, 0]},
+            {"type": "RigidBody", "gravity_enabled": False, "kinematic_mode": True},
+            {"type": "Sloup"}]))
+    riddle = mk.obj(f.get("name", "Riddle Gate"), (x, base, z), rot=[0, yaw, 0], children=kids, comps=[
+        {"type": "hadanka", "dvere": gate["id"], "ObjNaZapnuti": reward["id"], "CvaknutiZvuk": "switch_click"},
+        {"type": "AudioSource", "clip": "door_open", "play_on_start": False, "spatial_blend": 1}])
+    return riddle
+
+
+def bale_step(mk, rnd, f):
+    """A square bale, knee high: a step to vault onto (and to jump on to a crate from)."""
+    return [mk.block("StepBale", (0, 0.35, 0), (f.get("width", 1.2), 0.7, f.get("depth", 1.2)), HAY)]
+
+
 def round_bale(mk, seed):
     rnd = random.Random(seed)
     d = rnd.uniform(1.4, 1.7)
@@ -151,7 +213,7 @@ def jetty(mk, rnd, f):
 
 def rail_walk(mk, rnd, f):
     """A single wide rail on posts, `length` long along z at `height`: a fence to balance on,
-    with a step of bales at its start."""
+    with bales stacked to its top at its start."""
     length, height = f["length"], f.get("height", 1.2)
     kids = [mk.beam("Rail", (0, height, -length / 2), (0, height, length / 2), props.TIMBER, width=0.3, thick=0.22)]
     n = max(2, int(length / 3) + 1)
@@ -160,7 +222,8 @@ def rail_walk(mk, rnd, f):
         z = -length / 2 + length * i / (n - 1)
         parts.append(part("Box", (0, (height - 0.22) / 2, z), (0.2, height - 0.22, 0.2), props.TIMBER))
     kids.append(mk.compound("Posts", parts))
-    kids.append(mk.block("Step", (0, 0.3, -length / 2 - 1.0), (1.2, 0.6, 1.2), HAY))
+    # A stack of bales as high as the rail's top: vaulted onto, it steps him onto the rail.
+    kids.append(mk.block("Step", (0, (height + 0.1) / 2, -length / 2 - 0.6), (1.2, height + 0.1, 1.2), HAY))
     return kids
 
 

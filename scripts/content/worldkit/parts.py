@@ -183,16 +183,26 @@ class Maker:
     # --- the hero's moves -----------------------------------------------------------------
 
     def hold(self, kind, x0, x1, y, lk, z=-0.09, thick=0.18):
-        """A ledge from x0 to x1 at height y in a face frame whose wall lies at z >= 0."""
+        """A ledge from x0 to x1 at height y in a face frame whose wall lies at z >= 0. Only its
+        length is in its scale: the climb measures heights and the gap to the wall in the hold's
+        own frame, so those stay in metres (the box's thickness is in its collider and look)."""
         assert kind in HOLD_KINDS, kind
-        return self.obj(kind, ((x0 + x1) / 2, y, z), scale=(abs(x1 - x0), thick, thick),
-                        comps=[model("Box", lk, shadows=False), {"type": "CollisionBox"}], layer=CLIMB_LAYER)
+        size = [1, thick, thick]
+        return self.obj(kind, ((x0 + x1) / 2, y, z), scale=(abs(x1 - x0), 1, 1),
+                        comps=[{"type": "CollisionBox", "size": size}], layer=CLIMB_LAYER,
+                        children=[self.obj("Look", scale=size, comps=[model("Box", lk, shadows=False)])])
 
     def climb_panel(self, kind, x0, x1, y0, y1, lk, z=-0.05):
-        """A climbable area ("climbArea") or wall ("climbWall") over a face, drawn as ivy or a lattice."""
+        """A climbable area ("climbArea") or wall ("climbWall") over a face, drawn as ivy or a
+        lattice. Its frame sits on its top edge, scaled by its width only: the wall climb ends
+        hanging on that edge, measured in metres below it."""
         assert kind in ("climbArea", "climbWall"), kind
-        return self.obj(kind, ((x0 + x1) / 2, (y0 + y1) / 2, z), scale=(abs(x1 - x0), abs(y1 - y0), 0.1),
-                        comps=[model("Box", lk, shadows=False), {"type": "CollisionBox"}], layer=CLIMB_LAYER)
+        h = abs(y1 - y0)
+        return self.obj(kind, ((x0 + x1) / 2, max(y0, y1), z), scale=(abs(x1 - x0), 1, 1),
+                        comps=[{"type": "CollisionBox", "size": [1, h, 0.1], "center": [0, -h / 2, 0]}],
+                        layer=CLIMB_LAYER,
+                        children=[self.obj("Look", (0, -h / 2, 0), scale=(1, h, 0.1),
+                                           comps=[model("Box", lk, shadows=False)])])
 
     def face(self, name, pos, yaw, children):
         """A frame for holds: its -z side looks out of the wall, +z goes into it."""

@@ -221,6 +221,12 @@ def make_templates(mk, kinds):
 # --- structures -----------------------------------------------------------------------------------
 
 
+# An ivy patch under a top ledge ends this far below the ledge: from the patch's top edge the
+# climb looks for the next hold with a 0.4 capsule swept up from the hands, which misses a
+# ledge it starts in.
+IVY_UNDER_LEDGE = 0.6
+
+
 def ivy(mk, kind, x0, x1, y0, y1, seed=0):
     """A climbable patch of ivy (kind "climbArea" or "climbWall") in a face frame, its edges
     broken up by clumps of leaves so it reads as a plant, not a board."""
@@ -274,6 +280,22 @@ def hut(mk, rnd, f):
     return kids
 
 
+def landing(mk, rnd, f):
+    """A mossy stone landing, its top at the origin: the face at z 0 goes `depth` down into the
+    water, the top runs `length` back into the bank along +z."""
+    w, length, depth = f.get("width", 2.6), f.get("length", 4.5), f.get("depth", 3.4)
+    kids = [mk.block("Quay", (0, -depth / 2, length / 2), (w, depth, length), MOSSY_STONE)]
+    # A footing under the water in front of the face, 2.5 below the top: a swimmer at the face
+    # has ground under him to push off from.
+    foot = f.get("footing", 2.5)
+    kids.append(mk.block("Footing", (0, -(foot + depth) / 2, -0.7), (w, depth - foot, 1.4), MOSSY_STONE))
+    for i in range(3):
+        sx = rnd.uniform(-w / 2, w / 2)
+        kids.append(mk.block("Capstone%d" % i, (sx, -0.12, rnd.uniform(0.3, length - 0.3)),
+                             (rnd.uniform(0.5, 0.8), 0.3, rnd.uniform(0.4, 0.7)), STONE, rot=[0, rnd.uniform(0, 90), 0]))
+    return kids
+
+
 def deck_hut(mk, rnd, f):
     """A hut whose flat roof is a lookout deck: a ledge along the front edge lets the hero pull
     up onto it (climbObjectTop), and ivy on one side wall is a climbable area."""
@@ -286,7 +308,9 @@ def deck_hut(mk, rnd, f):
     kids.append(mk.face("FrontFace", (0, 0, -d / 2 - 0.3), 0, [
         mk.hold("climbObjectTop", -w / 2, w / 2, h + 0.14, LEDGE_WOOD),
     ]))
-    kids.append(mk.face("SideFace", (-w / 2 - 0.1, 0, 0), 90, ivy(mk, "climbArea", -d / 2 + 0.4, d / 2 - 0.4, 0.3, h - 0.2)))
+    side = ivy(mk, "climbArea", -d / 2 + 0.4, d / 2 - 0.4, 0.3, h + 0.14 - IVY_UNDER_LEDGE)
+    side.append(mk.hold("climbObjectTop", -d / 2 + 0.4, d / 2 - 0.4, h + 0.14, LEDGE_WOOD))
+    kids.append(mk.face("SideFace", (-w / 2 - 0.1, 0, 0), 90, side))
     return kids
 
 
@@ -313,7 +337,7 @@ def cliff(mk, rnd, f):
     face.append(mk.hold("climbObjectTop", top[0], top[1], h - 0.05, LEDGE_STONE))
     if "ivy" in f:
         x0, x1 = f["ivy"]
-        face += ivy(mk, "climbArea", x0, x1, 0.4, h - 0.6)
+        face += ivy(mk, "climbArea", x0, x1, 0.4, h - 0.05 - IVY_UNDER_LEDGE)
     if "overhang" in f:
         # A shelf of rock jutting out at the top: hanging from its lip there is no footing.
         x0, x1, out = f["overhang"]

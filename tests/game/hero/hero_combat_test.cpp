@@ -3,6 +3,7 @@
 // ammunition, shurikens, the crosshair and the blood of a hit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -246,6 +247,53 @@ TEST(HeroCombat, EachWeaponReachesAsFarAsItsBlade) {
         EXPECT_TRUE(loadout(w).prefabWeapon->active_in_hierarchy()) << c.name << " in hand";
         watch(w, "Attack", 4, 60);
         EXPECT_EQ(dummy(w).hits_taken(), c.reaches ? 1 : 0) << c.name;
+    }
+}
+
+// On a 30 degree slope the dummy stands 1.3 ahead, 0.75 above (uphill) or below (downhill)
+// the hero's feet: the slash must find it there, but never through a wall, behind the hero or
+// past the blade's reach.
+TEST(HeroCombat, TheSlashReachesAnEnemyUpOrDownASlopeButNotThroughAWall) {
+    struct Case {
+        const char* name;
+        float slope;    // degrees the ground rises along +z (the hero's forward)
+        float dummy_z;  // where the dummy stands along the slope
+        bool wall;      // a wall between the two
+        bool hit;
+    };
+    const float rise = std::tan(glm::radians(30.0f));
+    const Case cases[] = {
+        {"uphill", 30, 1.3f, false, true},
+        {"downhill", -30, 1.3f, false, true},
+        {"uphill behind a wall", 30, 1.3f, true, false},
+        {"downhill, behind the hero", -30, -1.3f, false, false},
+        {"uphill, beyond the blade", 30, 2.9f, false, false},
+    };
+    for (const Case& c : cases) {
+        HeroWorldOptions o = combat_options({.dmg = 10}, 0);
+        const float k = c.slope > 0 ? rise : -rise;
+        const float top = 0.2f / std::cos(glm::radians(30.0f)); // the slab's top face above its centre
+        o.extra_objects.push_back({{"name", "Slope"},
+                                   {"position", {0, 1.5f, 0}},
+                                   {"rotation", {-c.slope, 0, 0}},
+                                   {"scale", {8, 0.4f, 14}},
+                                   {"components", nlohmann::json::array({{{"type", "CollisionBox"}}})}});
+        o.hero_position = nt::Vec3(0, 1.5f + top + 0.05f, 0);
+        o.extra_objects.push_back({{"name", "Dummy"}, {"template", "TrainingDummy"},
+                                   {"position", {0, 1.5f + top + k * c.dummy_z, c.dummy_z}},
+                                   {"rotation", {0, 180, 0}}});
+        if (c.wall)
+            o.extra_objects.push_back(testing::ground_box("Wall", {0, 1.5f + top + k * 0.7f + 1.2f, 0.7f}, {4, 2.4f, 0.1f}));
+        HeroWorld w(o);
+        w.run(5);
+        draw(w, "Weapon");
+        w.run(60); // standing still, the slope's grip holds him
+        const float dz = w.find("Dummy")->transform().position().z - w.position().z;
+        const float dy = w.find("Dummy")->transform().position().y - w.position().y;
+        ASSERT_NEAR(dz, c.dummy_z, 0.15f) << c.name;
+        ASSERT_NEAR(std::abs(dy), rise * std::abs(c.dummy_z), 0.15f) << c.name;
+        watch(w, "Attack", 4, 60);
+        EXPECT_EQ(dummy(w).hits_taken(), c.hit ? 1 : 0) << c.name;
     }
 }
 

@@ -146,12 +146,20 @@ TEST(LevelWorlds, ClimbingHoldsAreNamedLayeredAndFacedAsClimbingExpects) {
             if (o->layer() == kClimbLayer) EXPECT_TRUE(hold) << o->path();
             if (!hold) continue;
             EXPECT_EQ(o->layer(), kClimbLayer) << o->path();
-            ASSERT_NE(solid_box(*o), nullptr) << o->path();
-            const nt::Vec3 s = o->transform().lossy_scale();
+            nt::CollisionBox* box = solid_box(*o);
+            ASSERT_NE(box, nullptr) << o->path();
+            const nt::Vec3 scale = o->transform().lossy_scale();
+            // The climb measures the hands' height and the gap to the wall in the hold's own
+            // frame: only its length may be scaled.
+            EXPECT_NEAR(scale.y, 1.0f, 1e-3f) << o->path();
+            EXPECT_NEAR(scale.z, 1.0f, 1e-3f) << o->path();
+            const nt::Vec3 s = box->size * scale;
             const bool panel = o->name() == "climbArea" || o->name() == "climbWall";
             if (panel) {
                 ++areas;
                 EXPECT_LE(s.z, 0.2f) << o->path();
+                // its frame is on its top edge, where the wall climb ends hanging
+                EXPECT_NEAR(box->center.y + box->size.y / 2, 0.0f, 0.02f) << o->path();
             } else {
                 ++ledges;
                 if (o->name().find("Top") != std::string::npos) ++tops;

@@ -434,7 +434,9 @@ TEST(ProgressMissionSwitch, UsingASwitchCountsItOnceAndRenamesIt) {
     guiskript& c = g.gui();
     nt::World& w = g.world();
 
-    nt::Object& mechanism = w.create_object("Gate");
+    // inside a mission's objects, as the worlds place their gates
+    nt::Object& mission = w.create_object("Mission 3");
+    nt::Object& mechanism = w.create_object("Gate", &mission.transform());
     auto& group = mechanism.add<skriptNaPaky>();
     nt::Object& lever = w.create_object("Switch", &mechanism.transform());
     auto& clips = lever.add<nt::ClipPlayer>();
