@@ -15,6 +15,7 @@ Frustum::Frustum(const Mat4& m) {
         const Vec3 n(raw[i]);
         const float len = glm::length(n);
         planes_[static_cast<std::size_t>(i)] = len > 0 ? Plane{n / len, raw[i].w / len} : Plane{Vec3(0.0f), 1.0f};
+        abs_normals_[static_cast<std::size_t>(i)] = glm::abs(planes_[static_cast<std::size_t>(i)].normal);
     }
 }
 
@@ -22,9 +23,10 @@ bool Frustum::intersects(const Bounds& b) const {
     if (b.empty()) return false;
     const Vec3 c = b.center();
     const Vec3 e = b.extents();
-    for (const Plane& p : planes_) {
-        const float r = std::fabs(p.normal.x) * e.x + std::fabs(p.normal.y) * e.y + std::fabs(p.normal.z) * e.z;
-        if (p.signed_distance(c) < -r) return false;
+    for (std::size_t i = 0; i < planes_.size(); ++i) {
+        const Vec3& a = abs_normals_[i];
+        const float r = a.x * e.x + a.y * e.y + a.z * e.z;
+        if (planes_[i].signed_distance(c) < -r) return false;
     }
     return true;
 }
@@ -34,9 +36,10 @@ Frustum::Side Frustum::classify(const Bounds& b) const {
     const Vec3 c = b.center();
     const Vec3 e = b.extents();
     bool inside = true;
-    for (const Plane& p : planes_) {
-        const float r = std::fabs(p.normal.x) * e.x + std::fabs(p.normal.y) * e.y + std::fabs(p.normal.z) * e.z;
-        const float d = p.signed_distance(c);
+    for (std::size_t i = 0; i < planes_.size(); ++i) {
+        const Vec3& a = abs_normals_[i];
+        const float r = a.x * e.x + a.y * e.y + a.z * e.z;
+        const float d = planes_[i].signed_distance(c);
         if (d < -r) return Side::Outside;
         if (d < r) inside = false;
     }

@@ -31,6 +31,8 @@ public:
 
 private:
     std::array<Plane, 6> planes_{};
+    // |normal| per axis, for a box's reach towards each plane (as the default planes').
+    std::array<Vec3, 6> abs_normals_{Vec3(0, 1, 0), Vec3(0, 1, 0), Vec3(0, 1, 0), Vec3(0, 1, 0), Vec3(0, 1, 0), Vec3(0, 1, 0)};
 };
 
 } // namespace nt
