@@ -82,7 +82,7 @@ private:
     friend class RenderSystem;
     void mesh_changed() { ++mesh_version_; }
 
-    // Tells the cull group when the object moves.
+    // Tells the render system (and the cull group) when the object moves.
     struct MoveWatch : ObjectWatcher {
         Model* model = nullptr;
         void object_changed(Object&) override;
@@ -101,7 +101,11 @@ private:
     CullGroup* group_ = nullptr;  // culled with its group; null: on its own
     std::size_t group_slot_ = 0;  // in the group's members, or in the loose models
     MoveWatch watch_;
-    bool moved_ = false;
+    bool moved_ = true;           // moved since its matrix and bounds were last worked out
+    // What the matrix and bounds were worked out from, besides the pose.
+    Shape refreshed_shape_ = Shape::Box;
+    Vec3 refreshed_size_{0.0f}, refreshed_center_{0.0f};
+    std::uint32_t refreshed_version_ = 0;
     int batch_ = -1;
     std::uint32_t batch_member_ = 0;
     bool in_view_ = false;

@@ -142,10 +142,12 @@ RenderSystem::RenderSystem(World& world, RenderConfig config)
 RenderSystem::~RenderSystem() {
     // Components may outlive the subsystem while the world shuts down.
     for (CullGroup* g : groups_) {
-        for (Model* m : g->members_) m->object().remove_watcher(m->watch_);
         g->system_ = nullptr;
     }
-    for (Model* m : models_) m->system_ = nullptr;
+    for (Model* m : models_) {
+        m->object().remove_watcher(m->watch_);
+        m->system_ = nullptr;
+    }
     for (Camera* c : cameras_) c->system_ = nullptr;
     for (Light* l : lights_) l->system_ = nullptr;
     for (Environment* e : environments_) e->system_ = nullptr;
@@ -227,11 +229,15 @@ void RenderSystem::attach(Model& m) {
     m.group_ = nullptr;
     m.group_slot_ = loose_models_.size();
     loose_models_.push_back(&m);
+    m.watch_.model = &m;
+    m.object().add_watcher(m.watch_);
+    m.moved_ = true;
     if (CullGroup* g = group_above(m)) set_group(m, g);
 }
 
 void RenderSystem::detach(Model& m) {
     set_group(m, nullptr);
+    m.object().remove_watcher(m.watch_);
     if (m.group_slot_ < loose_models_.size() && loose_models_[m.group_slot_] == &m) {
         loose_models_[m.group_slot_] = loose_models_.back();
         loose_models_[m.group_slot_]->group_slot_ = m.group_slot_;
@@ -277,8 +283,7 @@ void RenderSystem::detach(CullGroup& g) {
         Model& m = *g.members_.back();
         g.members_.pop_back();
         m.group_ = nullptr; // out already: set_group must not look for it there
-        m.object().remove_watcher(m.watch_);
-        m.moved_ = false;
+        m.moved_ = true;
         m.group_slot_ = loose_models_.size();
         loose_models_.push_back(&m);
     }
@@ -300,8 +305,6 @@ void RenderSystem::set_group(Model& m, CullGroup* group) {
             old->members_.pop_back();
         }
         old->dirty_ = true;
-        m.object().remove_watcher(m.watch_);
-        m.moved_ = false;
     } else if (m.group_slot_ < loose_models_.size() && loose_models_[m.group_slot_] == &m) {
         loose_models_[m.group_slot_] = loose_models_.back();
         loose_models_[m.group_slot_]->group_slot_ = m.group_slot_;
@@ -312,12 +315,11 @@ void RenderSystem::set_group(Model& m, CullGroup* group) {
         m.group_slot_ = group->members_.size();
         group->members_.push_back(&m);
         group->dirty_ = true;
-        m.watch_.model = &m;
-        m.object().add_watcher(m.watch_);
     } else {
         m.group_slot_ = loose_models_.size();
         loose_models_.push_back(&m);
     }
+    m.moved_ = true;
 }
 
 void RenderSystem::model_moved(Model& m) {
@@ -337,7 +339,6 @@ int RenderSystem::cull_group(CullGroup& g) {
         for (std::size_t i = 0; i < g.members_.size();) {
             Model& m = *g.members_[i];
             if (m.moved_) {
-                m.moved_ = false;
                 // Moved out from under the group (a dropped weapon): it goes its own way.
                 if (&m.object() != &g.object() && !m.transform().is_child_of(g.transform())) {
                     set_group(m, group_above(m));
@@ -566,6 +567,15 @@ const MeshData* RenderSystem::mesh_of(const Model& model) {
 void RenderSystem::refresh_model(Model& m) {
     m.serial_ = update_serial_;
     if (m.batched()) return; // bounds fixed at merge time
+    // Unmoved and unchanged: the matrix and bounds stand.
+    if (!m.moved_ && m.refreshed_version_ == m.mesh_version_ && m.refreshed_shape_ == m.shape &&
+        m.refreshed_size_ == m.size && m.refreshed_center_ == m.center && m.mesh_id_ < meshes_.size())
+        return;
+    m.moved_ = false;
+    m.refreshed_version_ = m.mesh_version_;
+    m.refreshed_shape_ = m.shape;
+    m.refreshed_size_ = m.size;
+    m.refreshed_center_ = m.center;
     m.mesh_id_ = mesh_id_for(m);
     m.matrix_ = m.mesh_matrix();
     const MeshEntry& e = meshes_[m.mesh_id_];

@@ -4,6 +4,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "game/combat/body_shadow.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ NT_DESCRIBE(EnemyRagdollRig, nt::Component) {
     NT_FIELD(mass);
     NT_FIELD(limbRadius);
     NT_FIELD(bonesLayer);
+    NT_FIELD(shadowName);
     b.state("parts", &EnemyRagdollRig::parts_);
 }
 
@@ -122,6 +124,20 @@ void EnemyRagdollRig::on_create() {
             body.set_enabled(false);
         }
         ++parts_;
+    }
+    follow_with_shadow(*rig);
+}
+
+void EnemyRagdollRig::follow_with_shadow(nt::HumanoidRig& rig) {
+    nt::Transform* hips = rig.bone(Bone::Hips);
+    if (!hips || shadowName.empty()) return;
+    for (nt::Object* child : transform().children()) {
+        if (child->name() != shadowName) continue;
+        BodyShadow* shadow = child->get<BodyShadow>();
+        if (!shadow) shadow = &child->add<BodyShadow>();
+        if (!shadow->body.get()) shadow->body = &hips->object();
+        shadow->passLayers |= (1 << (object().layer() & 31)) | (1 << (bonesLayer & 31));
+        return;
     }
 }
 

@@ -140,6 +140,8 @@ void move::on_start() {
         w.destroy(*root.get(), kEnemyArrowLife);
     } else if (hvezdice) {
         rb = object().get<nt::RigidBody>();
+        // It flies along its own sweep: the body only carries its trigger.
+        if (nt::RigidBody* b = rb.get()) b->set_kinematic(true);
         if (object().layer() == layers::Projectile)
             if (nt::PhysicsSystem* phys = w.subsystem<nt::PhysicsSystem>())
                 phys->ignore_layer_collision(layers::Projectile, layers::Projectile);
@@ -167,12 +169,11 @@ void move::on_frame() {
         if (stop1) return;
         cas -= world().clock().delta;
         if (cas <= 0 && !stop2) pade();
-        if (const nt::RigidBody* b = rb.get()) {
-            const nt::Vec3 v = b->velocity();
-            const float len = glm::length(v);
+        {
+            const float len = glm::length(velocity_);
             // Turned only when the heading changes: each turn moves the whole subtree.
-            if (len > 1e-3f && glm::dot(v / len, transform().forward()) < 0.99999f)
-                transform().set_rotation(nt::look_rotation(v / len));
+            if (len > 1e-3f && glm::dot(velocity_ / len, transform().forward()) < 0.99999f)
+                transform().set_rotation(nt::look_rotation(velocity_ / len));
         }
         // The blades spin in code: one local turn a frame, no animation state to run.
         if (spin != 0)
@@ -207,28 +208,30 @@ void move::on_frame() {
 // A shuriken goes where the camera looks, drifting sideways as its flags ask.
 void move::on_physics_step() {
     if (!hvezdice || stop1) return;
-    nt::RigidBody* b = rb.get();
-    if (!b) return;
     const float h = world().clock().fixed_step;
     nt::Transform& t = transform();
     if (stop2) {
         // Falling freely: still never through a wall.
         nt::PhysicsSystem* phys = world().subsystem<nt::PhysicsSystem>();
-        const nt::Vec3 g = phys ? phys->gravity() : nt::Vec3(0, -9.81f, 0);
-        if (sweep(t.position(), (b->velocity() + g * h) * h) && !stop1 && stop2)
-            b->set_velocity(nt::Vec3(0));
+        velocity_ += (phys ? phys->gravity() : nt::Vec3(0, -9.81f, 0)) * h;
+        if (!sweep(t.position(), velocity_ * h)) t.set_position(t.position() + velocity_ * h);
+        else if (!stop1) velocity_ = nt::Vec3(0);
         return;
     }
-    const nt::Object* c = HlavniKamera.get();
-    if (!c) return;
-    b->set_velocity(c->transform().forward() * speed);
+    if (const nt::Object* c = HlavniKamera.get()) velocity_ = c->transform().forward() * speed;
     float side = 0;
     if (odraz) side += odrazFloat;
     if (leva) side -= OdchylkaLetu;
     if (prava) side += OdchylkaLetu;
     const nt::Vec3 from = t.position();
-    if (side != 0) t.set_position(from + t.right() * (side * h));
-    sweep(from, t.position() - from + b->velocity() * h);
+    const nt::Vec3 travel = (side != 0 ? t.right() * (side * h) : nt::Vec3(0)) + velocity_ * h;
+    if (!sweep(from, travel)) {
+        t.set_position(from + travel);
+        return;
+    }
+    // A bounce sends it back at its new speed for the rest of the step.
+    if (!stop1)
+        if (!sweep(t.position(), velocity_ * h)) t.set_position(t.position() + velocity_ * h);
 }
 
 bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
@@ -411,10 +414,8 @@ void move::hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& n
                 invoke("kameraNum", 0.5f);
             }
         }
-        if (b) {
-            b->set_velocity(nt::Vec3(0));
-            b->set_kinematic(true);
-        }
+        velocity_ = nt::Vec3(0);
+        if (b) b->set_kinematic(true);
         if (!hitEffect.empty()) w.spawn(hitEffect.view(), point, nt::look_rotation(normal));
         return;
     }
@@ -428,16 +429,13 @@ void move::hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& n
     --counter;
     if (cas < 0.6f) cas *= 1.5f;
     speed = -speed;
-    if (b) {
-        const nt::Object* c = HlavniKamera.get();
-        b->set_velocity(c && !stop2 ? c->transform().forward() * speed : glm::reflect(b->velocity(), normal));
-    }
+    const nt::Object* c = HlavniKamera.get();
+    velocity_ = c && !stop2 ? c->transform().forward() * speed : glm::reflect(velocity_, normal);
 }
 
 void move::pade() {
     if (stop2) return;
-    if (nt::RigidBody* b = rb.get()) b->set_gravity(true);
-    counter = 0;
+    counter = 0; // on_physics_step lets it fall from here
     stop2 = true;
 }
 

@@ -87,6 +87,7 @@ private:
     nt::ObjRef root;              // the arrow's leader point (the top of the template)
     nt::ObjRef HlavniKamera;      // the main camera's object
     nt::CompRef<nt::RigidBody> rb;
+    nt::Vec3 velocity_{0.0f};     // a shuriken's flight (its body is kinematic and only carries the trigger)
     float step = 0;
     nt::ObjRef entered[4];   // trigger objects already handled (swept and physics contacts meet them twice)
     int entered_next = 0;

@@ -1,6 +1,7 @@
 #include "game/combat/register_combat.h"
 
 #include "engine/data/component_registry.h"
+#include "game/combat/body_shadow.h"
 #include "game/combat/cache_player_tags_on_awake.h"
 #include "game/combat/enemy_hit_volume.h"
 #include "game/combat/enemy_ragdoll_rig.h"
@@ -47,6 +48,7 @@ void register_combat_components(nt::ComponentRegistry& registry) {
     registry.add<ExampleGotHitComponent>();
     registry.add<EnemyHitVolume>();
     registry.add<EnemyRagdollRig>();
+    registry.add<BodyShadow>();
     registry.add<RagdollHelper>();
     registry.add<RagdollInteractor>();
     registry.add<OptimalizationScriptEnemy>();

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/bloom_effect.h"
 #include "engine/render/camera.h"
+#include "engine/services/waypoint_marker.h"
 #include "game/shared/game_names.h"
 #include "game/shared/variable_manager.h"
 
@@ -99,27 +100,62 @@ void CinematicCameraScript::CinematicCameraEvent() {
     if (nt::Object* o = gui(kCrossHair)) o->set_active(false);
     if (nt::Object* o = gui(kCanvas)) o->set_active(true);
     playing = true;
+    hide_screen_extras();
+    invoke("BaseCameraEvent", TimeCinematic);
+}
+
+// The on-screen controls and the waypoint markers (with the countdown's timer) leave the
+// screen for the cutscene.
+void CinematicCameraScript::hide_screen_extras() {
+    hide_controls();
+    for (nt::WaypointMarker* m : world().find_all_components<nt::WaypointMarker>(true))
+        if (m->enabled()) {
+            m->set_enabled(false);
+            hiddenMarkers.emplace_back(m);
+        }
+}
+
+void CinematicCameraScript::hide_controls() {
     if (nt::Object* o = Controls.get(); o && o->active_self()) {
         o->set_active(false);
         controlsHidden = true;
     }
-    invoke("BaseCameraEvent", TimeCinematic);
 }
 
-// The controls come back when the last running cutscene that hid them ends.
-void CinematicCameraScript::show_controls() {
+// Whatever shows the controls again while the cutscene plays (a resume from the pause panel
+// shows the display's buttons), they stay off until it ends.
+void CinematicCameraScript::on_after_animation() {
+    if (playing) hide_controls();
+}
+
+// Another cutscene still playing (one that hides these controls, when given).
+CinematicCameraScript* CinematicCameraScript::other_playing(const nt::Object* controls) const {
+    for (CinematicCameraScript* other : world().find_all_components<CinematicCameraScript>(true))
+        if (other != this && other->playing && !other->destroyed() && (!controls || other->Controls.get() == controls))
+            return other;
+    return nullptr;
+}
+
+// They come back when the last running cutscene ends; one still running takes them over.
+void CinematicCameraScript::show_screen_extras() {
     playing = false;
-    if (!controlsHidden) return;
-    controlsHidden = false;
-    for (CinematicCameraScript* other : world().find_all_components<CinematicCameraScript>())
-        if (other != this && other->playing && other->Controls.get() == Controls.get()) {
-            other->controlsHidden = true;
-            return;
-        }
-    if (nt::Object* o = Controls.get()) o->set_active(true);
+    CinematicCameraScript* other = other_playing();
+    if (controlsHidden) {
+        controlsHidden = false;
+        CinematicCameraScript* keeper = other_playing(Controls.get());
+        if (keeper) keeper->controlsHidden = true;
+        else if (nt::Object* o = Controls.get()) o->set_active(true);
+    }
+    if (other) {
+        for (auto& m : hiddenMarkers) other->hiddenMarkers.push_back(m);
+    } else {
+        for (auto& ref : hiddenMarkers)
+            if (nt::WaypointMarker* m = ref.get()) m->set_enabled(true);
+    }
+    hiddenMarkers.clear();
 }
 
-void CinematicCameraScript::on_destroy() { show_controls(); }
+void CinematicCameraScript::on_destroy() { show_screen_extras(); }
 
 void CinematicCameraScript::BaseCameraEvent() {
     cancel_invoke("BaseCameraEvent");
@@ -128,7 +164,7 @@ void CinematicCameraScript::BaseCameraEvent() {
     if (nt::Object* o = gui(kHud)) o->set_active(true);
     if (nt::Object* o = gui(kCrossHair)) o->set_active(true);
     if (nt::Object* o = gui(kCanvas)) o->set_active(false);
-    show_controls();
+    show_screen_extras();
     if (nt::Camera* b = BaseCamera.get()) b->set_enabled(true);
     if (nt::Camera* c = Cinematic.get()) {
         c->set_enabled(false);

@@ -12,6 +12,7 @@
 namespace nt {
 class Camera;
 class ClipPlayer;
+class WaypointMarker;
 }
 
 namespace game {
@@ -32,11 +33,13 @@ public:
     nt::ObjRef Controls;                  // the on-screen controls' canvas ("VirtualControls" when empty)
     bool playing = false;                 // started and not yet ended
     bool controlsHidden = false;          // this cutscene hid the controls and shows them again
+    std::vector<nt::CompRef<nt::WaypointMarker>> hiddenMarkers; // markers this cutscene hid
 
     void on_create() override;
     void on_start() override;
     void on_trigger_enter(nt::Collider& other) override;
     void on_destroy() override;
+    void on_after_animation() override;
 
     void CinematicCameraEvent() override;
     void BaseCameraEvent();
@@ -46,7 +49,10 @@ public:
 private:
     nt::Object* gui(std::size_t i) const;
     void bloom_off();
-    void show_controls();
+    void hide_screen_extras();
+    void show_screen_extras();
+    void hide_controls();
+    CinematicCameraScript* other_playing(const nt::Object* controls = nullptr) const;
 };
 
 } // namespace game

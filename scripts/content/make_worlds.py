@@ -67,13 +67,14 @@ def mission_content(mk, w, m, n, index, moved):
     beacon = root["children"][0]
     gx, gz = m["goal"][:2]
     gyaw = m["goal"][2] if len(m["goal"]) > 2 else 0
-    beacon["position"] = [gx, g(gx, gz) + 4, gz]
+    glift = m["goal"][3] if len(m["goal"]) > 3 else 0  # [x, z, yaw, lift]: on a rampart or a roof
+    beacon["position"] = [gx, g(gx, gz) + glift + 4, gz]
     kids = [beacon]
     sx, sz, syaw = m["start"]
     kids.append(mk.obj("Start", (sx, g(sx, sz) + 0.05, sz), rot=[0, syaw, 0],
                        comps=[{"type": "MissionStart", "moved": moved}]))
     if not m.get("boss"):
-        kids.append(mk.obj("EndGame", (gx, g(gx, gz), gz), rot=[0, gyaw, 0], template="EndGame"))
+        kids.append(mk.obj("EndGame", (gx, g(gx, gz) + glift, gz), rot=[0, gyaw, 0], template="EndGame"))
     kids.append(mk.obj("MissionRoute", children=[route_point(i, p, g, mk) for i, p in enumerate(m["route"])]))
     for key, template in PICKUPS.items():
         for p in m.get(key, []):

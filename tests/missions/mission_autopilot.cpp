@@ -72,9 +72,22 @@ nt::Object* MissionAutopilot::pickup_near(const nt::Vec3& at, float range) const
         const float dy = o->transform().position().y - at.y;
         if (dy > 1.8f || dy < -4.5f) continue;
         const float d = flat_distance(o->transform().position(), at);
-        if (d < best_d) best = o, best_d = d;
+        if (d < best_d && !on_action_path(o->transform().position())) best = o, best_d = d;
     }
     return best;
+}
+
+// On the way of a beam or a swim still to come (a star on the log, in the water): the action
+// carries the hero there along its own line, a detour would walk off the edge.
+bool MissionAutopilot::on_action_path(const nt::Vec3& p) const {
+    for (std::size_t i = next_; i + 1 < route_.size(); ++i) {
+        if (route_[i].action != "beam" && route_[i].action != "swim") continue;
+        const nt::Vec3 a = route_[i].at, b = route_[i + 1].at;
+        const nt::Vec3 ab(b.x - a.x, 0, b.z - a.z), ap(p.x - a.x, 0, p.z - a.z);
+        const float t = std::clamp(glm::dot(ap, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
+        if (glm::length(ap - ab * t) < 1.5f) return true;
+    }
+    return false;
 }
 
 nt::Object* MissionAutopilot::target_in_sight(nt::World& w, const nt::Vec3& at) const {
@@ -104,6 +117,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         if (flat_distance(step.at, hero.transform().position()) >= kReached) return false;
         action_started_ = frame_;
         action_phase_ = 0;
+        action_object_ = nt::ObjRef();
     }
     ActionFn fn = find_action(step.action);
     if (!fn) {
@@ -112,7 +126,7 @@ bool MissionAutopilot::run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl
         return true;
     }
     ActionFrame f{w, hero, ctrl, *root_, step, next_ + 1 < route_.size() ? &route_[next_ + 1] : nullptr,
-                  frame_, action_started_, action_phase_, doing_, trace_};
+                  frame_, action_started_, action_phase_, action_object_, doing_, trace_};
     if (fn(f) == ActionState::Done) {
         ++next_;
         action_started_ = -1;
@@ -147,7 +161,11 @@ void MissionAutopilot::poll_input(nt::World& w) {
     if (run_action(w, *hero, *ctrl)) return;
     const nt::Vec3 here = hero->transform().position();
     if (trace_ && frame_ % 30 == 0)
-        std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty));
+        std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f, base %d climb %d grounded %d\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty), static_cast<int>(ctrl->baseState), static_cast<int>(ctrl->climbState), ctrl->Grounded());
+
+    // points passed on a detour (a pickup, a fight) count as reached
+    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
+        ++next_;
 
     if (nt::Object* enemy = enemy_near(w, here)) {
         doing_ = "fighting " + enemy->name();
@@ -192,8 +210,6 @@ void MissionAutopilot::poll_input(nt::World& w) {
         return;
     }
 
-    while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)
-        ++next_;
     if (next_ >= route_.size()) {
         doing_ = "at the end of the route";
         release_all(w);

@@ -33,6 +33,7 @@ private:
     void find_mission(nt::World& w);
     nt::Object* enemy_near(nt::World& w, const nt::Vec3& at) const;
     nt::Object* pickup_near(const nt::Vec3& at, float range) const;
+    bool on_action_path(const nt::Vec3& p) const;
     nt::Object* target_in_sight(nt::World& w, const nt::Vec3& at) const;
     // Runs the action of the current route point; true while it holds the controls.
     bool run_action(nt::World& w, nt::Object& hero, HeroCtrl& ctrl);
@@ -48,6 +49,7 @@ private:
     long long aim_since_ = -1;
     long long action_started_ = -1; // the frame the current point's action began; -1: not begun
     int action_phase_ = 0;
+    nt::ObjRef action_object_;
     nt::Vec3 progress_at_{0, 0, 0};
     long long progress_frame_ = 0;
     bool trace_ = false;

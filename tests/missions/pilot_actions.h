@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace nt {
@@ -37,6 +38,7 @@ struct ActionFrame {
     long long frame;        // frames since the run began
     long long started;      // the frame the action began
     int& phase;             // the action's own scratch state, 0 at the start
+    nt::ObjRef& held;       // an object the action keeps across frames (what it aims at), empty at the start
     std::string& doing;     // what it is doing, for failure messages
     bool trace;             // NT_AUTOPILOT_TRACE is set
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/input_state.h"
 #include "engine/core/world.h"
+#include "game/combat/example_got_hit_component.h"
 #include "game/hero/hero_ctrl.h"
 #include "tests/missions/pilot_actions.h"
 #include "tests/missions/pilot_controls.h"
@@ -16,13 +17,14 @@ namespace game::testing {
 
 namespace {
 
-constexpr float kBack = 1.6f;          // the run-up starts this far before the near end
+constexpr float kBack = 2.2f;          // the run-up starts this far before the near end
 constexpr float kLinedUp = 0.35f;      // this near the run-up point...
 constexpr float kFacing = 6.0f;        // ...and facing along the beam this well (degrees)
 constexpr float kAhead = 1.4f;         // steers at the beam's line this far ahead
-constexpr float kPace = 0.5f;          // stick on the beam
+constexpr float kPace = 0.8f;          // stick on the beam, lined up
 constexpr float kFell = 1.0f;          // this far below the beam's top: off it
 constexpr int kTries = 3;
+constexpr float kGuarded = 3.0f;       // an enemy this near ends the crossing in a fight
 constexpr long long kGiveUp = 60 * 45; // frames
 
 enum Phase { RunUp = 0, Turn = 1, Walk = 2, Failed = 3, NoBeam = 4 };
@@ -38,6 +40,17 @@ struct Line {
         return a + (b - a) * t;
     }
 };
+
+bool enemy_within(nt::World& w, const nt::Vec3& at, float range) {
+    for (nt::Object* o : w.find_all_with_tag("barb")) {
+        auto* hit = o->get<ExampleGotHitComponent>();
+        // on the beam's level: one on the ground under a high beam cannot reach him
+        if (hit && !hit->dead && flat_distance(o->transform().position(), at) < range &&
+            std::abs(o->transform().position().y - at.y) < 1.5f)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -88,12 +101,19 @@ ActionState pilot_beam(ActionFrame& f) {
         return ActionState::Busy;
     }
     if (step == Turn) {
+        // Standing, the look pad swings the camera round him and his first step turns him the
+        // camera's way: the camera is what lines up.
         f.doing = "beam: lining up";
+        // Standing, the look pad swings only the camera, and the first step turns him to the
+        // camera's heading: line the camera up first, then nudge the stick until he faces it.
+        nt::Object* cam = f.world.find_with_tag("MainCamera");
+        const float cam_err = cam ? yaw_error(cam->transform().forward(), line.dir) : 0.0f;
         const float err = yaw_error(f.hero.transform().forward(), line.dir);
-        in.set_axis("HorizontalFreeLook", std::clamp(err / 20.0f, -1.0f, 1.0f), nt::InputSource::Replay);
-        in.set_axis("Vertical", 0, nt::InputSource::Replay);
+        in.set_axis("HorizontalFreeLook", std::clamp(cam_err / 20.0f, -1.0f, 1.0f), nt::InputSource::Replay);
+        in.set_axis("Vertical", std::abs(cam_err) < kFacing && std::abs(err) >= kFacing ? 0.15f : 0.0f,
+                    nt::InputSource::Replay);
         in.set_axis("Horizontal", 0, nt::InputSource::Replay);
-        if (std::abs(err) < kFacing) set(Walk, falls);
+        if (std::abs(err) < kFacing && std::abs(cam_err) < kFacing) set(Walk, falls);
         return ActionState::Busy;
     }
 
@@ -106,7 +126,10 @@ ActionState pilot_beam(ActionFrame& f) {
         release_all(f.world);
         return ActionState::Busy;
     }
-    if (s >= line.length - 0.2f && c.Grounded()) {
+    // A guard waiting at the end: the fight is the walk's business, the beam is his now.
+    const bool guarded = s > 0.3f && enemy_within(f.world, here, kGuarded);
+    if ((s >= line.length - 0.2f && c.Grounded()) || (guarded && balanced)) {
+        if (guarded && f.trace) std::fprintf(stderr, "%lld beam: a guard at %.2f of %.2f, fighting\n", f.frame, s, line.length);
         if (f.trace) std::fprintf(stderr, "%lld beam: across\n", f.frame);
         release_all(f.world);
         if (!balanced) {
@@ -116,11 +139,15 @@ ActionState pilot_beam(ActionFrame& f) {
         return ActionState::Done;
     }
     f.doing = c.on_balance_beam() ? "beam: balancing along it" : "beam: stepping on";
+    if (f.trace && f.frame % 30 == 0)
+        std::fprintf(stderr, "%lld beam: %.2f along, %.2f off the line, %.2f over the top, health %.0f\n", f.frame, s,
+                     flat_distance(here, top), here.y - top.y, static_cast<float>(c.zivoty));
     const nt::Vec3 aim_at = line.at(s + kAhead) + (s + kAhead > line.length ? line.dir * (s + kAhead - line.length) : nt::Vec3(0));
     const float err = yaw_error(f.hero.transform().forward(), aim_at - here);
     in.set_axis("HorizontalFreeLook", std::clamp(err / 25.0f, -0.6f, 0.6f), nt::InputSource::Replay);
     in.set_axis("VerticalFreeLook", 0, nt::InputSource::Replay);
-    in.set_axis("Vertical", std::abs(err) > 20 ? 0.15f : kPace, nt::InputSource::Replay);
+    // slower while he corrects his line: half stick, the pace balancing gives the buttons
+    in.set_axis("Vertical", std::abs(err) > 20 ? 0.15f : std::abs(err) > 8 ? 0.5f : kPace, nt::InputSource::Replay);
     in.set_axis("Horizontal", 0, nt::InputSource::Replay);
     return ActionState::Busy;
 }

@@ -97,7 +97,12 @@ ActionState pilot_bow(ActionFrame& f) {
     nt::InputState& in = w.input();
     in.declare("WeaponLuk");
     HeroCtrl& c = f.ctrl;
-    nt::Object* target = phase_of(f) == Holster ? nullptr : bow_target(w, f.mission, f.step);
+    // The target is chosen once: a hit one is not followed by the next nearest.
+    if (f.frame == f.started) f.held = bow_target(w, f.mission, f.step);
+    nt::Object* target = phase_of(f) == Holster ? nullptr : f.held.get();
+    // Hit: a star is gone, a switch takes another name ("SwitchDone").
+    if (target && (!target->active_in_hierarchy() || target->destroy_pending() || target->name() != wanted_name(f.step)))
+        target = nullptr;
     if (f.frame - f.started > kGiveUp) {
         f.doing = "bow: gave up (" + f.doing + ")";
         in.set_button("Attack", false, nt::InputSource::Replay);

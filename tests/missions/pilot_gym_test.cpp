@@ -2,8 +2,8 @@
 // mission: the hero walks a short route from the gym's spawn and runs the action named on its
 // last points; the test then looks at what the action was for (the lever pulled and the statue
 // moved aside, the gate risen, the cutscene played and the gameplay camera back, the trap down
-// on its dummy, the barrel blown up beside the other). The leap is tried off the mission-loop
-// corner's ledge.
+// on its dummy, the barrel blown up beside the other; by the spawn, the push box standing on its
+// spot and the named star shot down). The leap is tried off the mission-loop corner's ledge.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,7 +48,9 @@ public:
         }
         const RouteStep& step = route_[next_];
         const nt::Vec3 here = hero->transform().position();
-        if (started_ < 0 && flat_distance(here, step.at) > kReached) {
+        // The spot a push has just filled with the box counts from further off, as in the missions.
+        const bool pushed_onto = next_ > 0 && route_[next_ - 1].action == "push" && step.action.empty();
+        if (started_ < 0 && flat_distance(here, step.at) > (pushed_onto ? 1.6f : kReached)) {
             doing = "walking to point " + std::to_string(next_) + ", at " + std::to_string(here.x) + " " +
                     std::to_string(here.z);
             steer(w, *hero, step.at, 1.0f);
@@ -58,9 +60,9 @@ public:
             ++next_;
             return;
         }
-        if (started_ < 0) started_ = frame_, phase_ = 0;
+        if (started_ < 0) started_ = frame_, phase_ = 0, held_ = nt::ObjRef();
         ActionFrame f{w, *hero, *ctrl, *corner, step, next_ + 1 < route_.size() ? &route_[next_ + 1] : nullptr,
-                      frame_, started_, phase_, doing, false};
+                      frame_, started_, phase_, held_, doing, false};
         if (find_action(step.action)(f) == ActionState::Done) ++next_, started_ = -1;
     }
     bool finished() const { return next_ >= route_.size(); }
@@ -72,6 +74,7 @@ private:
     std::size_t next_ = 0;
     long long frame_ = 0, started_ = -1;
     int phase_ = 0;
+    nt::ObjRef held_;
 };
 
 struct CornerRun {
@@ -79,9 +82,9 @@ struct CornerRun {
     CornerPilot* pilot = nullptr;
     int frames = 0;
 
-    // `arrows` in the quiver from the start; the route in the corner's coordinates.
-    explicit CornerRun(std::vector<RouteStep> route, int max_seconds = 40, const std::string& corner = "HazardsCorner",
-                       int arrows = 0) {
+    // The route in the corner's coordinates; the corner is the mission's root.
+    explicit CornerRun(std::vector<RouteStep> route, int max_seconds = 40, int arrows = 0,
+                       const std::string& corner = "HazardsCorner") {
         const nt::Vec3 offset = corner == "HazardsCorner" ? nt::Vec3(0, 0, kCorner) : kLoopCorner;
         for (RouteStep& s : route) s.at += offset;
         nt::WorldConfig config;
@@ -171,7 +174,7 @@ TEST(MissionActions, ShootCutsTheTrapDownOntoItsDummyAndBlowsUpTheBarrelBesideTh
     for (const auto& c : cases) {
         std::vector<RouteStep> route = {{{-22, 0, -78}, ""}, {{-22, 0, -30}, ""},
                                         {{c.x, 0, -18}, std::string("shoot ") + c.target}, {{c.x, 0, -18}, "wait"}};
-        CornerRun run(route, 40, "HazardsCorner", 10);
+        CornerRun run(route, 40, 10);
         ASSERT_TRUE(run.pilot->finished()) << c.target << ": " << run.pilot->doing;
         EXPECT_EQ(run.at(c.gone), nullptr) << c.target << " went off (the cut trap takes the name SwitchDone)";
         nt::Object* dummy = run.at(c.dummy);
@@ -184,7 +187,7 @@ TEST(MissionActions, ShootCutsTheTrapDownOntoItsDummyAndBlowsUpTheBarrelBesideTh
         EXPECT_EQ(hero->get<HeroCtrl>()->zivoty, 100) << "from where he shot it could not reach him";
     }
     // Named, but nothing of the name near the point: the action holds the route there.
-    CornerRun none({{{-22, 0, -78}, "shoot Barrel"}}, 4, "HazardsCorner", 10);
+    CornerRun none({{{-22, 0, -78}, "shoot Barrel"}}, 4, 10);
     EXPECT_FALSE(none.pilot->finished());
     EXPECT_EQ(none.pilot->doing, "shoot: no Barrel within 30 m of the point");
 }
@@ -193,7 +196,7 @@ TEST(MissionActions, ShootCutsTheTrapDownOntoItsDummyAndBlowsUpTheBarrelBesideTh
 TEST(MissionActions, LeapRunsOffTheLedgeByItsArrowAndLandsOnHisFeetBelow) {
     std::vector<RouteStep> route = {{{0, 0, -20}, ""}, {{4, 0, 5}, ""},  {{4, 0, 30}, ""},
                                     {{-4, 0, 30}, ""}, {{-4, 0, 17}, "leap"}};
-    CornerRun run(route, 40, "MissionLoopCorner");
+    CornerRun run(route, 40, 0, "MissionLoopCorner");
     ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
     nt::Object* hero = run.world().find_with_tag("Player");
     const nt::Vec3 p = hero->transform().position();
@@ -202,6 +205,77 @@ TEST(MissionActions, LeapRunsOffTheLedgeByItsArrowAndLandsOnHisFeetBelow) {
     EXPECT_LT(p.z, 9.5f) << "beyond its edge (z 10), toward the hay";
     EXPECT_NEAR(p.x, kLoopCorner.x - 4, 1.0f) << "straight out the way the arrow points";
     EXPECT_NE(hero->get<HeroCtrl>()->baseState, HeroCtrl::BaseState::PhysX);
+}
+
+// The gym's push box (-6, -10) and the combat corner's stars, near the spawn, in corner coordinates.
+constexpr float kGym = -kCorner;
+
+TEST(MissionActions, PushTakesTheBoxOntoTheNextPointAndLetsGo) {
+    // The spot is where the box must go; the last point, beside it, only lets the walk end.
+    std::vector<RouteStep> route = {{{-4, 0, kGym - 14}, ""}, {{-6, 0, kGym - 13}, "push"}, {{-6.5f, 0, kGym - 6}, ""},
+                                    {{-9, 0, kGym - 7.5f}, ""}};
+    CornerRun run(route);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* box = run.at("PushBox");
+    ASSERT_NE(box, nullptr) << "let go: the box stands on its own again";
+    const nt::Vec3 p = box->transform().position();
+    EXPECT_LT(flat_distance(p, {-6.5f, 0, -6}), 0.35f) << p.x << " " << p.z;
+    EXPECT_NEAR(p.y, 0.6f, 0.05f);
+    nt::Object* hero = run.world().find_with_tag("Player");
+    EXPECT_FALSE(hero->get<HeroCtrl>()->PushObjectBool);
+}
+
+TEST(MissionActions, BowShootsTheNamedStarDownAndPutsTheBowAway) {
+    std::vector<RouteStep> route = {{{0, 0, kGym - 18}, "bow HVEZDA_1"}};
+    CornerRun run(route, 40, 5);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    EXPECT_EQ(run.at("CombatCorner/HVEZDA_1"), nullptr) << "shot down";
+    EXPECT_NE(run.at("CombatCorner/HVEZDA_2"), nullptr) << "only the one named";
+    HeroCtrl* c = run.world().find_with_tag("Player")->get<HeroCtrl>();
+    EXPECT_EQ(c->stars_collected(), 1);
+    EXPECT_LT(c->arrows_total(), 5);
+    EXPECT_NE(c->weaponState, HeroCtrl::WeaponState::Bow) << "the bow is put away";
+}
+
+TEST(MissionActions, BowWithoutArrowsGivesUpAtOnce) {
+    std::vector<RouteStep> route = {{{0, 0, kGym - 18}, "bow HVEZDA_1"}};
+    CornerRun run(route, 20);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    EXPECT_NE(run.at("CombatCorner/HVEZDA_1"), nullptr);
+    EXPECT_LT(run.frames, 20 * 60) << "it did not stand there drawing an empty bow";
+}
+
+// The gym's pool (x -24..-16, z -4..4, its surface 0.4 under the ground) and its beam (x 8, z -21..-11),
+// in gym coordinates: the runner moves every point into the corner, so take it back out.
+RouteStep gym(float x, float y, float z, std::string action = "") { return {{x, y, z - kCorner}, std::move(action)}; }
+
+TEST(MissionActions, SwimWadesInCrossesThePoolAndClimbsOutOverItsFarWall) {
+    CornerRun run({gym(-14, 0, -1, "swim"), gym(-27, 0, 0)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    EXPECT_LT(p.x, -24.0f) << "beyond the west wall";
+    EXPECT_NEAR(p.y, 0.0f, 0.1f) << "up on the bank, not in the water";
+    EXPECT_EQ(hero->get<HeroCtrl>()->baseState, HeroCtrl::BaseState::Base);
+    EXPECT_EQ(hero->get<HeroCtrl>()->water_height(), 0.0f);
+}
+
+TEST(MissionActions, BeamWalksTheGymBeamFromEndToEndOnIt) {
+    CornerRun run({gym(8, 0.3f, -21, "beam"), gym(8, 0.3f, -11)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    const nt::Vec3 p = run.world().find_with_tag("Player")->transform().position();
+    EXPECT_GT(p.z, -11.5f) << "at the far end";
+    EXPECT_NEAR(p.x, 8.0f, 0.3f) << "still over the beam";
+    EXPECT_GT(p.y, 0.2f) << "standing on it, not beside it";
+}
+
+TEST(MissionActions, BeamBesideTheBeamNeverCountsAsWalked) {
+    // A line beside the beam, on the ground: no balancing, so the action holds.
+    CornerRun run({gym(5, 0, -21, "beam"), gym(5, 0, -15)}, 30);
+    EXPECT_FALSE(run.pilot->finished());
+    EXPECT_NE(run.pilot->doing.find("without balancing"), std::string::npos)
+        << run.pilot->doing << " at " << run.world().find_with_tag("Player")->transform().position().x << " "
+        << run.world().find_with_tag("Player")->transform().position().z;
 }
 
 } // namespace

@@ -19,8 +19,7 @@ namespace {
 
 constexpr float kFindRange = 6.0f;   // the crate lies this near the point
 constexpr float kBehind = 1.45f;     // the hero lines up this far behind the crate's centre
-constexpr float kLinedUp = 0.3f;
-constexpr float kOnSpot = 0.3f;      // the crate counts as there this near the next point
+constexpr float kLinedUp = 0.15f;
 constexpr float kCreep = 0.25f;      // stick below the wall probes' threshold: no vault onto it
 constexpr long long kGiveUp = 60 * 40;
 
@@ -95,7 +94,11 @@ ActionState pilot_push(ActionFrame& f) {
             release_all(w);
             return ActionState::Busy;
         }
-        steer(w, f.hero, spot, std::clamp(d * 0.8f, 0.35f, 1.0f));
+        // Round a corner of the crate rather than into it (after a push the other way).
+        const nt::Vec3 side = flat(here - c), back = flat(spot - c);
+        const bool round = flat_distance(c, here) < 1.8f && glm::dot(side, back) < 0.5f;
+        const nt::Vec3 corner = c + flat(side + back) * 1.9f;
+        steer(w, f.hero, round ? corner : spot, round ? 0.6f : std::clamp(d * 0.8f, 0.35f, 1.0f));
         return ActionState::Busy;
     }
     case Face: {
@@ -105,14 +108,16 @@ ActionState pilot_push(ActionFrame& f) {
         nt::Object* cam = w.find_with_tag("MainCamera");
         const float err = cam ? yaw_error(cam->transform().forward(), c - cam->transform().position()) : 0.0f;
         aim(w, c);
-        if (std::abs(err) < 3) f.phase = Creep;
+        if (std::abs(err) < 2) f.phase = Creep;
         return ActionState::Busy;
     }
     case Creep:
         f.doing = "push: stepping up to the crate";
         steer(w, f.hero, c, kCreep);
         in.set_axis("Vertical", kCreep, nt::InputSource::Replay);
-        if (f.ctrl.push_in_reach() && f.ctrl.push_object() == crate) {
+        // Taken hold of, the crate moves onto his forward line: he must face it squarely first.
+        if (f.ctrl.push_in_reach() && f.ctrl.push_object() == crate &&
+            std::abs(yaw_error(f.hero.transform().forward(), c - here)) < 3) {
             release_all(w);
             in.tap_button("PushButton", nt::InputSource::Replay);
             f.phase = Attach;
@@ -128,17 +133,20 @@ ActionState pilot_push(ActionFrame& f) {
         return ActionState::Busy;
     case Pushing: {
         f.doing = "push: pushing the crate";
-        // The hero steers for the spot beyond the crate; once the crate is on it (or has gone
-        // past it: the spot is then behind the crate), he stands and lets go.
-        const bool past = glm::dot(flat(to - c), flat(c - here)) < 0;
-        if (left < kOnSpot || (past && left < 1.0f)) {
+        // He heads the way from the crate to the spot, which takes the crate ahead of him onto
+        // it; slowly while he still turns and as it nears the spot. Once the crate has reached
+        // the spot's line across its way, he stands and lets go.
+        const nt::Vec3 ahead = flat(c - here);
+        const float along = glm::dot(to - c, ahead);
+        if (left < 0.1f || (along < 0.05f && left < 1.0f)) {
+            if (f.trace) std::fprintf(stderr, "  push: the crate stops %.2f from the spot\n", left);
             release_all(w);
             in.tap_button("PushButton", nt::InputSource::Replay);
             f.phase = Release;
             return ActionState::Busy;
         }
-        // Heading the way from the crate to the spot takes the crate ahead of him onto it.
-        steer(w, f.hero, here + flat(to - c) * 4.0f, std::clamp(left * 0.7f, 0.4f, 1.0f));
+        const bool turning = std::abs(yaw_error(ahead, to - c)) > 8;
+        steer(w, f.hero, here + flat(to - c) * 4.0f, turning ? 0.35f : std::clamp(along * 0.8f, 0.32f, 1.0f));
         return ActionState::Busy;
     }
     case Release:

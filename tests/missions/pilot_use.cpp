@@ -139,9 +139,10 @@ ActionState use_switch(ActionFrame& f, nt::Object* fresh) {
         // More switches to go, or a gate that lost count.
         std::vector<nt::Object*> left;
         collect_named(gate->object(), "Switch", left);
+        if (!left.empty()) return ActionState::Done;
         f.doing = "the gate counts " + std::to_string(gate->pocetPak) + " of its " +
                   std::to_string(gate->pocetPakMax) + " switches, none left to use";
-        return left.empty() ? ActionState::Busy : ActionState::Done;
+        return ActionState::Busy;
     }
     f.doing = "waiting for the gate to rise";
     nt::ClipPlayer* clips = gate->anim.get();

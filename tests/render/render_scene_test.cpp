@@ -155,6 +155,44 @@ TEST_F(RenderScene, SizeCentreAndCapsuleHeightShapeTheBounds) {
     EXPECT_NEAR(cap.world_bounds().max.x, 0.25f, 1e-3f);
 }
 
+// Bounds are worked out again only when something changed: each kind of change must reach them.
+TEST_F(RenderScene, TheBoundsFollowEveryMoveAndReshape) {
+    make_camera("cam", Vec3(0, 0, -10));
+    Object& parent = world.create_object("parent");
+    Model& m = make_box("box", Vec3(0.0f), &parent.transform());
+    frame();
+    EXPECT_NEAR(m.world_bounds().center().x, 0.0f, 1e-5f);
+    frame(); // unchanged: the same bounds
+    EXPECT_NEAR(m.world_bounds().center().x, 0.0f, 1e-5f);
+    parent.transform().set_position(Vec3(3, 0, 0));
+    frame();
+    EXPECT_NEAR(m.world_bounds().center().x, 3.0f, 1e-5f) << "moved with its parent";
+    // Read by someone else between two moves.
+    m.transform().set_local_position(Vec3(1, 0, 0));
+    EXPECT_NEAR(m.transform().position().x, 4.0f, 1e-5f);
+    m.transform().set_local_position(Vec3(2, 0, 0));
+    frame();
+    EXPECT_NEAR(m.world_bounds().center().x, 5.0f, 1e-5f);
+    m.size = Vec3(4, 1, 1);
+    frame();
+    EXPECT_NEAR(m.world_bounds().extents().x, 2.0f, 1e-5f) << "a size written directly";
+    m.center = Vec3(0, 1, 0);
+    frame();
+    EXPECT_NEAR(m.world_bounds().center().y, 1.0f, 1e-5f);
+    m.shape = Model::Shape::Capsule;
+    m.size = Vec3(1, 3, 1);
+    frame();
+    EXPECT_NEAR(m.world_bounds().extents().y, 1.5f, 1e-3f);
+    m.set_parts({ModelPart{ModelPart::Shape::Box, Vec3(0, 0, 2), Vec3(0.0f), Vec3(1.0f)}});
+    frame();
+    EXPECT_NEAR(m.world_bounds().max.z, 2.5f, 1e-4f) << "new parts";
+    parent.set_active(false);
+    parent.transform().set_position(Vec3(-3, 0, 0));
+    parent.set_active(true);
+    frame();
+    EXPECT_NEAR(m.world_bounds().center().x, -1.0f, 1e-4f) << "moved while inactive";
+}
+
 TEST_F(RenderScene, HeightfieldModelsBuildTheirMeshAndRefuseShortSampleLists) {
     Model& ground = make_box("ground", Vec3(0.0f));
     ground.set_heights({0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 1}, 3, 3);

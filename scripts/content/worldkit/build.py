@@ -589,6 +589,7 @@ BUILDERS = {
     "cart": placed(farm.cart, 2.5),
     "loft": placed(farm.loft, 3),
     "riddle_gate": b_riddle_gate,
+    "bale_step": placed(farm.bale_step, 1.5),
     "paving": placed(lambda mk, rnd, f: [mk.block("Paving", (0, -0.08, 0), (f["width"], 0.2, f["depth"]), castle.COBBLES)], 0),
 }
 

@@ -156,8 +156,10 @@ def terrace_house(mk, rnd, f):
     lk = BLOCKS if not f.get("plaster") else PLASTER
     kids = [mk.block("Walls", (0, h / 2, 0), (w, h, d), lk),
             mk.block("Roof", (0, h + 0.1, 0), (w + 0.3, 0.2, d + 0.3), BLOCKS_DARK)]
-    for side, (z, sx, sz) in enumerate([(d / 2, w + 0.3, 0.3), ]):
-        kids.append(mk.block("Parapet%d" % side, (0, h + 0.45, z), (sx, 0.5, sz), BLOCKS_DARK))
+    # the back parapet is open in the middle, where a beam to the next roof starts
+    half = (w + 0.3) / 2
+    for side, (x0, x1) in enumerate([(-half, -0.7), (0.7, half)]):
+        kids.append(mk.block("Parapet%d" % side, ((x0 + x1) / 2, h + 0.45, d / 2), (x1 - x0, 0.5, 0.3), BLOCKS_DARK))
     kids.append(mk.block("Door", (0, 1.1, -d / 2 - 0.05), (1.2, 2.2, 0.1), TIMBER_DARK, solid=False))
     for k, x in enumerate((-w / 3, w / 3)):
         kids.append(mk.block("Window%d" % k, (x, h * 0.7, -d / 2 - 0.05), (0.8, 1.0, 0.08), WINDOW, solid=False))
@@ -172,8 +174,9 @@ def terrace_house(mk, rnd, f):
 
 
 def keep(mk, rnd, f):
-    """A great square keep. Window sills on its front face lead up to a terrace halfway; the top
-    is crowned with merlons and a slate roof on a smaller upper storey."""
+    """A great square keep. Window sills on its front face lead up to a terrace halfway (with
+    `side_sills`, on its +x side too, to climb down); the top is crowned with merlons and a slate
+    roof on a smaller upper storey."""
     s, h = f.get("size", 14), f.get("height", 16)
     mid = f.get("terrace", 9.0)
     kids = [mk.block("Lower", (0, mid / 2, 0), (s, mid, s), BLOCKS),
@@ -181,16 +184,27 @@ def keep(mk, rnd, f):
     kids += merlons(mk, -s / 2 + 0.3, s / 2 - 0.3, mid, -s / 2 + 0.3, BLOCKS, gaps=[(-2.2, 2.2)])
     kids.append(mk.cone("Roof", (0, h, s * 0.15), s * 0.8, 5.5, ROOF_SLATE))
     kids.append(mk.block("Door", (0, 1.6, -s / 2 - 0.05), (2.0, 3.2, 0.1), TIMBER_DARK, solid=False))
-    sills = []
     heights = [2.9, 5.1, 7.3, mid - 0.02]
-    for k, y in enumerate(heights):
-        kind = "climbObjectTop" if k == len(heights) - 1 else "climbObject"
-        x = 0 if kind == "climbObjectTop" else (-1.0 if k % 2 else 1.0)
-        width = 4.0 if kind == "climbObjectTop" else 1.8
-        sills.append(mk.hold(kind, x - width / 2, x + width / 2, y, SILL))
-        if kind == "climbObject":
-            kids.append(mk.block("Window%d" % k, (x, y + 0.65, -s / 2 - 0.02), (0.9, 1.2, 0.05), WINDOW, solid=False))
-    kids.append(mk.face("Sills", (0, 0, -s / 2), 0, sills))
+
+    def sill_face(windows):
+        # sills to either side in turn, overlapping in the middle so a short shimmy reaches the next
+        sills = []
+        for k, y in enumerate(heights):
+            kind = "climbObjectTop" if k == len(heights) - 1 else "climbObject"
+            x = 0 if kind == "climbObjectTop" else (-1.0 if k % 2 else 1.0)
+            width = 4.0 if kind == "climbObjectTop" else 2.4
+            sills.append(mk.hold(kind, x - width / 2, x + width / 2, y, SILL))
+            if kind == "climbObject" and windows is not None:
+                windows.append((x, y + 0.65))
+        return sills
+
+    windows = []
+    kids.append(mk.face("Sills", (0, 0, -s / 2), 0, sill_face(windows)))
+    for k, (x, y) in enumerate(windows):
+        kids.append(mk.block("Window%d" % k, (x, y, -s / 2 - 0.02), (0.9, 1.2, 0.05), WINDOW, solid=False))
+    if f.get("side_sills"):
+        # on the side's terrace strip, clear of the upper storey
+        kids.append(mk.face("SideSills", (s / 2, 0, 0), -90, sill_face(None)))
     for k, (x, y) in enumerate([(-4.5, 4.5), (4.5, 4.5), (-4.5, 7.5), (4.5, 7.5)]):
         kids.append(mk.block("Slit%d" % k, (x, y, -s / 2 - 0.02), (0.3, 1.2, 0.05), WINDOW, solid=False))
     return kids
@@ -329,4 +343,10 @@ def tomb(mk, rnd, f):
                          solid=False))
     kids.append(mk.obj("Level_loading", (0, -pit_d + 1.2, d / 2 - t - 0.6), scale=(1.8, 2.4, 0.8),
                        comps=[{"type": "CollisionBox", "trigger": True}]))
+    # The doorway in light: braziers either side of it and a lamp just inside, so whoever
+    # stands in it is seen from the forecourt.
+    for s_ in (-1, 1):
+        kids.append(brazier(mk, "DoorBrazier%s" % "LR"[s_ > 0], (s_ * (door / 2 + 1.3), 0, -d / 2 - 1.4)))
+    kids.append(mk.obj("DoorLamp", (0, h - 2.2, -d / 2 + t + 1.2), comps=[
+        {"type": "Light", "kind": "Point", "color": "#ffcf8a", "intensity": 2.2, "range": 8}]))
     return kids

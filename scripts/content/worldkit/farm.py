@@ -94,7 +94,7 @@ def loft(mk, rnd, f):
         # A bale to vault onto, a crate's width away from the boards: a crate pushed in
         # between is the missing step up.
         sx, sz = f["step"]
-        kids.append(mk.block("StepBale", (sx, 0.35, sz), (1.2, 0.7, 1.2), HAY))
+        kids.append(mk.group("Step", (sx, 0, sz), 0, bale_step(mk, rnd, {})))
     return kids
 
 
@@ -134,6 +134,11 @@ def riddle_gate(mk, f, base):
         {"type": "hadanka", "dvere": gate["id"], "ObjNaZapnuti": reward["id"], "CvaknutiZvuk": "switch_click"},
         {"type": "AudioSource", "clip": "door_open", "play_on_start": False, "spatial_blend": 1}])
     return riddle
+
+
+def bale_step(mk, rnd, f):
+    """A square bale, knee high: a step to vault onto (and to jump on to a crate from)."""
+    return [mk.block("StepBale", (0, 0.35, 0), (f.get("width", 1.2), 0.7, f.get("depth", 1.2)), HAY)]
 
 
 def round_bale(mk, seed):
@@ -208,7 +213,7 @@ def jetty(mk, rnd, f):
 
 def rail_walk(mk, rnd, f):
     """A single wide rail on posts, `length` long along z at `height`: a fence to balance on,
-    with a step of bales at its start."""
+    with bales stacked to its top at its start."""
     length, height = f["length"], f.get("height", 1.2)
     kids = [mk.beam("Rail", (0, height, -length / 2), (0, height, length / 2), props.TIMBER, width=0.3, thick=0.22)]
     n = max(2, int(length / 3) + 1)
@@ -217,7 +222,8 @@ def rail_walk(mk, rnd, f):
         z = -length / 2 + length * i / (n - 1)
         parts.append(part("Box", (0, (height - 0.22) / 2, z), (0.2, height - 0.22, 0.2), props.TIMBER))
     kids.append(mk.compound("Posts", parts))
-    kids.append(mk.block("Step", (0, 0.3, -length / 2 - 1.0), (1.2, 0.6, 1.2), HAY))
+    # A stack of bales as high as the rail's top: vaulted onto, it steps him onto the rail.
+    kids.append(mk.block("Step", (0, (height + 0.1) / 2, -length / 2 - 0.6), (1.2, height + 0.1, 1.2), HAY))
     return kids
 
 

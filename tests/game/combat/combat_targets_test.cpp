@@ -124,9 +124,11 @@ TEST(CombatProjectile, AShurikenFollowsTheCameraUntilItsFlightIsSpent) {
     frames(world, 30); // past 0.6 s
     EXPECT_TRUE(m.stop2);
     EXPECT_EQ(m.counter, 0);
-    EXPECT_TRUE(body.gravity());
+    const float fall_speed = body.velocity().y;
     frames(world, 30);
     EXPECT_LT(s.transform().position().y, 4.5f) << "it drops";
+    EXPECT_NEAR(body.velocity().y - fall_speed, -9.81f * 0.5f, 0.2f) << "under gravity";
+    EXPECT_NEAR(body.velocity().x, 20, 0.5f) << "keeping its speed along the view";
 }
 
 } // namespace

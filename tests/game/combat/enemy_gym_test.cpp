@@ -96,6 +96,46 @@ TEST(CombatArena, AKickedEnemyFallsAsARagdollAndStandsUpAgain) {
               0.6f);
 }
 
+// The enemy's shadow disc lies under its body: under the hips where the kicked body fell,
+// on the ground there, and back under its feet once it has stood up.
+TEST(CombatArena, TheShadowDiscFollowsTheFallenBody) {
+    Gym g;
+    nt::Object* body = find_path(*g.w, "EnemyArena/Enemies/Barbarian/BarbarianBody");
+    nt::Object* hero = g.w->find_with_tag("Player");
+    ASSERT_TRUE(body && hero);
+    nt::Object* shadow = nullptr;
+    for (nt::Object* c : body->transform().children())
+        if (c->name() == "Shadow") shadow = c;
+    auto* helper = body->get<RagdollHelper>();
+    auto* rig = body->get<nt::HumanoidRig>();
+    ASSERT_TRUE(shadow && helper && rig);
+    nt::Transform* hips = rig->bone(nt::Bone::Hips);
+    ASSERT_NE(hips, nullptr);
+    hero->transform().set_position(body->transform().position() + nt::Vec3(6, 0.1f, 0));
+    g.wait(2.5f);
+    ASSERT_TRUE(shadow->active_in_hierarchy()) << "awake, its shadow shows";
+    auto flat = [](const nt::Vec3& a, const nt::Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); };
+    const nt::Vec3 stood = body->transform().position();
+    EXPECT_LT(flat(shadow->transform().position(), stood), 0.05f);
+
+    static_cast<KnockDownReceiver*>(helper)->AddForceBodyLife(50);
+    g.wait(1.5f);
+    ASSERT_TRUE(helper->Ragdolled());
+    ASSERT_GT(flat(hips->position(), stood), 0.8f) << "the kick threw the body";
+    EXPECT_LT(flat(shadow->transform().position(), hips->position()), 0.1f);
+    EXPECT_NEAR(shadow->transform().position().y, 0.02f, 0.05f) << "on the arena's floor";
+    EXPECT_GT(shadow->transform().up().y, 0.99f) << "lying flat";
+
+    bool stood_up = false;
+    for (int i = 0; i < 12 * 60 && !stood_up; ++i) {
+        g.wait(1.0f / 60);
+        stood_up = !helper->Ragdolled() && !helper->StandingUp();
+    }
+    ASSERT_TRUE(stood_up);
+    g.wait(0.1f);
+    EXPECT_LT(flat(shadow->transform().position(), body->transform().position()), 0.05f) << "back under its feet";
+}
+
 // Killed, the boss ends the mission `prodlevaKing` seconds later, even when the hero has died
 // in between.
 TEST(CombatArena, TheBossEndsTheMissionAfterItsDelayThoughTheHeroDied) {

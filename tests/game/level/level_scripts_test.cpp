@@ -9,6 +9,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/combat/move.h"
+#include "engine/services/waypoint_marker.h"
+#include "game/level/script_checkpoints.h"
+#include "game/progress/guiskript.h"
 #include "game/level/script_cutscene.h"
 #include "game/level/script_doors.h"
 #include "game/level/script_lever.h"
@@ -127,6 +130,106 @@ TEST(LevelScripts, TheOnScreenControlsHideDuringACutsceneAndComeBackOnEveryEnd) 
         }
         EXPECT_TRUE(controls.active_self()) << "back when the cutscene ends";
     }
+}
+
+// Waypoint markers and the countdown's timer stay off the screen while a cutscene plays and
+// come back when it ends; a checkpoint lit during the cutscene shows only afterwards, and a
+// marker the level had switched off stays off.
+TEST(LevelScripts, WaypointMarkersAndTheCountdownHideWhileACutscenePlays) {
+    enum class End { Timer, SkipButton, Overlapping };
+    for (const End end : {End::Timer, End::SkipButton, End::Overlapping}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Stage s;
+        s.world.create_object("Main Camera").set_tag("MainCamera");
+        auto marker = [&](const char* name) -> nt::WaypointMarker& {
+            return s.world.create_object(name).add<nt::WaypointMarker>();
+        };
+        nt::WaypointMarker& first = marker("Checkpoint1");
+        nt::WaypointMarker& second = marker("Checkpoint2");
+        nt::WaypointMarker& clock = marker("Countdown");
+        nt::WaypointMarker& unused = marker("Unused");
+        unused.set_enabled(false);
+        auto& c1 = first.object().add<Checkpoint>();
+        c1.m_Waypoint = &first;
+        c1.m_StartEnabled = true;
+        auto& c2 = second.object().add<Checkpoint>();
+        c2.m_Waypoint = &second;
+        c1.m_NextCheckpoint = &c2;
+        auto& timer = clock.object().add<TimerPipe>();
+        timer.m_Duration = 30;
+        timer.m_Waypoint = &clock;
+        auto make = [&](const char* name) -> CinematicCameraScript& {
+            nt::Object& o = s.world.create_object(name);
+            auto& c = o.add<CinematicCameraScript>();
+            c.Cinematic = &s.world.create_object("CutCamera", &o.transform()).add<nt::Camera>();
+            c.TimeCinematic = 1;
+            return c;
+        };
+        CinematicCameraScript& a = make("CutA");
+        CinematicCameraScript& b = make("CutB");
+        auto& button = s.world.create_object("Skip").add<CinematicCameraScript>();
+        button.CinematicCanvas = true;
+        button.CinematicAction = {&a.object()};
+        s.run(0.1f);
+        ASSERT_TRUE(first.visible());
+        ASSERT_TRUE(clock.visible());
+        ASSERT_FALSE(second.visible());
+
+        a.CinematicCameraEvent();
+        s.run(0.2f);
+        EXPECT_FALSE(first.visible());
+        EXPECT_FALSE(clock.visible()) << "nor the countdown's timer";
+        c2.Enable(); // the next checkpoint is lit while the cutscene plays
+        s.run(0.1f);
+        EXPECT_FALSE(second.visible());
+        const float left = timer.m_TimeLeft;
+        switch (end) {
+        case End::Timer: s.run(1.0f); break;
+        case End::SkipButton: button.BaseCameraEventButton(); s.run(0.05f); break;
+        case End::Overlapping:
+            b.CinematicCameraEvent();
+            s.run(1.0f); // the first ends, the second still runs
+            EXPECT_FALSE(first.visible()) << "still hidden for the second cutscene";
+            EXPECT_FALSE(clock.visible());
+            s.run(1.0f);
+            break;
+        }
+        EXPECT_TRUE(first.visible()) << "back when the cutscene ends";
+        EXPECT_TRUE(second.visible());
+        EXPECT_TRUE(clock.visible());
+        EXPECT_FALSE(unused.visible()) << "what the level had switched off stays off";
+        EXPECT_LT(timer.m_TimeLeft, left) << "the countdown ran on underneath";
+    }
+}
+
+// Pausing and resuming while a cutscene plays leaves the on-screen controls hidden (the
+// resume shows the display's buttons, the controls among them); they come back with the end
+// of the cutscene.
+TEST(LevelScripts, AResumeDuringACutsceneKeepsTheControlsHiddenUntilItEnds) {
+    Stage s;
+    nt::Object& controls = s.world.create_object("VirtualControls");
+    s.world.create_object("Main Camera").set_tag("MainCamera");
+    nt::Object& hud = s.world.create_object("gui");
+    hud.set_tag("gui");
+    auto& gui = hud.add<guiskript>();
+    gui.tlacitka = {&controls};
+    nt::Object& o = s.world.create_object("Cut");
+    auto& cut = o.add<CinematicCameraScript>();
+    cut.Cinematic = &s.world.create_object("CutCamera", &o.transform()).add<nt::Camera>();
+    cut.TimeCinematic = 2;
+    s.run(0.1f);
+    cut.CinematicCameraEvent();
+    ASSERT_FALSE(controls.active_self());
+    gui.pauseGame();
+    EXPECT_TRUE(gui.gamepaused);
+    EXPECT_FALSE(controls.active_self());
+    gui.pauseGame();
+    EXPECT_FALSE(gui.gamepaused);
+    s.run(0.05f);
+    EXPECT_FALSE(controls.active_self()) << "the cutscene still plays";
+    s.run(2.1f);
+    EXPECT_FALSE(cut.playing);
+    EXPECT_TRUE(controls.active_self()) << "back with its end";
 }
 
 TEST(LevelScripts, AHeroArrowsAimRayStartsACutsceneOnTheCinematicLayerThatWaitsForNoHero) {
