@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/humanoid_rig.h"
+#include "engine/anim/pose_blend.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
 #include "engine/data/json_reader.h"
@@ -142,6 +143,7 @@ void register_anim_components(ComponentRegistry& registry) {
     registry.add<Animator>();
     registry.add<ClipPlayer>();
     registry.add<HumanoidRig>();
+    registry.add<PoseBlend>();
 }
 
 } // namespace nt

@@ -1,5 +1,6 @@
 // Knock-down into the ragdoll and getting up again.
 #include "engine/anim/animator.h"
+#include "engine/anim/pose_blend.h"
 #include "engine/physics/collision_capsule.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -18,6 +19,7 @@ constexpr float kFallDamagePerCycle = 5.0f;
 constexpr float kRagdollDrop = 3.0f;
 constexpr float kFollowHip = 100.0f;
 constexpr float kFrontAngle = 40.0f;
+constexpr float kGetUpBlend = 0.5f; // seconds from the lying pose into the get-up
 
 } // namespace
 
@@ -42,6 +44,8 @@ void HeroCtrl::StartRagdoll() {
             for (nt::RigidBody* rbody : o->get_all<nt::RigidBody>()) boneBodies.push_back(rbody);
 
     startRagdoll = false;
+    // Ready for the get-up, which eases out of the pose the body comes to lie in.
+    if (!object().get<nt::PoseBlend>()) object().add<nt::PoseBlend>();
     if (boneBodies.empty() && dead) {
         // Without a ragdoll rig a dead hero falls where he stands and stays down.
         start_routine(JustHolster());
@@ -136,6 +140,7 @@ void HeroCtrl::MainRotationRagDoll(float f) {
 void HeroCtrl::EndRagdoll(int s) {
     cancel_invoke("EndRagdoll2");
     invoke("EndRagdoll2", 1.5f);
+    if (nt::PoseBlend* blend = object().get<nt::PoseBlend>()) blend->start(kGetUpBlend);
     // the feet go down to the ground under the hip, where the lying pose expects them
     if (grounded) {
         nt::Vec3 p = transform().position();

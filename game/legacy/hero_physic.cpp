@@ -4,6 +4,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/anim/humanoid_rig.h"
+#include "engine/anim/pose_blend.h"
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -44,6 +45,8 @@ NT_DESCRIBE(HeroPhysic, nt::Component) {
 }
 
 namespace {
+
+constexpr float kStandUpBlend = 0.5f; // seconds from the lying pose into the stand-up clip
 
 struct BoneBody {
     nt::Bone bone;
@@ -110,6 +113,8 @@ void HeroPhysic::build_bones() {
 void HeroPhysic::on_start() {
     build_bones();
     if (!rootBone) rootBone = nt::ObjRef(legacy::find_named(object(), "root"));
+    // Ready before the first stand-up, which needs it in the frame it begins.
+    if (!object().get<nt::PoseBlend>()) object().add<nt::PoseBlend>();
 }
 
 void HeroPhysic::on_collision_enter(const nt::Collision& c) {
@@ -222,6 +227,8 @@ nt::Routine HeroPhysic::StandUp() {
 void HeroPhysic::rise() {
     if (risen_) return;
     risen_ = true;
+    // The clips ease the bones out of the pose they lie in.
+    if (nt::PoseBlend* blend = object().get<nt::PoseBlend>()) blend->start(kStandUpBlend);
     // Upright where the body lies, on the ground under the hips (they lie lower than a
     // standing hero's origin + 0.9).
     nt::Vec3 at = transform().position();

@@ -161,7 +161,7 @@ void MissionAutopilot::poll_input(nt::World& w) {
     if (run_action(w, *hero, *ctrl)) return;
     const nt::Vec3 here = hero->transform().position();
     if (trace_ && frame_ % 30 == 0)
-        std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty));
+        std::fprintf(stderr, "%lld at %.2f %.2f %.2f, shurikens %d, weapon %d, health %.0f, base %d climb %d grounded %d\n", frame_, here.x, here.y, here.z, ctrl->shurikens(), static_cast<int>(ctrl->weaponState), static_cast<float>(ctrl->zivoty), static_cast<int>(ctrl->baseState), static_cast<int>(ctrl->climbState), ctrl->Grounded());
 
     // points passed on a detour (a pickup, a fight) count as reached
     while (next_ < route_.size() && route_[next_].action.empty() && flat_distance(route_[next_].at, here) < kReached)

@@ -104,10 +104,16 @@ ActionState pilot_beam(ActionFrame& f) {
         // Standing, the look pad swings the camera round him and his first step turns him the
         // camera's way: the camera is what lines up.
         f.doing = "beam: lining up";
-        // He turns as he walks: creep toward the near end until facing along the beam.
+        // Standing, the look pad swings only the camera, and the first step turns him to the
+        // camera's heading: line the camera up first, then nudge the stick until he faces it.
+        nt::Object* cam = f.world.find_with_tag("MainCamera");
+        const float cam_err = cam ? yaw_error(cam->transform().forward(), line.dir) : 0.0f;
         const float err = yaw_error(f.hero.transform().forward(), line.dir);
-        steer(f.world, f.hero, line.a + line.dir * 0.5f, 0.15f);
-        if (std::abs(err) < kFacing || line.along(here) > -0.6f) set(Walk, falls);
+        in.set_axis("HorizontalFreeLook", std::clamp(cam_err / 20.0f, -1.0f, 1.0f), nt::InputSource::Replay);
+        in.set_axis("Vertical", std::abs(cam_err) < kFacing && std::abs(err) >= kFacing ? 0.15f : 0.0f,
+                    nt::InputSource::Replay);
+        in.set_axis("Horizontal", 0, nt::InputSource::Replay);
+        if (std::abs(err) < kFacing && std::abs(cam_err) < kFacing) set(Walk, falls);
         return ActionState::Busy;
     }
 

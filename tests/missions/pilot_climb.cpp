@@ -112,8 +112,8 @@ void say(ActionFrame& f, const std::string& what) {
     f.doing = what;
     if (f.trace && f.frame % 30 == 0) {
         const nt::Vec3 p = f.hero.transform().position();
-        std::fprintf(stderr, "%lld   %s at %.2f %.2f %.2f, climb state %d\n", f.frame, what.c_str(), p.x, p.y, p.z,
-                     static_cast<int>(f.ctrl.climbState));
+        std::fprintf(stderr, "%lld   %s at %.2f %.2f %.2f, climb state %d, health %.0f\n", f.frame, what.c_str(), p.x, p.y,
+                     p.z, static_cast<int>(f.ctrl.climbState), static_cast<float>(f.ctrl.zivoty));
     }
 }
 

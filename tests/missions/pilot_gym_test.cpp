@@ -1,7 +1,8 @@
 // The route actions on the gym's hazards corner, driven through the player's controls as in a
 // mission: the hero walks a short route from the gym's spawn and runs the action named on its
 // last points; the test then looks at what the action was for (the lever pulled and the statue
-// moved aside, the gate risen, the cutscene played and the gameplay camera back).
+// moved aside, the gate risen, the cutscene played and the gameplay camera back; by the spawn,
+// the push box standing on its spot and the named star shot down).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -44,7 +45,9 @@ public:
         }
         const RouteStep& step = route_[next_];
         const nt::Vec3 here = hero->transform().position();
-        if (started_ < 0 && flat_distance(here, step.at) > kReached) {
+        // The spot a push has just filled with the box counts from further off, as in the missions.
+        const bool pushed_onto = next_ > 0 && route_[next_ - 1].action == "push" && step.action.empty();
+        if (started_ < 0 && flat_distance(here, step.at) > (pushed_onto ? 1.6f : kReached)) {
             doing = "walking to point " + std::to_string(next_) + ", at " + std::to_string(here.x) + " " +
                     std::to_string(here.z);
             steer(w, *hero, step.at, 1.0f);
@@ -75,7 +78,7 @@ struct CornerRun {
     CornerPilot* pilot = nullptr;
     int frames = 0;
 
-    explicit CornerRun(std::vector<RouteStep> route, int max_seconds = 40) {
+    explicit CornerRun(std::vector<RouteStep> route, int max_seconds = 40, int arrows = 0) {
         for (RouteStep& s : route) s.at.z += kCorner;
         nt::WorldConfig config;
         config.headless = true;
@@ -92,6 +95,7 @@ struct CornerRun {
         auto& scenes = w.add_subsystem<nt::SceneManager>(w, session->content());
         std::string note;
         nt::app::prepare_store(w, options, note);
+        if (arrows) w.store().set_int("arrows", arrows);
         EXPECT_TRUE(scenes.load_now("gym"));
         for (; frames < max_seconds * 60 && !pilot->finished(); ++frames) w.step(1.0f / 60);
     }
@@ -149,6 +153,44 @@ TEST(MissionActions, CutsceneWalksInLetsItPlayAndGoesOnWithTheCameraBack) {
     EXPECT_TRUE(cam == nullptr || !cam->active_in_hierarchy()) << "the cutscene camera is off again";
     nt::Object* hero = run.world().find_with_tag("Player");
     EXPECT_GT(hero->transform().position().z, kCorner - 9.5f) << "walked on after it";
+}
+
+// The gym's push box (-6, -10) and the combat corner's stars, near the spawn, in corner coordinates.
+constexpr float kGym = -kCorner;
+
+TEST(MissionActions, PushTakesTheBoxOntoTheNextPointAndLetsGo) {
+    // The spot is where the box must go; the last point, beside it, only lets the walk end.
+    std::vector<RouteStep> route = {{{-4, 0, kGym - 14}, ""}, {{-6, 0, kGym - 13}, "push"}, {{-6.5f, 0, kGym - 6}, ""},
+                                    {{-9, 0, kGym - 7.5f}, ""}};
+    CornerRun run(route);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* box = run.at("PushBox");
+    ASSERT_NE(box, nullptr) << "let go: the box stands on its own again";
+    const nt::Vec3 p = box->transform().position();
+    EXPECT_LT(flat_distance(p, {-6.5f, 0, -6}), 0.35f) << p.x << " " << p.z;
+    EXPECT_NEAR(p.y, 0.6f, 0.05f);
+    nt::Object* hero = run.world().find_with_tag("Player");
+    EXPECT_FALSE(hero->get<HeroCtrl>()->PushObjectBool);
+}
+
+TEST(MissionActions, BowShootsTheNamedStarDownAndPutsTheBowAway) {
+    std::vector<RouteStep> route = {{{0, 0, kGym - 18}, "bow HVEZDA_1"}};
+    CornerRun run(route, 40, 5);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    EXPECT_EQ(run.at("CombatCorner/HVEZDA_1"), nullptr) << "shot down";
+    EXPECT_NE(run.at("CombatCorner/HVEZDA_2"), nullptr) << "only the one named";
+    HeroCtrl* c = run.world().find_with_tag("Player")->get<HeroCtrl>();
+    EXPECT_EQ(c->stars_collected(), 1);
+    EXPECT_LT(c->arrows_total(), 5);
+    EXPECT_NE(c->weaponState, HeroCtrl::WeaponState::Bow) << "the bow is put away";
+}
+
+TEST(MissionActions, BowWithoutArrowsGivesUpAtOnce) {
+    std::vector<RouteStep> route = {{{0, 0, kGym - 18}, "bow HVEZDA_1"}};
+    CornerRun run(route, 20);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    EXPECT_NE(run.at("CombatCorner/HVEZDA_1"), nullptr);
+    EXPECT_LT(run.frames, 20 * 60) << "it did not stand there drawing an empty bow";
 }
 
 // The gym's pool (x -24..-16, z -4..4, its surface 0.4 under the ground) and its beam (x 8, z -21..-11),

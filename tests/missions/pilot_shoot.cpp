@@ -4,9 +4,10 @@
 // to hit is itself or the first thing inside it that an arrow works: a barrel (tag "sud"), a
 // hanging trap still up (`past`), a switch not yet hit ("Switch"). With an enemy about, a trap
 // waits for him to come within a few steps (it falls in his way and strikes him as he runs into
-// it) and a barrel for him to come beside it (at most 12 s). The
-// hero draws the bow, holds the draw while the camera turns onto the part, looses, and shoots
-// again until the part has gone off; then puts the bow away.
+// it) and a barrel for him to come beside it, at most 12 s and not once a foe is at the hero.
+// The hero draws the bow, holds the draw while the camera turns onto the part, looses, and
+// shoots again until the part has gone off; then puts the bow away. Nothing of the name near
+// the point, or no arrows, holds the run with a message that says so.
 #include <algorithm>
 #include <cmath>
 #include <string>

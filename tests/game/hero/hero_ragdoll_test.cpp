@@ -2,6 +2,10 @@
 // the hero down (death) or skips the fall ("dontdie").
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/anim/humanoid_rig.h"
 #include "engine/physics/physics.h"
 #include "game/hero/hero_anim_ids.h"
 #include "tests/game/hero/hero_fixture.h"
@@ -74,6 +78,36 @@ TEST(HeroRagdoll, AHeavyHitGoesLimpComesToRestAndGetsUpWhileNothingElseMovesHim)
     const nt::Vec3 up = w.position();
     w.run(60);
     EXPECT_GT(glm::length(w.position() - up), 1.0f);
+}
+
+// Getting up, no bone jumps: the get-up eases out of the pose the body lay in.
+TEST(HeroRagdoll, TheGetUpEasesOutOfTheLyingPoseWithoutAJump) {
+    HeroWorld w;
+    w.run(10);
+    auto* rig = w.hero->object().get<nt::HumanoidRig>();
+    ASSERT_NE(rig, nullptr);
+    std::vector<nt::Transform*> bones;
+    for (int b = 0; b < nt::kBoneCount; ++b)
+        if (nt::Transform* t = rig->bone(static_cast<nt::Bone>(b))) bones.push_back(t);
+    ASSERT_EQ(bones.size(), static_cast<std::size_t>(nt::kBoneCount));
+    w.hero->utok(50);
+    w.run(2);
+    ASSERT_EQ(w.hero->baseState, Base::PhysX);
+    // From the frame he starts to get up (measured from the pose he lay in) until he stands.
+    std::vector<nt::Vec3> last(bones.size());
+    float worst = 0;
+    bool rising = false;
+    for (int f = 0; f < 60 * 10 && (!rising || w.hero->knocked_down()); ++f) {
+        for (std::size_t i = 0; i < bones.size(); ++i) last[i] = bones[i]->position();
+        w.run(1);
+        rising = rising || w.hero->baseState != Base::PhysX;
+        if (rising)
+            for (std::size_t i = 0; i < bones.size(); ++i)
+                worst = std::max(worst, glm::length(bones[i]->position() - last[i]));
+    }
+    ASSERT_TRUE(rising);
+    EXPECT_FALSE(w.hero->knocked_down());
+    EXPECT_LT(worst, 0.2f) << "in one frame";
 }
 
 TEST(HeroRagdoll, ADeadHeroStaysARagdollThroughRestAndTheClimbButton) {

@@ -13,6 +13,7 @@
 
 #include "app/options.h"
 #include "app/setup.h"
+#include "engine/anim/humanoid_rig.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/world.h"
 #include "engine/data/scenes.h"
@@ -305,6 +306,42 @@ TEST(LegacyPhysic, AFallFromAHeightRagdollsAndHeStandsUpAgain) {
     EXPECT_EQ(s.anim->mainState, MS::Normal);
     EXPECT_NEAR(s.pos().y, s.ground_at(s.pos().x, s.pos().z), 0.2f) << "on his feet on the ground";
     EXPECT_TRUE(s.hero->get<HeroMotor>()->canMove);
+}
+
+// From the ground to his feet no bone jumps: the stand-up eases out of the pose the body lay
+// in.
+TEST(LegacyPhysic, TheStandUpEasesOutOfTheLyingPoseWithoutAJump) {
+    ClassicScene s("1_Home");
+    const float ground = s.ground_at(-8, -10);
+    s.place(nt::Vec3(-8, ground + 7.4f, -10));
+    auto* rig = s.hero->get<nt::HumanoidRig>();
+    ASSERT_NE(rig, nullptr);
+    std::vector<nt::Object*> bones;
+    for (int b = 0; b < nt::kBoneCount; ++b)
+        if (nt::Transform* t = rig->bone(static_cast<nt::Bone>(b))) bones.push_back(&t->object());
+    ASSERT_EQ(bones.size(), static_cast<std::size_t>(nt::kBoneCount));
+    std::vector<nt::Vec3> last;
+    float worst = 0;
+    bool lay = false;
+    std::string worst_bone;
+    for (int f = 0; f < 60 * 8; ++f) {
+        s.step();
+        lay = lay || s.physic->isRagdoll;
+        const bool rising = lay && !s.physic->isRagdoll;
+        for (std::size_t i = 0; i < bones.size() && i < last.size(); ++i) {
+            const float d = glm::length(bones[i]->transform().position() - last[i]);
+            if (rising && d > worst) {
+                worst = d;
+                worst_bone = bones[i]->name();
+            }
+        }
+        last.clear();
+        for (nt::Object* b : bones) last.push_back(b->transform().position());
+        if (lay && !s.physic->isRagdoll && s.anim->mainState == MS::Normal) break;
+    }
+    ASSERT_TRUE(lay);
+    EXPECT_EQ(s.anim->mainState, MS::Normal) << "on his feet";
+    EXPECT_LT(worst, 0.2f) << worst_bone << " in one frame";
 }
 
 } // namespace
