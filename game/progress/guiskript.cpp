@@ -422,6 +422,8 @@ void guiskript::closeShop() {
 // ------------------------------------------------------------------ map and death
 
 void guiskript::mapa() {
+    // With the display hidden (a cutscene plays) the map could not be seen nor closed.
+    if (!gamepaused && !object().active_in_hierarchy()) return;
     show(dalsiToasty2, 1, "dalsiToasty2", false);
     pauseGame();
     if (gamepaused) {

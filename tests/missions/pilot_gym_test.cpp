@@ -278,5 +278,28 @@ TEST(MissionActions, BeamBesideTheBeamNeverCountsAsWalked) {
         << run.world().find_with_tag("Player")->transform().position().z;
 }
 
+// The climbing area's tower (x 13..19, z 13..15, 6 high): a ledge at 3 on its face (z 13), an ivy
+// area and the top ledge across its whole front.
+TEST(MissionActions, ClimbGoesUpTheTowersLedgesAndOverItsTop) {
+    CornerRun run({gym(14, 0, 8), gym(15, 0, 11.5f, "climb"), gym(15.5f, 6, 14)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    EXPECT_NEAR(p.y, 6.0f, 0.1f) << "standing on the top";
+    EXPECT_GT(p.z, 13.2f);
+    EXPECT_EQ(hero->get<HeroCtrl>()->baseState, HeroCtrl::BaseState::Base);
+}
+
+TEST(MissionActions, ClimbDownGoesFromTheTopOntoItsLedgesAndDown) {
+    CornerRun run({gym(14, 0, 8), gym(15, 0, 11.5f, "climb"), gym(15.5f, 6, 14), gym(15, 6, 13.9f, "climb_down"),
+                   gym(15, 0, 10)}, 60);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    EXPECT_NEAR(p.y, 0.0f, 0.1f) << "down on the ground";
+    EXPECT_LT(p.z, 13.0f) << "in front of the face";
+    EXPECT_GT(hero->get<HeroCtrl>()->zivoty, 95) << "climbed down, not dropped from the top";
+}
+
 } // namespace
 } // namespace game::testing

@@ -198,6 +198,22 @@ TEST(ProgressMissionClock, TicksOncePerSecondAndStopsWhilePausedOrOnTheMap) {
     EXPECT_GT(frames_to_next_tick(g), 0);
 }
 
+// A map point reached while the display is hidden (a cutscene hides it) opens nothing: a
+// map that cannot be seen would stop the game with no way to close it.
+TEST(ProgressMissionClock, TheMapDoesNotOpenWhileTheDisplayIsHidden) {
+    MissionWorld g;
+    g.open("1_les");
+    guiskript& c = g.gui();
+    c.object().set_active(false);
+    c.mapa();
+    EXPECT_FALSE(c.gamepaused);
+    EXPECT_EQ(g.time_scale(), 1.0f);
+    c.object().set_active(true);
+    c.mapa();
+    EXPECT_TRUE(c.gamepaused);
+    EXPECT_TRUE(g.shown("gui/Map"));
+}
+
 // ------------------------------------------------------------------ pause
 
 TEST(ProgressMissionPause, PauseHidesThePlayControlsAndResumePlaysAtFullSpeed) {
