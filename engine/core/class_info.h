@@ -1,6 +1,7 @@
 #pragma once
 // Per-class tables: how to create a component, its fields (scene data and state dump)
 // and the methods that can be called by name.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,9 @@ struct ClassInfo {
     std::unique_ptr<Component> (*create)() = nullptr; // null for abstract classes
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // The per-frame handlers (HandlerBits) the class or a base below Component overrides;
+    // the world lists a component only for these.
+    std::uint8_t handlers = 0;
 
     // Looks in this class, then in its bases.
     const MethodInfo* find_method(NameId method) const;

@@ -58,6 +58,12 @@ public:
     void stop_routine(RoutineHandle handle);
     void stop_all_routines();
 
+    // Takes per-frame handlers (HandlerBits) off the world's lists while they have nothing to
+    // do, and puts them back in their place in the order; a paused handler costs a frame nothing.
+    void pause_handlers(std::uint8_t bits) { paused_ |= bits; }
+    void resume_handlers(std::uint8_t bits);
+    bool handlers_paused(std::uint8_t bits) const { return (paused_ & bits) == bits; }
+
     // Calls one of this component's methods by name; false if it has none of that name.
     bool call(NameId method, const Arg& arg = {});
 
@@ -91,8 +97,10 @@ private:
     friend class World;
     friend class Object;
     Object* object_ = nullptr;
-    std::uint32_t list_slots_ = 0;
+    std::uint32_t order_ = 0;   // place in the per-frame lists (start order)
     std::uint8_t handlers_ = kFrameHandler | kPhysicsHandler | kAfterAnimationHandler;
+    std::uint8_t paused_ = 0;   // handlers taken off the lists
+    std::uint8_t listed_ = 0;   // lists it is in
     bool enabled_ = true;
     bool live_ = false;      // enabled and active in hierarchy, after creation
     bool created_ = false;

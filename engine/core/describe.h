@@ -127,6 +127,11 @@ ClassInfo make_class_info(const char* name, void (*describe)(ClassBuilder<C>&)) 
     info.id = hash_name(name);
     if constexpr (!std::is_same_v<Base, Component>) info.base = &Base::describe_class();
     if constexpr (!std::is_abstract_v<C>) info.create = [] { return std::unique_ptr<Component>(new C()); };
+    using Handler = void (Component::*)();
+    info.handlers = static_cast<std::uint8_t>(
+        (std::is_same_v<decltype(&C::on_frame), Handler> ? 0 : kFrameHandler) |
+        (std::is_same_v<decltype(&C::on_physics_step), Handler> ? 0 : kPhysicsHandler) |
+        (std::is_same_v<decltype(&C::on_after_animation), Handler> ? 0 : kAfterAnimationHandler));
     ClassBuilder<C> b(info.fields, &info.methods);
     describe(b);
     return info;

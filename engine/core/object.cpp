@@ -23,9 +23,20 @@ void Transform::set_local_scale(const Vec3& s) { local_scale_ = s; mark_dirty();
 
 const Mat4& Transform::world_matrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                     glm::scale(Mat4(1.0f), local_scale_);
-        world_ = parent_ ? parent_->transform_.world_matrix() * local : local;
+        // translate * rotate * scale, written out: the same sums without their zero terms.
+        const glm::mat3 r = glm::mat3_cast(local_rotation_);
+        const Vec4 c0(r[0] * local_scale_.x, 0), c1(r[1] * local_scale_.y, 0), c2(r[2] * local_scale_.z, 0);
+        const Vec4 c3(local_position_, 1);
+        if (parent_) {
+            // Both are affine: the parent's last column meets only the local one's last row.
+            const Mat4& p = parent_->transform_.world_matrix();
+            world_[0] = p[0] * c0[0] + p[1] * c0[1] + p[2] * c0[2];
+            world_[1] = p[0] * c1[0] + p[1] * c1[1] + p[2] * c1[2];
+            world_[2] = p[0] * c2[0] + p[1] * c2[1] + p[2] * c2[2];
+            world_[3] = p[0] * c3[0] + p[1] * c3[1] + p[2] * c3[2] + p[3];
+        } else {
+            world_ = Mat4(c0, c1, c2, c3);
+        }
         dirty_ = false;
     }
     return world_;
@@ -269,6 +280,10 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (created_ && !destroyed_) object_->world().make_live(*this, on && object_->active_in_hierarchy());
+}
+
+void Component::resume_handlers(std::uint8_t bits) {
+    if (paused_ & bits) world().resume_handlers(*this, bits);
 }
 
 void Component::invoke(std::string_view method, float delay) { world().schedule(*this, hash_name(method), delay, -1.0f); }

@@ -426,23 +426,57 @@ void World::run_start_handlers() {
             c->started_ = true;
             c->on_start();
             if (c->destroyed_) continue;
-            frame_list_.push_back(c);
-            physics_list_.push_back(c);
-            after_animation_list_.push_back(c);
+            // Listed only for the handlers its class has and has not paused.
+            c->handlers_ &= c->class_info().handlers;
+            c->order_ = ++next_order_;
+            c->listed_ = c->handlers_ & ~c->paused_;
+            if (c->listed_ & kFrameHandler) frame_list_.push_back(c);
+            if (c->listed_ & kPhysicsHandler) physics_list_.push_back(c);
+            if (c->listed_ & kAfterAnimationHandler) after_animation_list_.push_back(c);
         }
     }
 }
 
 void World::run_list(std::vector<Component*>& list, std::uint8_t bit, void (Component::*handler)()) {
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+    running_list_ = &list;
+    running_end_ = list.size();
+    auto drop = [&](Component* c) {
+        list[running_at_] = nullptr;
+        c->listed_ &= static_cast<std::uint8_t>(~bit);
+        lists_dirty_ = true;
+    };
+    for (running_at_ = 0; running_at_ < running_end_; ++running_at_) {
+        Component* c = list[running_at_];
         if (!c) continue;
-        if (c->destroyed_ || !(c->handlers_ & bit)) { list[i] = nullptr; lists_dirty_ = true; continue; }
+        if (c->destroyed_ || !(c->handlers_ & bit) || (c->paused_ & bit)) { drop(c); continue; }
         if (!c->live_) continue;
         (c->*handler)();
-        if (!(c->handlers_ & bit)) { list[i] = nullptr; lists_dirty_ = true; }
+        if (!(c->handlers_ & bit) || (c->paused_ & bit)) drop(c);
     }
+    running_list_ = nullptr;
+}
+
+void World::resume_handlers(Component& c, std::uint8_t bits) {
+    c.paused_ &= static_cast<std::uint8_t>(~bits);
+    if (!c.started_ || c.destroyed_) return; // listed when it starts
+    const std::pair<std::uint8_t, std::vector<Component*>*> lists[] = {
+        {kFrameHandler, &frame_list_}, {kPhysicsHandler, &physics_list_}, {kAfterAnimationHandler, &after_animation_list_}};
+    for (const auto& [bit, list] : lists)
+        if ((bits & bit) && (c.handlers_ & bit) && !(c.listed_ & bit)) {
+            insert_in_order(*list, c);
+            c.listed_ |= bit;
+        }
+}
+
+// Back in its place by start order, as if it had never left (a list being walked keeps its
+// position on the component it is at).
+void World::insert_in_order(std::vector<Component*>& list, Component& c) {
+    std::size_t at = list.size();
+    while (at > 0 && (!list[at - 1] || list[at - 1]->order_ > c.order_)) --at;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &c);
+    if (&list != running_list_) return;
+    if (at <= running_at_) ++running_at_;
+    if (at <= running_end_) ++running_end_;
 }
 
 void World::run_physics_steps() {

@@ -163,6 +163,8 @@ private:
     void run_physics_steps();
     void run_start_handlers();
     void run_list(std::vector<Component*>& list, std::uint8_t bit, void (Component::*handler)());
+    void resume_handlers(Component& c, std::uint8_t bits);
+    void insert_in_order(std::vector<Component*>& list, Component& c);
     void run_timed_calls();
     void run_routines();
     bool resume(RoutineSlot& slot);
@@ -195,6 +197,10 @@ private:
     std::vector<Component*> physics_list_;
     std::vector<Component*> after_animation_list_;
     bool lists_dirty_ = false;
+    std::uint32_t next_order_ = 0;
+    // The list run_list is walking, its position and its end (inserts move them).
+    std::vector<Component*>* running_list_ = nullptr;
+    std::size_t running_at_ = 0, running_end_ = 0;
 
     std::vector<std::unique_ptr<TimedCall>> call_pool_;
     std::vector<TimedCall*> free_calls_;

@@ -100,17 +100,12 @@ void ParticleEmitter::stop(bool clear) {
     }
 }
 
-void ParticleEmitter::birth(Particle& p) {
-    const Transform& t = transform();
-    const Vec3 origin = t.position();
+void ParticleEmitter::birth(Particle& p, const Vec3& origin, const Quat& rot, float cos_min) {
     // A direction inside the cone: cos(theta) uniform between cos(spread) and 1.
-    const float half = std::clamp(spread, 0.0f, 180.0f) * kDegToRad;
-    const float cos_min = std::cos(half);
     const float c = 1.0f - random01() * (1.0f - cos_min);
     const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
     const float phi = random01() * 6.2831853f;
     const Vec3 local(s * std::cos(phi), s * std::sin(phi), c);
-    const Quat rot = t.rotation();
     const Vec3 dir = rot * local;
     Vec3 offset(0.0f);
     if (radius > 0) {
@@ -128,7 +123,13 @@ void ParticleEmitter::emit(int count) {
     if (pool_.empty() && capacity > 0) pool_.resize(static_cast<std::size_t>(std::clamp(capacity, 0, kMaxCapacity)));
     const int room = static_cast<int>(pool_.size()) - live_;
     const int n = std::min(count, room);
-    for (int i = 0; i < n; ++i) birth(pool_[static_cast<std::size_t>(live_++)]);
+    if (n <= 0) return;
+    // Where they are born and the cone they fly in, once for all of them.
+    const Transform& t = transform();
+    const Vec3 origin = t.position();
+    const Quat rot = t.rotation();
+    const float cos_min = std::cos(std::clamp(spread, 0.0f, 180.0f) * kDegToRad);
+    for (int i = 0; i < n; ++i) birth(pool_[static_cast<std::size_t>(live_++)], origin, rot, cos_min);
 }
 
 void ParticleEmitter::simulate(float dt) {
@@ -136,6 +137,8 @@ void ParticleEmitter::simulate(float dt) {
     // The living age and move first; then the cycle's newborns join them where they are born.
     const Vec3 fall(0.0f, -gravity * kGravity * dt, 0.0f);
     const float keep = drag > 0 ? std::max(0.0f, 1.0f - drag * dt) : 1.0f;
+    const bool coasting = gravity == 0 && keep == 1.0f; // the velocity stays as it is
+    Bounds b;
     for (int i = 0; i < live_;) {
         Particle& p = pool_[static_cast<std::size_t>(i)];
         p.age += dt;
@@ -143,10 +146,12 @@ void ParticleEmitter::simulate(float dt) {
             p = pool_[static_cast<std::size_t>(--live_)];
             continue;
         }
-        p.velocity = (p.velocity + fall) * keep;
+        if (!coasting) p.velocity = (p.velocity + fall) * keep;
         p.position += p.velocity * dt;
+        b.grow(p.position);
         ++i;
     }
+    const int aged = live_;
     if (emitting_) {
         cycle_time_ += dt;
         if (rate > 0) {
@@ -164,8 +169,7 @@ void ParticleEmitter::simulate(float dt) {
             }
         }
     }
-    Bounds b;
-    for (int i = 0; i < live_; ++i) b.grow(pool_[static_cast<std::size_t>(i)].position);
+    for (int i = aged; i < live_; ++i) b.grow(pool_[static_cast<std::size_t>(i)].position);
     if (!b.empty()) {
         const float grow = std::max(size.x, size.y) * 0.5f;
         b.min -= Vec3(grow);

@@ -88,7 +88,7 @@ private:
         float size;
     };
     float random01();
-    void birth(Particle& p);
+    void birth(Particle& p, const Vec3& origin, const Quat& rot, float cos_min);
 
     std::vector<Particle> pool_; // [0, live_) alive
     int live_ = 0;

@@ -17,6 +17,7 @@
 #include "game/combat/move.h"
 #include "game/combat/optimalization_script_enemy.h"
 #include "game/combat/ragdoll_helper.h"
+#include "game/combat/ragdoll_interactor.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/progress/guiskript.h"
 #include "game/shared/game_names.h"
@@ -202,6 +203,7 @@ void ExampleGotHitComponent::death_check() {
     nt::CharacterStateMachine* m = fsm.get();
     if (!m || dead || m->health >= kDeathBelow) return;
     dead = true;
+    if (auto* ri = object().get<RagdollInteractor>()) ri->wake();
     Dead();
 }
 

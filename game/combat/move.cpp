@@ -212,7 +212,7 @@ void move::on_physics_step() {
     nt::Transform& t = transform();
     if (stop2) {
         // Falling freely: still never through a wall.
-        nt::PhysicsSystem* phys = world().subsystem<nt::PhysicsSystem>();
+        nt::PhysicsSystem* phys = physics();
         velocity_ += (phys ? phys->gravity() : nt::Vec3(0, -9.81f, 0)) * h;
         if (!sweep(t.position(), velocity_ * h)) t.set_position(t.position() + velocity_ * h);
         else if (!stop1) velocity_ = nt::Vec3(0);
@@ -236,7 +236,7 @@ void move::on_physics_step() {
 
 bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
     nt::World& w = world();
-    nt::PhysicsSystem* phys = w.subsystem<nt::PhysicsSystem>();
+    nt::PhysicsSystem* phys = physics();
     const float len = glm::length(delta);
     if (!phys || len < 1e-6f) return false;
     const nt::Vec3 dir = delta / len;
@@ -278,6 +278,11 @@ bool move::sweep(const nt::Vec3& from, const nt::Vec3& delta) {
         left -= past;
     }
     return false;
+}
+
+nt::PhysicsSystem* move::physics() {
+    if (!phys_) phys_ = world().subsystem<nt::PhysicsSystem>();
+    return phys_;
 }
 
 bool move::stops_at(const nt::Object& other) const {
@@ -517,7 +522,7 @@ void move::skip_test() {
 // Once per arrow: when its line meets something while the bow is zoomed, one shot in three
 // is filmed.
 void move::aim_test() {
-    nt::PhysicsSystem* phys = world().subsystem<nt::PhysicsSystem>();
+    nt::PhysicsSystem* phys = physics();
     if (!phys) return;
     nt::RaycastHit hit;
     if (!phys->raycast(transform().position(), transform().forward(), 500, &hit, nt::CastFilter(static_cast<nt::LayerMask>(layerMask))) ||

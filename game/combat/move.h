@@ -16,6 +16,7 @@
 
 namespace nt {
 class Collider;
+class PhysicsSystem;
 class RigidBody;
 struct Collision;
 }
@@ -87,6 +88,7 @@ private:
     nt::ObjRef root;              // the arrow's leader point (the top of the template)
     nt::ObjRef HlavniKamera;      // the main camera's object
     nt::CompRef<nt::RigidBody> rb;
+    nt::PhysicsSystem* phys_ = nullptr; // looked up once
     nt::Vec3 velocity_{0.0f};     // a shuriken's flight (its body is kinematic and only carries the trigger)
     float step = 0;
     nt::ObjRef entered[4];   // trigger objects already handled (swept and physics contacts meet them twice)
@@ -104,6 +106,7 @@ private:
     // Sweeps from `from` by `delta`; on a solid hit places the projectile at the contact and
     // handles it. Returns whether it hit.
     bool sweep(const nt::Vec3& from, const nt::Vec3& delta);
+    nt::PhysicsSystem* physics();
 };
 
 } // namespace game

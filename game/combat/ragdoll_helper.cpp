@@ -84,6 +84,13 @@ void RagdollHelper::on_start() {
         else if (nt::Transform* t = rig_bone(object(), nt::Bone::Hips)) pelvis = &t->object();
     }
     SetKinematic(true, false);
+    rest_if_idle();
+}
+
+// Standing and not getting up, the frame and after-animation handlers have nothing to do
+// until SetRagdolled changes the state.
+void RagdollHelper::rest_if_idle() {
+    if (state == RagdollState::animated && !standUpStarted) pause_handlers(nt::kFrameHandler | nt::kAfterAnimationHandler);
 }
 
 void RagdollHelper::SetKinematic(bool kinematic, bool changeMain) {
@@ -142,6 +149,7 @@ void RagdollHelper::SetRagdolled(bool value) {
     } else {
         return;
     }
+    resume_handlers(nt::kFrameHandler | nt::kAfterAnimationHandler);
     raise_ragdolled(value);
 }
 
@@ -203,6 +211,7 @@ void RagdollHelper::on_frame() {
         for (std::size_t i = 0; i < listeners_.size(); ++i)
             if (listeners_[i].stood_up) listeners_[i].stood_up();
     }
+    rest_if_idle();
 }
 
 void RagdollHelper::first_blend_frame() {
@@ -247,7 +256,10 @@ void RagdollHelper::on_after_animation() {
     for (BodyPart& p : bodyParts)
         if (nt::Object* t = p.transform.get())
             t->transform().set_rotation(glm::slerp(t->transform().rotation(), p.storedRotation, blend));
-    if (blend <= 0) state = RagdollState::animated;
+    if (blend <= 0) {
+        state = RagdollState::animated;
+        rest_if_idle();
+    }
 }
 
 } // namespace game

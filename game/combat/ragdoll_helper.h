@@ -70,6 +70,7 @@ public:
 
 private:
     void raise_ragdolled(bool value);
+    void rest_if_idle();
     void first_blend_frame();
 
     std::vector<BodyPart> bodyParts;

@@ -53,8 +53,11 @@ void RagdollInteractor::on_destroy() {
 void RagdollInteractor::on_disable() { scream = false; }
 
 void RagdollInteractor::OnRagdolled(bool value) {
+    wake();
     if (value) standUpTimer.Run(kLieFor);
 }
+
+void RagdollInteractor::wake() { resume_handlers(nt::kFrameHandler); }
 
 void RagdollInteractor::ScreamAudio() {
     nt::AudioSource* src = audio.get();
@@ -70,7 +73,10 @@ void RagdollInteractor::ResetStates() {
 
 void RagdollInteractor::on_frame() {
     RagdollHelper* h = ragdollHelper.get();
-    if (!h) return;
+    if (!h) {
+        pause_handlers(nt::kFrameHandler);
+        return;
+    }
     if (ExampleGotHitComponent* g = gotHit.get(); g && g->dead) {
         if (!h->Ragdolled()) h->SetRagdolled(true);
         if (!scream) {
@@ -94,6 +100,9 @@ void RagdollInteractor::on_frame() {
         }
     }
     if (!standUpTimer.Running() && down) standUpTimer.Run(kRetryAfter);
+    // Standing, alive and not timing a get-up: nothing to do until it falls (OnRagdolled) or
+    // dies (wake).
+    if (!standUpTimer.Running() && !down && !standUpBlocked) pause_handlers(nt::kFrameHandler);
 }
 
 } // namespace game

@@ -36,6 +36,8 @@ public:
     void OnRagdolled(bool value);
     void ScreamAudio();
     void ResetStates();
+    // Its enemy died: the frame handler takes over the ragdoll and the scream.
+    void wake();
 
     void on_create() override;
     void on_frame() override;

@@ -1,6 +1,8 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/core/describe.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "tests/testkit/testkit.h"
 
@@ -178,6 +180,99 @@ TEST(CoreTransform, HierarchyWorldPoseAndEuler) {
 }
 
 // Makes another object when it goes, as a dying enemy drops its loot.
+// World matrices are the products of translation, rotation and scale down the hierarchy, to
+// the last bit: replays depend on it.
+TEST(CoreTransform, WorldMatricesEqualTheFullProducts) {
+    World world(quiet_config());
+    Random rng(5);
+    auto v = [&](float a) { return Vec3(rng.range(-a, a), rng.range(-a, a), rng.range(-a, a)); };
+    Object* chain[4];
+    for (int i = 0; i < 4; ++i) {
+        chain[i] = &world.create_object("t", i ? &chain[i - 1]->transform() : nullptr);
+        Transform& t = chain[i]->transform();
+        t.set_local_position(v(50));
+        t.set_local_rotation(euler_degrees(v(180)));
+        t.set_local_scale(i == 2 ? Vec3(1, 2.5f, 0.5f) : Vec3(1.0f));
+    }
+    Mat4 expect(1.0f);
+    for (Object* o : chain) {
+        const Transform& t = o->transform();
+        expect = expect * (glm::translate(Mat4(1.0f), t.local_position()) * glm::mat4_cast(t.local_rotation()) *
+                           glm::scale(Mat4(1.0f), t.local_scale()));
+        const Mat4& got = t.world_matrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], expect[c][r]) << c << "," << r;
+    }
+}
+
+// Writes its label at each frame and runs what a test gives it there.
+class Sleeper : public Component {
+    NT_COMPONENT(Sleeper)
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    std::function<void()> then;
+    void on_frame() override {
+        journal->push_back(label);
+        if (then) then();
+    }
+};
+
+NT_DESCRIBE(Sleeper, Component) {}
+
+TEST(CoreLifecycle, PausedFrameHandlersComeBackInTheirPlace) {
+    std::vector<std::string> j;
+    World world(quiet_config());
+    Sleeper* s[3];
+    for (int i = 0; i < 3; ++i) {
+        s[i] = &world.create_object("o").add<Sleeper>();
+        s[i]->journal = &j;
+        s[i]->label = std::string(1, static_cast<char>('a' + i));
+    }
+    auto frame = [&] {
+        j.clear();
+        world.step(0.02f);
+        std::string order;
+        for (const std::string& l : j) order += l;
+        return order;
+    };
+    EXPECT_EQ(frame(), "abc");
+    s[1]->pause_handlers(kFrameHandler);
+    EXPECT_TRUE(s[1]->handlers_paused(kFrameHandler));
+    EXPECT_EQ(frame(), "ac");
+    EXPECT_EQ(frame(), "ac");
+    s[1]->resume_handlers(kFrameHandler);
+    EXPECT_EQ(frame(), "abc") << "back between its neighbours";
+    // Paused by itself, woken by an earlier handler of the same frame: it runs that frame.
+    s[1]->then = [&] { s[1]->pause_handlers(kFrameHandler); };
+    EXPECT_EQ(frame(), "abc");
+    EXPECT_EQ(frame(), "ac");
+    s[0]->then = [&] { s[1]->resume_handlers(kFrameHandler); };
+    EXPECT_EQ(frame(), "abc");
+    s[0]->then = nullptr;
+    // Woken by a later handler: its place in this frame has passed.
+    EXPECT_EQ(frame(), "ac");
+    s[2]->then = [&] {
+        s[1]->resume_handlers(kFrameHandler);
+        s[2]->then = nullptr;
+    };
+    EXPECT_EQ(frame(), "ac");
+    s[1]->then = nullptr;
+    EXPECT_EQ(frame(), "abc");
+    // Paused and resumed again before the world came to it: it never left.
+    s[1]->pause_handlers(kFrameHandler);
+    s[1]->resume_handlers(kFrameHandler);
+    EXPECT_EQ(frame(), "abc");
+    // Paused before it started: it starts unlisted and joins in its place when resumed.
+    Sleeper& late = world.create_object("late").add<Sleeper>();
+    late.journal = &j;
+    late.label = "d";
+    late.pause_handlers(kFrameHandler);
+    EXPECT_EQ(frame(), "abc");
+    late.resume_handlers(kFrameHandler);
+    EXPECT_EQ(frame(), "abcd");
+}
+
 class Dropper : public Component {
     NT_COMPONENT(Dropper)
 public:

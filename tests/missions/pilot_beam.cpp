@@ -101,8 +101,6 @@ ActionState pilot_beam(ActionFrame& f) {
         return ActionState::Busy;
     }
     if (step == Turn) {
-        // Standing, the look pad swings the camera round him and his first step turns him the
-        // camera's way: the camera is what lines up.
         f.doing = "beam: lining up";
         // Standing, the look pad swings only the camera, and the first step turns him to the
         // camera's heading: line the camera up first, then nudge the stick until he faces it.

@@ -307,11 +307,13 @@ ActionState pilot_climb_down(ActionFrame& f) {
     const Span s = span_of(*hold);
     const nt::Vec3 edge = nearest_on(s, here, 0.6f);
     // stand with the back to the drop, the hold under the edge just behind the heels
-    const nt::Vec3 stand = nt::Vec3(edge.x, here.y, edge.z) + s.forward * 0.7f;
+    const nt::Vec3 stand = nt::Vec3(edge.x, here.y, edge.z) + s.forward * 0.9f;
     if (phase_of(f) == Approach) {
         say(f, "climb down: to the edge");
-        if (flat_distance(stand, here) > 0.5f) {
-            steer(w, f.hero, stand, 0.7f);
+        const float d = flat_distance(stand, here);
+        if (d > 0.4f) {
+            // slowly near the edge: he runs on a little once the stick is let go
+            steer(w, f.hero, stand, d > 1.5f ? 0.7f : 0.35f);
             return ActionState::Busy;
         }
         // turn round, away from the drop: standing, the look pad swings the camera, and he

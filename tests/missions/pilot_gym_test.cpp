@@ -1,8 +1,9 @@
 // The route actions on the gym's hazards corner, driven through the player's controls as in a
 // mission: the hero walks a short route from the gym's spawn and runs the action named on its
 // last points; the test then looks at what the action was for (the lever pulled and the statue
-// moved aside, the gate risen, the cutscene played and the gameplay camera back; by the spawn,
-// the push box standing on its spot and the named star shot down).
+// moved aside, the gate risen, the cutscene played and the gameplay camera back, the trap down
+// on its dummy, the barrel blown up beside the other; by the spawn, the push box standing on its
+// spot and the named star shot down). The leap is tried off the mission-loop corner's ledge.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/data/scenes.h"
 #include "engine/data/session.h"
+#include "game/combat/training_dummy.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/level/script_cutscene.h"
 #include "game/level/script_lever.h"
@@ -27,17 +29,18 @@ namespace {
 
 constexpr float kReached = 1.0f;
 constexpr float kCorner = 58; // the corner's place in the gym (z)
+const nt::Vec3 kLoopCorner{-56, 0, 0}; // the mission-loop corner's
 
 // Walks `route` (corner coordinates) and runs the actions on its points, with the corner as the
 // mission's root.
 class CornerPilot : public nt::Subsystem {
 public:
-    explicit CornerPilot(std::vector<RouteStep> route) : route_(std::move(route)) {}
+    CornerPilot(std::vector<RouteStep> route, std::string corner) : route_(std::move(route)), corner_(std::move(corner)) {}
     void poll_input(nt::World& w) override {
         ++frame_;
         declare_controls(w);
         nt::Object* hero = w.find_with_tag("Player");
-        nt::Object* corner = w.find_by_name("HazardsCorner");
+        nt::Object* corner = w.find_by_name(corner_);
         HeroCtrl* ctrl = hero ? hero->get<HeroCtrl>() : nullptr;
         if (!ctrl || !corner || next_ >= route_.size()) {
             release_all(w);
@@ -67,6 +70,7 @@ public:
 
 private:
     std::vector<RouteStep> route_;
+    std::string corner_;
     std::size_t next_ = 0;
     long long frame_ = 0, started_ = -1;
     int phase_ = 0;
@@ -78,15 +82,18 @@ struct CornerRun {
     CornerPilot* pilot = nullptr;
     int frames = 0;
 
-    explicit CornerRun(std::vector<RouteStep> route, int max_seconds = 40, int arrows = 0) {
-        for (RouteStep& s : route) s.at.z += kCorner;
+    // The route in the corner's coordinates; the corner is the mission's root.
+    explicit CornerRun(std::vector<RouteStep> route, int max_seconds = 40, int arrows = 0,
+                       const std::string& corner = "HazardsCorner") {
+        const nt::Vec3 offset = corner == "HazardsCorner" ? nt::Vec3(0, 0, kCorner) : kLoopCorner;
+        for (RouteStep& s : route) s.at += offset;
         nt::WorldConfig config;
         config.headless = true;
         config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
         config.log_to_stderr = false;
         session = std::make_unique<nt::Session>(config, nt::app::register_all_components);
         nt::World& w = session->world();
-        pilot = &w.add_subsystem<CornerPilot>(std::move(route));
+        pilot = &w.add_subsystem<CornerPilot>(std::move(route), corner);
         nt::app::Options options;
         options.headless = true;
         options.scene = "gym";
@@ -153,6 +160,51 @@ TEST(MissionActions, CutsceneWalksInLetsItPlayAndGoesOnWithTheCameraBack) {
     EXPECT_TRUE(cam == nullptr || !cam->active_in_hierarchy()) << "the cutscene camera is off again";
     nt::Object* hero = run.world().find_with_tag("Player");
     EXPECT_GT(hero->transform().position().z, kCorner - 9.5f) << "walked on after it";
+}
+
+// From the spawn up the west side to 8 m short of the trap's and the barrel's row.
+TEST(MissionActions, ShootCutsTheTrapDownOntoItsDummyAndBlowsUpTheBarrelBesideTheOther) {
+    const struct {
+        const char* target;
+        float x;
+        const char* dummy;
+        const char* gone; // what is no longer there once it went off
+    } cases[] = {{"HangingTrap", -13, "HazardsCorner/TrapDummy", "HazardsCorner/HangingTrap"},
+                 {"Barrel", -4, "HazardsCorner/BarrelDummy", "HazardsCorner/Barrel"}};
+    for (const auto& c : cases) {
+        std::vector<RouteStep> route = {{{-22, 0, -78}, ""}, {{-22, 0, -30}, ""},
+                                        {{c.x, 0, -18}, std::string("shoot ") + c.target}, {{c.x, 0, -18}, "wait"}};
+        CornerRun run(route, 40, 10);
+        ASSERT_TRUE(run.pilot->finished()) << c.target << ": " << run.pilot->doing;
+        EXPECT_EQ(run.at(c.gone), nullptr) << c.target << " went off (the cut trap takes the name SwitchDone)";
+        nt::Object* dummy = run.at(c.dummy);
+        ASSERT_NE(dummy, nullptr);
+        EXPECT_EQ(dummy->get<TrainingDummy>()->hits_taken(), 1) << c.target << " struck the dummy by it, at "
+                                                                << dummy->transform().position().x << " "
+                                                                << dummy->transform().position().z;
+        nt::Object* hero = run.world().find_with_tag("Player");
+        EXPECT_NE(hero->get<HeroCtrl>()->weaponState, HeroCtrl::WeaponState::Bow) << "the bow put away";
+        EXPECT_EQ(hero->get<HeroCtrl>()->zivoty, 100) << "from where he shot it could not reach him";
+    }
+    // Named, but nothing of the name near the point: the action holds the route there.
+    CornerRun none({{{-22, 0, -78}, "shoot Barrel"}}, 4, 10);
+    EXPECT_FALSE(none.pilot->finished());
+    EXPECT_EQ(none.pilot->doing, "shoot: no Barrel within 30 m of the point");
+}
+
+// Up the ramp onto the ledge, off it by the arrow, onto the hay.
+TEST(MissionActions, LeapRunsOffTheLedgeByItsArrowAndLandsOnHisFeetBelow) {
+    std::vector<RouteStep> route = {{{0, 0, -20}, ""}, {{4, 0, 5}, ""},  {{4, 0, 30}, ""},
+                                    {{-4, 0, 30}, ""}, {{-4, 0, 17}, "leap"}};
+    CornerRun run(route, 40, 0, "MissionLoopCorner");
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    // The route ends with the leap: where it left him is where the jump took him.
+    EXPECT_LT(p.y, 0.5f) << "down off the 3 m ledge";
+    EXPECT_LT(p.z, 9.5f) << "beyond its edge (z 10), toward the hay";
+    EXPECT_NEAR(p.x, kLoopCorner.x - 4, 1.0f) << "straight out the way the arrow points";
+    EXPECT_NE(hero->get<HeroCtrl>()->baseState, HeroCtrl::BaseState::PhysX);
 }
 
 // The gym's push box (-6, -10) and the combat corner's stars, near the spawn, in corner coordinates.
@@ -224,6 +276,29 @@ TEST(MissionActions, BeamBesideTheBeamNeverCountsAsWalked) {
     EXPECT_NE(run.pilot->doing.find("without balancing"), std::string::npos)
         << run.pilot->doing << " at " << run.world().find_with_tag("Player")->transform().position().x << " "
         << run.world().find_with_tag("Player")->transform().position().z;
+}
+
+// The climbing area's tower (x 13..19, z 13..15, 6 high): a ledge at 3 on its face (z 13), an ivy
+// area and the top ledge across its whole front.
+TEST(MissionActions, ClimbGoesUpTheTowersLedgesAndOverItsTop) {
+    CornerRun run({gym(14, 0, 8), gym(15, 0, 11.5f, "climb"), gym(15.5f, 6, 14)});
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    EXPECT_NEAR(p.y, 6.0f, 0.1f) << "standing on the top";
+    EXPECT_GT(p.z, 13.2f);
+    EXPECT_EQ(hero->get<HeroCtrl>()->baseState, HeroCtrl::BaseState::Base);
+}
+
+TEST(MissionActions, ClimbDownGoesFromTheTopOntoItsLedgesAndDown) {
+    CornerRun run({gym(14, 0, 8), gym(15, 0, 11.5f, "climb"), gym(15.5f, 6, 14), gym(15, 6, 13.9f, "climb_down"),
+                   gym(15, 0, 10)}, 60);
+    ASSERT_TRUE(run.pilot->finished()) << run.pilot->doing;
+    nt::Object* hero = run.world().find_with_tag("Player");
+    const nt::Vec3 p = hero->transform().position();
+    EXPECT_NEAR(p.y, 0.0f, 0.1f) << "down on the ground";
+    EXPECT_LT(p.z, 13.0f) << "in front of the face";
+    EXPECT_GT(hero->get<HeroCtrl>()->zivoty, 95) << "climbed down, not dropped from the top";
 }
 
 } // namespace

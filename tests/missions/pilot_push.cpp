@@ -60,18 +60,21 @@ ActionState pilot_push(ActionFrame& f) {
         release_all(w);
         return ActionState::Done;
     }
-    nt::Object* crate = f.phase == Find ? crate_near(w, f.step.at) : f.ctrl.push_object();
+    // The crate is chosen once and kept: the hero's own idea of what he may push is the last
+    // push volume he walked into, which need not be this one.
     if (f.phase == Find) {
-        if (!crate) {
+        f.held = crate_near(w, f.step.at);
+        if (!f.held) {
             f.doing = "push: no crate within 6 m of the point";
             release_all(w);
             return ActionState::Busy;
         }
         f.phase = LineUp;
     }
-    if (!crate && !f.ctrl.PushObjectBool) crate = crate_near(w, f.step.at);
+    nt::Object* crate = f.held.get();
     if (!crate) {
         f.doing = "push: the crate is gone";
+        if (f.ctrl.PushObjectBool) in.tap_button("PushButton", nt::InputSource::Replay);
         release_all(w);
         return ActionState::Done;
     }
@@ -128,8 +131,14 @@ ActionState pilot_push(ActionFrame& f) {
     case Attach:
         f.doing = "push: taking hold of the crate";
         release_all(w);
-        if (f.ctrl.PushObjectBool) f.phase = Pushing;
-        else if (f.frame % 20 == 0) f.phase = Creep;
+        if (f.ctrl.PushObjectBool && f.ctrl.push_object() != crate) {
+            in.tap_button("PushButton", nt::InputSource::Replay); // another one: let it go, line up again
+            f.phase = LineUp;
+        } else if (f.ctrl.PushObjectBool) {
+            f.phase = Pushing;
+        } else if (f.frame % 20 == 0) {
+            f.phase = Creep;
+        }
         return ActionState::Busy;
     case Pushing: {
         f.doing = "push: pushing the crate";

@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "game/combat/example_got_hit_component.h"
 #include "game/combat/ragdoll_helper.h"
+#include "game/combat/ragdoll_interactor.h"
 #include "game/hero/hero_ctrl.h"
 #include "game/shared/pref_keys.h"
 #include "tests/testkit/testkit.h"
@@ -94,6 +95,28 @@ TEST(CombatArena, AKickedEnemyFallsAsARagdollAndStandsUpAgain) {
     EXPECT_LT(glm::length(glm::vec2(hips->position().x - body->transform().position().x,
                                     hips->position().z - body->transform().position().z)),
               0.6f);
+}
+
+// Its ragdoll parts rest between knock-downs; a death brings them back at once, and the body
+// stays down.
+TEST(CombatArena, AnEnemyKilledWhileStandingStillFallsAndStaysDown) {
+    Gym g;
+    nt::Object* body = find_path(*g.w, "EnemyArena/Enemies/Barbarian/BarbarianBody");
+    ASSERT_NE(body, nullptr);
+    auto* helper = body->get<RagdollHelper>();
+    auto* interactor = body->get<RagdollInteractor>();
+    auto* hit = body->get<ExampleGotHitComponent>();
+    ASSERT_TRUE(helper && interactor && hit);
+    g.wait(1.5f);
+    ASSERT_FALSE(helper->Ragdolled());
+    hit->Damage(1e6f);
+    ASSERT_TRUE(hit->dead);
+    g.wait(1.0f / 60);
+    EXPECT_TRUE(helper->Ragdolled()) << "the fall follows the death in the next frame";
+    EXPECT_TRUE(interactor->scream);
+    g.wait(7.0f);
+    EXPECT_TRUE(helper->Ragdolled()) << "a dead enemy never gets up";
+    EXPECT_FALSE(helper->StandingUp());
 }
 
 // The enemy's shadow disc lies under its body: under the hips where the kicked body fell,

@@ -181,6 +181,35 @@ TEST(LevelWorlds, ClimbingHoldsAreNamedLayeredAndFacedAsClimbingExpects) {
     }
 }
 
+// An area (unlike a wall) gives no pull-up of its own: from its top edge the climb sweeps a 0.4
+// capsule up from the hands, which misses a ledge it starts in. A ledge on the area's face above
+// its top must stand clear of it, within the sweep's 3 m.
+TEST(LevelWorlds, ALedgeOverAnAreaIsFoundFromTheAreasTop) {
+    for (const char* scene : kWorlds) {
+        SCOPED_TRACE(scene);
+        WorldScene w(scene);
+        std::vector<nt::Object*> areas, ledges;
+        for (nt::Object* o : w.world().objects()) {
+            if (o->name() == "climbArea") areas.push_back(o);
+            else if (is_hold_name(o->name()) && o->name() != "climbWall") ledges.push_back(o);
+        }
+        for (nt::Object* a : areas) {
+            const nt::Transform& at = a->transform();
+            const float top = at.position().y, half = at.lossy_scale().x / 2;
+            for (nt::Object* l : ledges) {
+                const nt::Transform& lt = l->transform();
+                if (glm::dot(lt.right(), at.right()) < 0.95f) continue;
+                const nt::Vec3 d = lt.position() - at.position();
+                if (std::fabs(glm::dot(d, at.forward())) > 0.6f) continue;                // another face
+                if (std::fabs(glm::dot(d, at.right())) > half + lt.lossy_scale().x / 2) continue; // beside it
+                const float rise = lt.position().y - top;
+                if (rise < -0.2f || rise > 3.0f) continue;
+                EXPECT_GE(rise, 0.45f) << l->path() << " sits in the sweep's start over " << a->path();
+            }
+        }
+    }
+}
+
 TEST(LevelWorlds, BeamsCratesAndWaterAreMadeForTheMoves) {
     for (const char* scene : kWorlds) {
         SCOPED_TRACE(scene);
