@@ -361,8 +361,9 @@ def barrel():
 
 
 def door_walls():
-    return [solid("DoorWallL", [-3.5, 1.5, 0], [5, 3, 0.4], "#8c8a84", texture="Stone"),
-            solid("DoorWallR", [3.5, 1.5, 0], [5, 3, 0.4], "#8c8a84", texture="Stone")]
+    # light stone, so that the walls do not read as a hole in sunlit rock
+    return [solid("DoorWallL", [-3.5, 1.5, 0], [5, 3, 0.4], "#d2c8b8", texture="Stone"),
+            solid("DoorWallR", [3.5, 1.5, 0], [5, 3, 0.4], "#d2c8b8", texture="Stone")]
 
 
 def door_panel():

@@ -9,6 +9,7 @@
 #include "engine/anim/anim_system.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/humanoid_rig.h"
+#include "engine/anim/pose_blend.h"
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "tests/testkit/testkit.h"
@@ -241,6 +242,37 @@ TEST(AnimAnimator, DisabledAnimatorStopsAndResumes) {
     a.play("stand_up_back_static"_id); // no such state: stays where it is
     f.frames(10);
     EXPECT_GT(a.current_state().normalized_time, t);
+}
+
+// A rig held in a pose of its own (a body lying on its side) eases into its animation: the
+// first frame still shows the held pose, the blend's end shows the animation alone, and the
+// head moves a little each frame on the way.
+TEST(AnimRig, APoseBlendEasesFromTheHeldPoseIntoTheAnimation) {
+    Fixture f;
+    Object& o = f.character();
+    HumanoidRig& rig = *o.get<HumanoidRig>();
+    auto& blend = o.add<PoseBlend>();
+    f.frames(2);
+    const Vec3 standing = rig.bone(Bone::Head)->position();
+    // Lying: the hips turned a quarter turn about the forward axis, the arm bent back.
+    Transform& hips = *rig.bone(Bone::Hips);
+    hips.set_position_and_rotation(Vec3(0.6f, 0.2f, 0), glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1)) * hips.rotation());
+    rig.bone(Bone::UpperArmL)->set_local_rotation(glm::angleAxis(glm::radians(170.0f), Vec3(1, 0, 0)));
+    const Vec3 lying = rig.bone(Bone::Head)->position();
+    ASSERT_GT(glm::length(lying - standing), 1.0f);
+    ASSERT_TRUE(blend.start(0.5f));
+    f.frames(1);
+    EXPECT_LT(glm::length(rig.bone(Bone::Head)->position() - lying), 0.1f) << "the first frame shows the held pose";
+    Vec3 last = rig.bone(Bone::Head)->position();
+    float worst = 0;
+    for (int i = 0; i < 40; ++i) {
+        f.frames(1);
+        worst = std::max(worst, glm::length(rig.bone(Bone::Head)->position() - last));
+        last = rig.bone(Bone::Head)->position();
+    }
+    EXPECT_FALSE(blend.blending());
+    EXPECT_LT(glm::length(rig.bone(Bone::Head)->position() - standing), 0.02f) << "the animation alone";
+    EXPECT_LT(worst, 0.15f);
 }
 
 TEST(AnimRig, BuildsNamedBonesAndPosesThem) {

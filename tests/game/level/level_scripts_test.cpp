@@ -42,6 +42,15 @@ struct Stage {
     }
 };
 
+// A cutscene starter with its cutscene camera under it.
+CinematicCameraScript& cutscene(Stage& s, const char* name, float seconds) {
+    nt::Object& o = s.world.create_object(name);
+    auto& c = o.add<CinematicCameraScript>();
+    c.Cinematic = &s.world.create_object("CutCamera", &o.transform()).add<nt::Camera>();
+    c.TimeCinematic = seconds;
+    return c;
+}
+
 TEST(LevelScripts, TheSkipButtonEndsOnlyStartedCutscenesAndGivesBackCameraAndHud) {
     Stage s;
     nt::Object& hud = s.world.create_object("HUD");
@@ -99,15 +108,8 @@ TEST(LevelScripts, TheOnScreenControlsHideDuringACutsceneAndComeBackOnEveryEnd) 
         Stage s;
         nt::Object& controls = s.world.create_object("VirtualControls");
         s.world.create_object("Main Camera").set_tag("MainCamera");
-        auto make = [&](const char* name) -> CinematicCameraScript& {
-            nt::Object& o = s.world.create_object(name);
-            auto& c = o.add<CinematicCameraScript>();
-            c.Cinematic = &s.world.create_object("CutCamera", &o.transform()).add<nt::Camera>();
-            c.TimeCinematic = 1;
-            return c;
-        };
-        CinematicCameraScript& a = make("CutA");
-        CinematicCameraScript& b = make("CutB");
+        CinematicCameraScript& a = cutscene(s, "CutA", 1);
+        CinematicCameraScript& b = cutscene(s, "CutB", 1);
         nt::Object& skip = s.world.create_object("Skip");
         auto& button = skip.add<CinematicCameraScript>();
         button.CinematicCanvas = true;
@@ -158,15 +160,8 @@ TEST(LevelScripts, WaypointMarkersAndTheCountdownHideWhileACutscenePlays) {
         auto& timer = clock.object().add<TimerPipe>();
         timer.m_Duration = 30;
         timer.m_Waypoint = &clock;
-        auto make = [&](const char* name) -> CinematicCameraScript& {
-            nt::Object& o = s.world.create_object(name);
-            auto& c = o.add<CinematicCameraScript>();
-            c.Cinematic = &s.world.create_object("CutCamera", &o.transform()).add<nt::Camera>();
-            c.TimeCinematic = 1;
-            return c;
-        };
-        CinematicCameraScript& a = make("CutA");
-        CinematicCameraScript& b = make("CutB");
+        CinematicCameraScript& a = cutscene(s, "CutA", 1);
+        CinematicCameraScript& b = cutscene(s, "CutB", 1);
         auto& button = s.world.create_object("Skip").add<CinematicCameraScript>();
         button.CinematicCanvas = true;
         button.CinematicAction = {&a.object()};
@@ -213,10 +208,7 @@ TEST(LevelScripts, AResumeDuringACutsceneKeepsTheControlsHiddenUntilItEnds) {
     hud.set_tag("gui");
     auto& gui = hud.add<guiskript>();
     gui.tlacitka = {&controls};
-    nt::Object& o = s.world.create_object("Cut");
-    auto& cut = o.add<CinematicCameraScript>();
-    cut.Cinematic = &s.world.create_object("CutCamera", &o.transform()).add<nt::Camera>();
-    cut.TimeCinematic = 2;
+    CinematicCameraScript& cut = cutscene(s, "Cut", 2);
     s.run(0.1f);
     cut.CinematicCameraEvent();
     ASSERT_FALSE(controls.active_self());
