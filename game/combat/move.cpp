@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/ui/picture.h"
 #include "game/combat/contact_receiver.h"
 #include "game/shared/pref_keys.h"
@@ -30,6 +31,11 @@ constexpr int kCarriedLayer = 8; // what the hero carries
 constexpr float kSkin = 0.005f;  // a stopped projectile rests this far off the surface
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// A projectile at rest leaves no trail: its emitters stop and what they let out fades.
+void stop_trails(nt::Object& o) {
+    for (nt::ParticleEmitter* e : o.get_all_in_children<nt::ParticleEmitter>(true)) e->stop(false);
+}
 
 // Bones of an enemy an arrow sticks to.
 bool is_stick_bone(std::string_view n) {
@@ -405,6 +411,7 @@ void move::hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& n
         }
         // It stays stuck where it hit.
         if (b) b->set_kinematic(true);
+        stop_trails(object());
         if (!hitEffect.empty()) w.spawn(hitEffect.view(), point, nt::look_rotation(normal));
         return;
     }
@@ -421,6 +428,7 @@ void move::hit_solid(nt::Object& other, const nt::Vec3& point, const nt::Vec3& n
         }
         velocity_ = nt::Vec3(0);
         if (b) b->set_kinematic(true);
+        stop_trails(object());
         if (!hitEffect.empty()) w.spawn(hitEffect.view(), point, nt::look_rotation(normal));
         return;
     }
@@ -450,6 +458,7 @@ void move::stopInvoke() {
     stop = true;
     stop1 = true;
     if (nt::RigidBody* b = rb.get()) b->set_kinematic(true);
+    stop_trails(object());
 }
 
 } // namespace game

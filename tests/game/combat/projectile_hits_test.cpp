@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/core/describe.h"
 #include "game/combat/move.h"
 #include "game/combat/training_dummy.h"
@@ -80,6 +81,25 @@ TEST(CombatProjectileHits, AnArrowSticksInAThinWallAtEveryFrameRate) {
         r.run(1 / fps, 0.5f);
         EXPECT_EQ(m.transform().position(), stuck) << "it stays stuck";
     }
+}
+
+TEST(CombatProjectileHits, ATrailStopsWhenItsProjectileComesToRest) {
+    Range r;
+    move& arrow = r.arrow();
+    auto& trail = r.world.create_object("Trail", &arrow.transform()).add<nt::ParticleEmitter>();
+    move& shuriken = r.shuriken(20);
+    shuriken.counter = 0;
+    auto& glint = r.world.create_object("Glint", &shuriken.transform()).add<nt::ParticleEmitter>();
+    trail.play();
+    glint.play();
+    r.run(1 / 60.0f, 0.1f);
+    EXPECT_TRUE(trail.emitting()) << "in flight";
+    EXPECT_TRUE(glint.emitting()) << "in flight";
+    r.run(1 / 60.0f, 1.0f);
+    ASSERT_TRUE(arrow.stop);
+    ASSERT_TRUE(shuriken.stop1);
+    EXPECT_FALSE(trail.emitting()) << "a stuck arrow leaves no trail";
+    EXPECT_FALSE(glint.emitting()) << "a stuck shuriken leaves no glint";
 }
 
 TEST(CombatProjectileHits, AShurikenWithoutBouncesSticksAtItsFirstWallAtEveryFrameRate) {
