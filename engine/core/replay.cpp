@@ -118,7 +118,7 @@ std::string format_replay_event(const ReplayEvent& e) {
     case ReplayEvent::Press: return out + "press " + e.name;
     case ReplayEvent::Axis: {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.4g", e.value);
+        std::snprintf(buf, sizeof buf, "%.9g", e.value); // exact: a float comes back bit for bit
         return out + "axis " + e.name + " " + buf;
     }
     case ReplayEvent::KeyDown: return out + "key " + e.name + " down";
@@ -201,7 +201,7 @@ void ReplayRecorder::end_frame(World& world) {
         else if (held != it->held) emit(held ? ReplayEvent::Down : ReplayEvent::Up, c.name);
         it->held = held;
         const float a = in.axis(id);
-        if (std::fabs(a - it->axis) > 1e-4f) {
+        if (a != it->axis) {
             emit(ReplayEvent::Axis, c.name, a);
             it->axis = a;
         }

@@ -149,5 +149,30 @@ TEST(CoreReplay, RecordingReplaysToTheSameInput) {
     EXPECT_FALSE(world.input().button("Attack").held);
 }
 
+TEST(CoreReplay, AxesReplayBitForBit) {
+    // Stick values as a pad or an autopilot gives them: any rounding in the file, or a small
+    // change left out, sends a replayed run somewhere else.
+    const float values[] = {0.72345679f, 0.72349f, -0.0000123f, 1.0f / 3.0f, 0.0f};
+    testkit::TempDir dir("replay-axes");
+    const std::string path = dir.file("rec.txt");
+    {
+        World world(testkit::quiet_config());
+        world.add_subsystem<ReplayRecorder>(path);
+        for (const float v : values) {
+            world.input().set_axis("HorizontalFreeLook", v, InputSource::Replay);
+            world.step(0.016f);
+        }
+    }
+    ReplayScript s;
+    std::string error;
+    ASSERT_TRUE(load_replay(path, s, error)) << error;
+    World world(testkit::quiet_config());
+    world.add_subsystem<ReplayPlayer>(std::move(s));
+    for (const float v : values) {
+        world.step(0.016f);
+        EXPECT_EQ(world.input().axis("HorizontalFreeLook"), v);
+    }
+}
+
 } // namespace
 } // namespace nt
