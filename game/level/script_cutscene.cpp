@@ -16,6 +16,7 @@ namespace {
 constexpr float kCutsceneTimeScale = 0.95f;
 enum Gui : std::size_t { kHud = 0, kCrossHair = 1, kCanvas = 2 };
 constexpr const char* kControlsName = "VirtualControls";
+constexpr const char* kBanners = "MissionBanners"; // the mission's name and goal line at the top
 }
 
 NT_DESCRIBE(CinematicCameraScript, nt::Component) {
@@ -104,10 +105,14 @@ void CinematicCameraScript::CinematicCameraEvent() {
     invoke("BaseCameraEvent", TimeCinematic);
 }
 
-// The on-screen controls and the waypoint markers (with the countdown's timer) leave the
-// screen for the cutscene.
+// The on-screen controls, the mission's banner and the waypoint markers (with the countdown's
+// timer) leave the screen for the cutscene.
 void CinematicCameraScript::hide_screen_extras() {
     hide_controls();
+    if (nt::Object* b = world().find_by_name(kBanners); b && b->active_self()) {
+        b->set_active(false);
+        hiddenBanners = nt::ObjRef(b);
+    }
     for (nt::WaypointMarker* m : world().find_all_components<nt::WaypointMarker>(true))
         if (m->enabled()) {
             m->set_enabled(false);
@@ -145,6 +150,11 @@ void CinematicCameraScript::show_screen_extras() {
         CinematicCameraScript* keeper = other_playing(Controls.get());
         if (keeper) keeper->controlsHidden = true;
         else if (nt::Object* o = Controls.get()) o->set_active(true);
+    }
+    if (hiddenBanners) {
+        if (other) other->hiddenBanners = hiddenBanners;
+        else if (nt::Object* b = hiddenBanners.get()) b->set_active(true);
+        hiddenBanners = nt::ObjRef();
     }
     if (other) {
         for (auto& m : hiddenMarkers) other->hiddenMarkers.push_back(m);

@@ -33,6 +33,7 @@ public:
     nt::ObjRef Controls;                  // the on-screen controls' canvas ("VirtualControls" when empty)
     bool playing = false;                 // started and not yet ended
     bool controlsHidden = false;          // this cutscene hid the controls and shows them again
+    nt::ObjRef hiddenBanners;             // the mission banners this cutscene hid and shows again
     std::vector<nt::CompRef<nt::WaypointMarker>> hiddenMarkers; // markers this cutscene hid
 
     void on_create() override;

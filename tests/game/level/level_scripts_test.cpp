@@ -99,14 +99,15 @@ TEST(LevelScripts, TheSkipButtonEndsOnlyStartedCutscenesAndGivesBackCameraAndHud
     EXPECT_NE(s.world.find_by_name("CutB"), nullptr);
 }
 
-// The on-screen controls are hidden while a cutscene camera runs and come back on every way
-// it ends; with two running, only the end of the last one brings them back.
+// The on-screen controls and the mission banner are hidden while a cutscene camera runs and
+// come back on every way it ends; with two running, only the end of the last one brings them back.
 TEST(LevelScripts, TheOnScreenControlsHideDuringACutsceneAndComeBackOnEveryEnd) {
     enum class End { Timer, SkipButton, Removed, Overlapping };
     for (const End end : {End::Timer, End::SkipButton, End::Removed, End::Overlapping}) {
         SCOPED_TRACE(static_cast<int>(end));
         Stage s;
         nt::Object& controls = s.world.create_object("VirtualControls");
+        nt::Object& banners = s.world.create_object("MissionBanners");
         s.world.create_object("Main Camera").set_tag("MainCamera");
         CinematicCameraScript& a = cutscene(s, "CutA", 1);
         CinematicCameraScript& b = cutscene(s, "CutB", 1);
@@ -118,6 +119,7 @@ TEST(LevelScripts, TheOnScreenControlsHideDuringACutsceneAndComeBackOnEveryEnd) 
         ASSERT_TRUE(controls.active_self());
         a.CinematicCameraEvent();
         EXPECT_FALSE(controls.active_self()) << "hidden while the cutscene camera runs";
+        EXPECT_FALSE(banners.active_self()) << "the banner too";
         switch (end) {
         case End::Timer: s.run(1.1f); break;
         case End::SkipButton: button.BaseCameraEventButton(); break;
@@ -127,10 +129,12 @@ TEST(LevelScripts, TheOnScreenControlsHideDuringACutsceneAndComeBackOnEveryEnd) 
             b.CinematicCameraEvent();
             s.run(0.6f); // the first ends, the second still runs
             EXPECT_FALSE(controls.active_self()) << "still hidden for the second cutscene";
+            EXPECT_FALSE(banners.active_self());
             s.run(0.6f);
             break;
         }
         EXPECT_TRUE(controls.active_self()) << "back when the cutscene ends";
+        EXPECT_TRUE(banners.active_self());
     }
 }
 
