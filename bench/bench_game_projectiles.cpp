@@ -8,16 +8,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/setup.h"
+#include "bench/headless_game.h"
 #include "bench/workload/workload_w.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/data/session.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/combat/move.h"
@@ -31,20 +27,11 @@ constexpr int kCharacters = 40, kProjectiles = 300;
 constexpr float kRing = 15;
 
 struct Range {
-    std::unique_ptr<Session> session;
+    HeadlessGame headless;
     Random rng{11};
     std::vector<CompRef<game::move>> flying;
 
     Range() {
-        WorldConfig config;
-        config.headless = true;
-        config.content_dir = std::string(NT_SOURCE_DIR) + "/content";
-        config.log_to_stderr = false;
-        session = std::make_unique<Session>(config, app::register_all_components);
-        app::Options options;
-        options.headless = true;
-        std::string error;
-        app::add_subsystems(world(), options, session->registry(), error);
         World& w = world();
         Object& ground = w.create_object("Ground");
         ground.transform().set_position(Vec3(0, -0.5f, 0));
@@ -60,7 +47,7 @@ struct Range {
         }
         for (int i = 0; i < 30; ++i) w.step(kFrame);
     }
-    World& world() { return session->world(); }
+    World& world() { return headless.world(); }
 
     // (An arrow leaves its leader point at the start, and a timed removal is pending from then.)
     static bool in_flight(const CompRef<game::move>& r) {
